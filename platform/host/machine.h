@@ -1,0 +1,82 @@
+// The whole PC: its devices, the clock they share, and the points where time passes and the
+// host (window or script) is heard. The services of pc.h call into the bound Machine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/devices/bios.h"
+#include "platform/devices/dos_files.h"
+#include "platform/devices/io_bus.h"
+#include "platform/devices/keyboard.h"
+#include "platform/devices/mouse.h"
+#include "platform/devices/pic.h"
+#include "platform/devices/random.h"
+#include "platform/devices/text_screen.h"
+#include "platform/graphics/graphics.h"
+#include "platform/host/options.h"
+#include "platform/pc.h"
+
+namespace hv::pc {
+
+class Mpu401;
+class Host;  // window and audio, or nothing when headless
+
+// Thrown by Halt and by the host's quit paths; caught by the host's main.
+struct HaltRequest {
+  int exitCode;
+  bool toStderr;
+};
+
+class Machine {
+ public:
+  // Builds every device for `options`. Opens the window and audio unless options.headless.
+  // With options.scriptPath set, time is virtual and input comes from the script.
+  explicit Machine(const HostOptions& options);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const HostOptions& Options() const { return options_; }
+  Clock& GetClock();
+  Graphics& Gfx();
+  TextScreen& Text();
+  KeyBuffer& Keys();
+  MouseDriver& Mouse();
+  Bios& GetBios();
+  DosFiles& Files();
+  IoBus& Io();
+  Pic& GetPic();
+  Mpu401* Mpu();  // null with --no-mpu
+  RandomGenerator& Rng();
+
+  // --- the points where the machine moves on (used by pc.h) --------------------------------
+  // Called by every input test; `idle` says the caller found nothing new, so time may pass
+  // (virtual: to the next thing due; real: a short blocking wait for host events).
+  void Poll(bool idle);
+  void Delay(unsigned milliseconds);
+  InterruptHandler GetIntVec(uint8_t vector) const;
+  void SetIntVec(uint8_t vector, InterruptHandler handler);
+  void SetInterruptsEnabled(bool on);
+  bool QuitRequested() const;
+  void AcknowledgeQuitRequest();
+
+  // --- for the host's main and for tests -----------------------------------------------------
+  // Restores the screen to text mode, silences every sounding note and writes the text screen
+  // to standard output (or standard error).
+  void Shutdown(bool toStderr);
+  // A script line as if read from the script file (tests drive headless machines with it).
+  // Returns false with `error` set when the line does not parse.
+  bool FeedScriptLine(const std::string& line, std::string& error);
+  // True once the script has ended and its grace period of program time is over.
+  bool ScriptTimedOut() const;
+
+ private:
+  struct Impl;
+  HostOptions options_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hv::pc

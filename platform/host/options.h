@@ -1,0 +1,42 @@
+// The host options of the command line (arguments beginning with "--").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/adapter.h"
+
+namespace hv::pc {
+
+struct HostOptions {
+  Adapter display = Adapter::Vga;
+  bool mouse = true;
+  bool fullscreen = false;
+  int scale = 0;  // 0: fit the desktop
+  bool headless = false;
+  std::string scriptPath;
+  bool virtualTime = false;  // tests: a virtual clock without a script (always with a script)
+  std::string outDir = ".";
+  std::string midiOut = "synth";
+  std::string midiIn;  // empty: "virtual" where the system has MIDI ports, else "none"
+  bool listMidiPorts = false;
+  std::string soundFont;
+  std::string audioOut;
+  std::string midiLog;
+  bool mpu = true;
+  int mpuPort = 0x330;
+  int mpuIrq = 2;
+  int freeMemoryKb = 400;
+  std::vector<std::string> programArgs;  // everything that is not a host option
+};
+
+enum class ParseOutcome { Run, ExitOk, ExitUsage };
+
+// Parses argv. On ExitOk the text to print (help or version) is in `message`; on ExitUsage
+// `message` holds the one-line error followed by the usage.
+ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions& out,
+                              std::string& message);
+std::string UsageText();
+
+}  // namespace hv::pc

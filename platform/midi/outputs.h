@@ -1,0 +1,60 @@
+// The ends of the MIDI interface's cables: the built-in synthesizer (FluidSynth, heard through
+// SDL2 audio and/or rendered to a WAV file), MIDI ports through RtMidi, and the keyboard input.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/midi/midi_sink.h"
+
+namespace hv::pc {
+
+// The built-in synthesizer. Messages are scheduled by their timestamps: each lands on its audio
+// frame (program time -> sample position), not on an audio buffer boundary.
+class SynthOutput : public MidiSink {
+ public:
+  ~SynthOutput() override = default;
+  // Virtual time: renders exactly as much audio as program time has passed, up to `nowUs`
+  // (only meaningful for the WAV file). Real time: does nothing (the audio device pulls).
+  virtual void RenderUntil(int64_t nowUs) = 0;
+  // Flushes and closes the WAV file, stops the audio device.
+  virtual void Close() = 0;
+};
+
+struct SynthConfig {
+  std::string soundFont;   // empty: the first General MIDI SoundFont in the usual places
+  bool audioDevice = true; // false in headless runs: no SDL audio device is opened
+  std::string wavPath;     // empty: no WAV file
+  const Clock* clock = nullptr;
+};
+
+// Returns null (after one line on standard error) when neither an audio device nor a WAV file
+// could be used or no SoundFont could be loaded.
+std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config);
+// The SoundFont OpenSynth would use by default (empty when none is installed).
+std::string FindDefaultSoundFont();
+
+// A MIDI output port: the first whose name contains `name`. Null (with one line on standard
+// error) when there is none.
+std::unique_ptr<MidiSink> OpenMidiOutPort(const std::string& name);
+
+// The MIDI keyboard input. Bytes arrive on RtMidi's thread and are queued; Drain hands them to
+// the machine at its wait points (so the interface sees them in program order).
+class MidiInput {
+ public:
+  virtual ~MidiInput() = default;
+  virtual std::vector<uint8_t> Drain() = 0;
+};
+// `name` "virtual": a virtual port named "Harmovista MIDI In"; otherwise the first input port
+// whose name contains `name`. Null (with one line on standard error) when it cannot be opened.
+// `wake` is called on RtMidi's thread after bytes arrive (the host uses it to end an idle wait).
+std::unique_ptr<MidiInput> OpenMidiIn(const std::string& name, std::function<void()> wake);
+bool SystemHasMidiPorts();
+// Lines "in: NAME" and "out: NAME" for --list-midi-ports.
+std::vector<std::string> ListMidiPorts();
+
+}  // namespace hv::pc

@@ -1,0 +1,78 @@
+// The services of the PC the program runs on, as the program's own code calls them: graphics
+// library, text screen, BIOS keyboard, INT 33h mouse, BIOS data and video services, port I/O
+// and interrupt vectors, DOS files, the run-time library's random generator and Halt.
+//
+// Every call that asks for input or waits (key test or read, mouse query, delay, tick count,
+// port read) is a point where the machine moves on: host events and script lines are taken,
+// time passes, the MIDI interface runs and the program's interrupt handler is called when its
+// line is raised and unmasked. The handler never runs concurrently with the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/devices/bios.h"
+#include "platform/devices/dos_files.h"
+#include "platform/devices/keyboard.h"
+#include "platform/devices/mouse.h"
+#include "platform/devices/text_screen.h"
+#include "platform/graphics/graphics.h"
+
+namespace hv::pc {
+
+class Machine;
+
+// The machine the calls below go to. Set by the host for the run (and by tests).
+void BindMachine(Machine* machine);
+Machine& CurrentMachine();
+
+// --- graphics and text screen ----------------------------------------------------------------
+Graphics& Gfx();
+TextScreen& Text();
+
+// --- keyboard (BIOS) -------------------------------------------------------------------------
+bool KeyPressed();
+uint8_t ReadKey();  // waits for a key; extended keys give 0, then the scan code
+// Line input at the text cursor with echo, up to `maxLength` characters; Enter ends it,
+// Backspace deletes, Esc clears the line. The text does not include the Enter.
+std::string ReadLn(int maxLength);
+
+// --- mouse (INT 33h) -------------------------------------------------------------------------
+void Int33(MouseRegs& regs);
+
+// --- BIOS ------------------------------------------------------------------------------------
+uint8_t PeekByte(uint16_t segment, uint16_t offset);
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+uint32_t TickCount();  // 0040:006C, 18.2 per second
+void Int10(VideoRegs& regs);
+void Delay(unsigned milliseconds);
+
+// --- ports and interrupts ------------------------------------------------------------------
+uint8_t InPort(uint16_t port);
+void OutPort(uint16_t port, uint8_t value);
+using InterruptHandler = void (*)();
+InterruptHandler GetIntVec(uint8_t vector);
+void SetIntVec(uint8_t vector, InterruptHandler handler);
+void DisableInterrupts();  // CLI
+void EnableInterrupts();   // STI
+
+// --- DOS -------------------------------------------------------------------------------------
+DosFiles& Files();
+uint32_t LargestFreeBlockBytes();  // the largest free memory block
+const std::vector<std::string>& ProgramArguments();  // what is left after the host options
+void SetCtrlBreakCheck(bool on);
+// Ends the program with this exit code (the host restores the screen, silences every note and
+// writes the text screen to standard output, or standard error when `toStderr`).
+[[noreturn]] void Halt(int exitCode, bool toStderr = false);
+// The user asked to quit by closing the window (or the session is ending). The program asks
+// once it may end and then calls Halt; the request stays set until Acknowledge.
+bool QuitRequested();
+void AcknowledgeQuitRequest();
+
+// --- run-time library ------------------------------------------------------------------------
+int Random(int n);  // 0 <= result < n
+double RandomReal();
+void Randomize();  // seeds from the clock
+
+}  // namespace hv::pc
