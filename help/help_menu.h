@@ -1,8 +1,24 @@
 // The Help pull-down and its help screens.
 #pragma once
 
+#include <cstdint>
+
 namespace hv {
 
+// The Help menu's remembered item (highlight codes 29..32). SetDefaults puts 29 back.
+inline int16_t lastHelpItem = 29;
+
 void OpenHelpMenu();
+
+// The text screens. Each opens with BeginHelpScreen and closes with EndHelpScreen, which
+// waits for a key or click and redraws the main screen. Alt-B (or a click on aBort) there
+// leaves CommandCode 6 for the caller.
+void ShowMenuHelp();
+void ShowMouseHelp();
+void ShowKeyboardHelp();
+void ShowFreeFormHelp();
+void ShowActivityHelp(int activity);
+void BeginHelpScreen();
+void EndHelpScreen();
 
 }  // namespace hv

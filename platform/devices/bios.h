@@ -30,7 +30,7 @@ class Bios {
   uint8_t EquipmentByte() const { return data_[0x10]; }
   uint8_t VideoMode() const { return data_[0x49]; }
   void SetVideoMode(uint8_t mode) { data_[0x49] = mode; }  // the machine's mode changes
-  uint32_t Ticks() const;  // Trunc(seconds x 1193180 / 65536)
+  uint32_t Ticks() const;                                  // Trunc(seconds x 1193180 / 65536)
 
   void Int10(VideoRegs& r);  // services 0x01 and 0x0F
 

@@ -1,6 +1,7 @@
 // DOS file services on the host's file system, with DOS error codes mapped from errno:
 // 2 file not found, 3 path not found, 4 too many open files, 5 access denied, 6 invalid handle,
-// 0x1D write fault (disk full), 0x1E read fault, 0x50 file exists.
+// 0x11 not same device, 0x1D write fault (disk full), 0x1E read fault, 0x1F general failure,
+// 0x50 file exists.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,10 @@ enum DosError : int {
   kDosTooManyFiles = 4,
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
+  kDosNotSameDevice = 0x11,
   kDosWriteFault = 0x1D,
   kDosReadFault = 0x1E,
+  kDosGeneralFailure = 0x1F,
   kDosFileExists = 0x50,
 };
 
@@ -46,8 +49,10 @@ class DosFiles {
   static constexpr int kMaxOpen = 15;
 
  private:
+  // Handles 0..4 are DOS's own devices; files get the lowest free number from 5 on.
+  static constexpr uint16_t kFirstHandle = 5;
+  int AddHandle(int fd, uint16_t& handle);
   std::map<uint16_t, int> fds_;  // DOS handle -> host descriptor
-  uint16_t nextHandle_ = 5;
 };
 
 }  // namespace hv::pc

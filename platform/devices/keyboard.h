@@ -30,7 +30,7 @@ uint8_t AltLetter(char letter);
 class KeyBuffer {
  public:
   void PushChar(uint8_t ch);
-  void PushExtended(uint8_t scanCode);   // two bytes: 0, scan code
+  void PushExtended(uint8_t scanCode);  // two bytes: 0, scan code
   void PushBytes(const std::vector<uint8_t>& bytes);
   bool Waiting() const { return !bytes_.empty(); }
   uint8_t Read();  // 0 when empty (callers test Waiting first)

@@ -15,7 +15,8 @@ struct MouseRegs {
 
 class MouseDriver {
  public:
-  explicit MouseDriver(bool present) : present_(present) {}
+  // The driver as loaded: reset state (cursor hidden, centred, the driver's own arrow).
+  explicit MouseDriver(bool present);
 
   // Functions 0 (reset), 1 (show), 2 (hide), 3 (position and buttons), 4 (move),
   // 5 (button press data), 9 (graphics cursor). Others leave the registers as they are.
@@ -26,8 +27,8 @@ class MouseDriver {
   void SetRange(int width, int height);
 
   // --- host side ---------------------------------------------------------------------------
-  void HostMove(int x, int y);                 // driver coordinates, clamped to the range
-  void HostButton(int button, bool down);      // 0 left, 1 right
+  void HostMove(int x, int y);             // driver coordinates, clamped to the range
+  void HostButton(int button, bool down);  // 0 left, 1 right
   bool Present() const { return present_; }
   bool CursorShown() const { return showCount_ >= 0 && present_; }
   int X() const { return x_; }
@@ -38,6 +39,8 @@ class MouseDriver {
   uint64_t Revision() const { return revision_; }  // cursor moved, shown, hidden or reshaped
 
  private:
+  void Reset();
+  void MoveTo(int x, int y);  // clamped to the range
   struct Button {
     bool down = false;
     uint16_t presses = 0;

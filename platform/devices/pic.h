@@ -1,6 +1,7 @@
 // The master interrupt controller: request lines 0..7, the mask register at port 0x21, the
 // end-of-interrupt command at port 0x20 (0x20 non-specific, 0x60 + n specific). The vector of
-// line n is n + 8.
+// line n is n + 8. A read of port 0x20 gives the request lines, or the lines in service after
+// the read-register command 0x0B (0x0A selects the request lines again).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ class Pic final : public IoDevice {
   uint8_t mask_ = 0xB8;  // lines 3, 4, 5 and 7 masked, as a PC boots with the usual devices
   uint8_t lines_ = 0;
   uint8_t inService_ = 0;
+  bool readInService_ = false;  // what a read of the command port gives (request lines at first)
 };
 
 }  // namespace hv::pc

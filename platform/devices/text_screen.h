@@ -43,7 +43,10 @@ class TextScreen {
   void WriteLn(std::string_view text = {});
 
   // Hardware cursor: BIOS start/end scan lines; bit 13 of the shape (0x2000) hides it.
-  void SetCursorShape(uint16_t shape) { cursorShape_ = shape; ++revision_; }
+  void SetCursorShape(uint16_t shape) {
+    cursorShape_ = shape;
+    ++revision_;
+  }
   uint16_t CursorShape() const { return cursorShape_; }
   bool CursorVisible() const { return (cursorShape_ & 0x2000) == 0; }
   int CursorCol() const { return curX_; }  // absolute, 0-based
@@ -62,7 +65,7 @@ class TextScreen {
   std::array<uint8_t, kBytes> mem_{};
   uint8_t attr_ = 7;
   int winX1_ = 0, winY1_ = 0, winX2_ = kCols - 1, winY2_ = kRows - 1;  // 0-based
-  int curX_ = 0, curY_ = 0;                                           // absolute, 0-based
+  int curX_ = 0, curY_ = 0;                                            // absolute, 0-based
   uint16_t cursorShape_ = 0x0607;
   uint64_t revision_ = 0;
 };

@@ -25,11 +25,11 @@ enum DriverNumber : int {
 
 struct AdapterInfo {
   Adapter adapter;
-  int driver;           // DriverNumber
-  int detectedMode;     // the mode auto-detection picks (the highest of the driver)
-  bool builtInDriver;   // false: initialisation needs the driver's file in the current directory
+  int driver;              // DriverNumber
+  int detectedMode;        // the mode auto-detection picks (the highest of the driver)
+  bool builtInDriver;      // false: initialisation needs the driver's file in the current directory
   const char* driverFile;  // file name looked for when !builtInDriver
-  bool monochromeText;  // text screen at 0xB000 (equipment byte bits 4-5 set)
+  bool monochromeText;     // text screen at 0xB000 (equipment byte bits 4-5 set)
 };
 
 const AdapterInfo& InfoFor(Adapter adapter);

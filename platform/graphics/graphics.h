@@ -21,6 +21,7 @@ enum GraphError : int {
   kGrFileNotFound = -3,
   kGrInvalidDriver = -4,
   kGrNoLoadMem = -5,
+  kGrFontNotFound = -8,
   kGrInvalidMode = -10,
   kGrError = -11,  // generic error: "Graphics error"
   kGrIoError = -12,
@@ -63,7 +64,7 @@ class Graphics {
   static std::string GraphErrorMsg(int code);
   void SetGraphMode(int mode);  // clears the screen, resets state (not the palette choice)
   int GetGraphMode() const { return mode_; }
-  void RestoreCrtMode();         // back to text mode (the framebuffer is kept but not shown)
+  void RestoreCrtMode();  // back to text mode (the framebuffer is kept but not shown)
   void CloseGraph();
   bool IsGraphicsMode() const { return graphicsMode_; }
 
@@ -73,6 +74,10 @@ class Graphics {
   int GetMaxColor() const { return maxColor_; }
   int Driver() const { return driver_; }
   Adapter GetAdapter() const { return adapter_; }
+  // The mode's pixel aspect (width of a pixel over its height, times 10000, on a 4:3 screen):
+  // circles and arcs use it for their vertical radius so that they look round.
+  void GetAspectRatio(int& xAsp, int& yAsp) const;
+  const FontSet& Fonts() const { return fonts_; }
 
   // --- state ------------------------------------------------------------------------------
   void SetColor(int color);
@@ -83,11 +88,24 @@ class Graphics {
   void SetPalette(int index, int value);  // value 0..63 on the 16-colour adapters
   const std::array<uint8_t, 16>& Palette() const { return palette_; }
   void SetFillStyle(FillPattern pattern, int color);
-  void SetLineStyle(int style, unsigned pattern, int thickness);  // style 0 = solid
+  FillPattern GetFillPattern() const { return fillPattern_; }
+  int GetFillColor() const { return fillColor_; }
+  // style 0 solid, 1 dotted, 2 centre line, 3 dashed, 4 `pattern` (bit 15 first); thickness
+  // 1 or 3.
+  void SetLineStyle(int style, unsigned pattern, int thickness);
+  int GetLineThickness() const { return lineThickness_; }
+  // Copy or XOR for Line, LineTo, LineRel, Rectangle and DrawPoly (and FillPoly's outline).
   void SetWriteMode(WriteMode mode);
+  WriteMode GetWriteMode() const { return writeMode_; }
+  // Size 1..10; for the stroked fonts size 0 means the user factors of SetUserCharSize.
   void SetTextStyle(TextFont font, int direction, int size);
+  // Stroked fonts: the text is multX/divX as wide and multY/divY as high as at size 4 (the
+  // font's 100% size). The call also sets the text size to 0, so the factors apply to the
+  // current font until the next SetTextStyle with a non-zero size.
   void SetUserCharSize(int multX, int divX, int multY, int divY);
   void SetTextJustify(int horiz, int vert);
+  TextFont GetTextFont() const { return font_; }
+  int GetTextSize() const { return textSize_; }
 
   // --- drawing (all clipped to the viewport when clipping is on; coordinates of the
   // drawing calls are relative to the viewport's origin, as in the library) -----------------
@@ -112,11 +130,19 @@ class Graphics {
   void OutText(std::string_view text);
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
+  // Stroked-font metrics at 100% (size 4, user factors 1/1): TextHeight is
+  // kStrokeLineHeight; capitals are about 23 pixels high and descenders 8 pixels deep.
+  static constexpr int kStrokeLineHeight = 31;
 
   // --- images -----------------------------------------------------------------------------
   uint32_t ImageSize(int x1, int y1, int x2, int y2) const;
-  // Copies the rectangle into `buffer` (resized to ImageSize).
+  // 6 + ceil(width x bits per pixel / 8) x height; 4 bits per pixel with 16 colours, 2 with
+  // 4, 1 with 2, 8 with 256.
+  // Copies the rectangle into `buffer` (resized to ImageSize): width and height (16-bit, low
+  // byte first), two reserved bytes, then the rows, packed, leftmost pixel in the high bits.
   void GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer) const;
+  // Puts an image with its top left at (x, y). A buffer shorter than its header says is
+  // ignored. NOT writes each pixel inverted within the colour range (v ^ maxColor).
   void PutImage(int x, int y, const std::vector<uint8_t>& buffer, PutOp op);
 
   // --- viewport ---------------------------------------------------------------------------
@@ -133,9 +159,32 @@ class Graphics {
   uint64_t Revision() const { return revision_; }
 
  private:
-  // Implementation state; see graphics.cpp.
-  void Plot(int x, int y, int color);  // viewport-relative, clipped, honours write mode
+  // Implementation state; see graphics.cpp. Drawing helpers work in absolute device
+  // coordinates; the public calls add the viewport origin.
+  void SetGeometry(int driver, int mode);
   void ResetState();
+  void DefaultPalette();
+  bool InClip(int ax, int ay) const;
+  void PlotAbs(int ax, int ay, int color);  // clipped copy of one pixel
+  int Mask(int color) const { return color & maxColor_; }
+  // Appends the pixels of a line with this pattern (bit 15 first) and thickness to `out`.
+  static void RasterLine(int ax1, int ay1, int ax2, int ay2, uint16_t pattern, int thickness,
+                         std::vector<Point>& out);
+  // Writes `pts` in the drawing colour: XOR mode writes each distinct pixel once.
+  void EmitOutline(std::vector<Point>& pts, bool honourWriteMode);
+  bool FillBit(int ax, int ay) const;
+  void FillPixelAbs(int ax, int ay);
+  void FillRectAbs(int ax1, int ay1, int ax2, int ay2);
+  // Ellipse arc in absolute coordinates, angles in degrees counter-clockwise from 3 o'clock.
+  void ArcAbs(int cx, int cy, int startAngle, int endAngle, int rx, int ry);
+  void PolyOutline(const std::vector<Point>& points, bool close);
+  bool PaletteBased() const;  // pixel values go through palette_ (not the CGA colour sets)
+  int CircleYRadius(int radius) const;
+  // Stroked text helpers: the scale of design units to pixels.
+  const StrokeFont* CurrentStrokeFont() const;
+  void StrokeScale(double& sx, double& sy) const;
+  int BitmapSize() const;
+  void DrawText(int ax, int ay, std::string_view text);
 
   Adapter adapter_;
   const FontSet& fonts_;
@@ -158,7 +207,11 @@ class Graphics {
   int justH_ = kLeftText, justV_ = kTopText;
   int curX_ = 0, curY_ = 0;
   ViewPort view_;
+  uint16_t linePattern_ = 0xFFFF;
+  int lineStyle_ = 0;
+  int aspectX_ = 10000, aspectY_ = 10000;
   uint64_t revision_ = 0;
+  std::vector<Point> scratch_;
 };
 
 }  // namespace hv::pc

@@ -33,7 +33,9 @@ struct HaltRequest {
 class Machine {
  public:
   // Builds every device for `options`. Opens the window and audio unless options.headless.
-  // With options.scriptPath set, time is virtual and input comes from the script.
+  // With options.scriptPath set, time is virtual and input comes from the script. A script
+  // that cannot be read or parsed, or a window that cannot be opened, is reported on standard
+  // error and thrown as a HaltRequest (exit code 2, or 1 for the window).
   explicit Machine(const HostOptions& options);
   ~Machine();
   Machine(const Machine&) = delete;
@@ -57,11 +59,23 @@ class Machine {
   // (virtual: to the next thing due; real: a short blocking wait for host events).
   void Poll(bool idle);
   void Delay(unsigned milliseconds);
+  // The services of pc.h that are wait points or see the machine's mode, with their idle rules.
+  void Int33(MouseRegs& regs);         // idle when the last mouse query found nothing new
+  uint8_t PeekByte(uint16_t segment, uint16_t offset);  // the tick count is a wait point
+  void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+  uint32_t TickCount();                // idle when the count has not moved since the last read
+  void Int10(VideoRegs& regs);
+  uint8_t InPort(uint16_t port);       // idle when the same port is read again with nothing between
+  void OutPort(uint16_t port, uint8_t value);
   InterruptHandler GetIntVec(uint8_t vector) const;
   void SetIntVec(uint8_t vector, InterruptHandler handler);
   void SetInterruptsEnabled(bool on);
   bool QuitRequested() const;
   void AcknowledgeQuitRequest();
+  void SetCtrlBreakCheck(bool on);
+  // The run-time library's Randomize: the time of day (program time under a virtual clock, so
+  // that scripted runs repeat exactly).
+  void Randomize();
 
   // --- for the host's main and for tests -----------------------------------------------------
   // Restores the screen to text mode, silences every sounding note and writes the text screen

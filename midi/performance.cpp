@@ -1,0 +1,47 @@
+// The timings derived from the performance settings.
+#include "midi/performance.h"
+
+#include "setup/setup_record.h"
+#include "shell/state.h"
+
+namespace hv {
+
+int16_t SoundingLengthFor(uint8_t articulation, int16_t noteLength) {
+  switch (articulation) {
+    case ARTICULATION_STACCATO:
+      return static_cast<int16_t>(noteLength / 4);
+    case ARTICULATION_LEGATO:
+      return static_cast<int16_t>(noteLength * 7 / 10);
+    default:
+      return noteLength;
+  }
+}
+
+int16_t NoteLengthFor(int16_t speed) { return static_cast<int16_t>(10 * speed); }
+
+void RecomputeSoundingLength() { soundingLength = SoundingLengthFor(setup.articulation, noteLength); }
+
+void ApplyArticulation(uint8_t articulation) {
+  setup.articulation = articulation;
+  RecomputeSoundingLength();
+}
+
+void ApplySpeed(int16_t newSpeed) {
+  speed = newSpeed;
+  noteLength = NoteLengthFor(newSpeed);
+  RecomputeSoundingLength();
+}
+
+uint8_t ReplayTempo(int16_t speed) { return static_cast<uint8_t>(230 - 2 * speed); }
+
+uint8_t MusicTempo(int16_t speed) { return static_cast<uint8_t>(2 * (105 - speed)); }
+
+int ReplaysShown(uint8_t replayCount) { return replayCount - 1; }
+
+uint8_t ReplayCountFromEntry(long entered) {
+  if (entered >= REPLAY_COUNT_MAX - 1) return REPLAY_COUNT_MAX;
+  if (entered < 0) return 1;
+  return static_cast<uint8_t>(entered + 1);
+}
+
+}  // namespace hv

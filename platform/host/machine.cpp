@@ -1,0 +1,217 @@
+// The machine: building its devices, the accessors, interrupt vectors and shut-down.
+#include "platform/host/machine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host/machine_impl.h"
+
+namespace hv::pc {
+namespace {
+
+std::unique_ptr<VirtualClock> MakeVirtualClock(const HostOptions& o) {
+  if (o.virtualTime || !o.scriptPath.empty()) return std::make_unique<VirtualClock>();
+  return nullptr;
+}
+
+std::unique_ptr<RealClock> MakeRealClock(const HostOptions& o) {
+  if (o.virtualTime || !o.scriptPath.empty()) return nullptr;
+  return std::make_unique<RealClock>();
+}
+
+[[noreturn]] void StopAtStart(const std::string& message, int code) {
+  std::fprintf(stderr, "harmovista: %s\n", message.c_str());
+  std::fflush(stderr);
+  throw HaltRequest{code, true};
+}
+
+std::vector<ScriptLine> LoadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) StopAtStart("cannot read the script " + path, 2);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::vector<ScriptLine> lines;
+  std::string error;
+  if (!ParseScript(ss.str(), lines, error)) StopAtStart("script " + path + ", " + error, 2);
+  return lines;
+}
+
+}  // namespace
+
+Machine::Impl::Impl(const HostOptions& o)
+    : options(o),
+      virtualClock(MakeVirtualClock(o)),
+      realClock(MakeRealClock(o)),
+      clock(virtualClock ? static_cast<Clock*>(virtualClock.get())
+                         : static_cast<Clock*>(realClock.get())),
+      gfx(o.display, SystemFonts()),
+      text(InfoFor(o.display).monochromeText),
+      mouse(o.mouse),
+      bios(*clock, text, InfoFor(o.display).monochromeText) {
+  // The script is read whole before anything opens: a bad line stops the run at once.
+  if (!o.scriptPath.empty()) {
+    script.Append(LoadScript(o.scriptPath));
+    scriptLoaded = true;
+  }
+  if (!o.headless) PrepareSdl();
+
+  bios.SetVideoMode(text.Monochrome() ? 7 : 3);
+  io.Map(Pic::kCommandPort, 2, pic);
+
+  fanOut.Add(tracker);
+  if (!o.midiLog.empty()) {
+    midiLog = std::make_unique<MidiLog>(o.midiLog);
+    if (midiLog->Ok()) {
+      fanOut.Add(*midiLog);
+    } else {
+      std::fprintf(stderr, "harmovista: cannot write the MIDI log %s\n", o.midiLog.c_str());
+      midiLog.reset();
+    }
+  }
+  const bool wantSynth = o.midiOut == "synth";
+  if (wantSynth || !o.audioOut.empty()) {
+    // Headless without a WAV file there is nowhere for the sound to go.
+    const bool device = wantSynth && !o.headless && !clock->IsVirtual();
+    if (device || !o.audioOut.empty()) {
+      SynthConfig config;
+      config.soundFont = o.soundFont;
+      config.audioDevice = device;
+      config.wavPath = o.audioOut;
+      config.clock = clock;
+      synth = OpenSynth(config);
+      if (synth) fanOut.Add(*synth);
+    }
+  }
+  if (!wantSynth && o.midiOut != "none") {
+    outPort = OpenMidiOutPort(o.midiOut);
+    if (outPort) fanOut.Add(*outPort);
+  }
+  if (o.mpu) {
+    mpu = std::make_unique<Mpu401>(*clock, pic, o.mpuIrq, static_cast<uint16_t>(o.mpuPort),
+                                   fanOut);
+    io.Map(static_cast<uint16_t>(o.mpuPort), 2, *mpu);
+  }
+  std::string in = o.midiIn;
+  if (in.empty()) in = SystemHasMidiPorts() ? "virtual" : "none";
+  if (in != "none") midiIn = OpenMidiIn(in, [this] { Wake(); });
+
+  if (!o.headless) {
+    WindowConfig wc;
+    int w = 640;
+    int driver = 0, mode = 0;
+    gfx.DetectGraph(driver, mode);
+    ModeGeometry geometry{};
+    if (GeometryFor(driver, mode, geometry)) w = geometry.width;
+    wc.baseWidth = w;
+    wc.fullscreen = o.fullscreen;
+    wc.scale = o.scale;
+    std::string error;
+    window = SdlWindow::Open(wc, error);
+    if (!window) StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
+  }
+  InstallStopSignals();
+  realBusySinceUs = HostRealUs();
+}
+
+Machine::Impl::~Impl() {
+  midiIn.reset();  // no wake-ups from its thread past this point
+  RestoreStopSignals();
+}
+
+void Machine::Impl::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(wakeMutex);
+    wakeFlag = true;
+  }
+  wakeCv.notify_all();
+  if (!options.headless) SdlWindow::Wake();
+}
+
+Machine::Machine(const HostOptions& options)
+    : options_(options), impl_(std::make_unique<Impl>(options_)) {}
+
+Machine::~Machine() = default;
+
+Clock& Machine::GetClock() { return *impl_->clock; }
+Graphics& Machine::Gfx() { return impl_->gfx; }
+TextScreen& Machine::Text() { return impl_->text; }
+KeyBuffer& Machine::Keys() { return impl_->keys; }
+MouseDriver& Machine::Mouse() { return impl_->mouse; }
+Bios& Machine::GetBios() { return impl_->bios; }
+DosFiles& Machine::Files() { return impl_->files; }
+IoBus& Machine::Io() { return impl_->io; }
+Pic& Machine::GetPic() { return impl_->pic; }
+Mpu401* Machine::Mpu() { return impl_->mpu.get(); }
+RandomGenerator& Machine::Rng() { return impl_->rng; }
+
+InterruptHandler Machine::GetIntVec(uint8_t vector) const { return impl_->vectors[vector]; }
+void Machine::SetIntVec(uint8_t vector, InterruptHandler handler) {
+  impl_->vectors[vector] = handler;
+}
+void Machine::SetInterruptsEnabled(bool on) { impl_->interruptsEnabled = on; }
+bool Machine::QuitRequested() const { return impl_->quitRequested; }
+void Machine::AcknowledgeQuitRequest() { impl_->quitRequested = false; }
+void Machine::SetCtrlBreakCheck(bool on) { impl_->ctrlBreakCheck = on; }
+
+void Machine::Randomize() {
+  // As the run-time library does: hundredths of a second since midnight.
+  uint32_t hundredths = 0;
+  if (impl_->clock->IsVirtual()) {
+    hundredths = static_cast<uint32_t>(impl_->clock->NowUs() / 10000);
+  } else {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto sub = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         now.time_since_epoch()) % 1000;
+    hundredths = static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) *
+                                           100 +
+                                       sub.count() / 10);
+  }
+  impl_->rng.Seed(hundredths);
+}
+
+bool Machine::FeedScriptLine(const std::string& line, std::string& error) {
+  ScriptLine parsed;
+  bool isCommand = false;
+  if (!ParseScriptLine(line, parsed, isCommand, error)) return false;
+  if (isCommand) impl_->script.Append(parsed);
+  return true;
+}
+
+bool Machine::ScriptTimedOut() const { return impl_->ScriptTimedOut(); }
+
+bool Machine::Impl::ScriptTimedOut() const {
+  constexpr int64_t kGraceUs = 60LL * 1000 * 1000;
+  return scriptLoaded && scriptEnded && Now() >= scriptEndUs + kGraceUs;
+}
+
+void Machine::Shutdown(bool toStderr) {
+  Impl& m = *impl_;
+  if (m.shutDown) return;
+  m.shutDown = true;
+  if (m.gfx.IsGraphicsMode()) m.gfx.RestoreCrtMode();
+  m.SyncVideoMode();
+  // No note is left sounding: the interface's own note-offs leave its MIDI OUT, then the
+  // outputs get the tracker's note-offs, all-sound-off and sustain-off.
+  if (m.mpu) m.mpu->SilenceAll();
+  const int64_t now = m.Now();
+  for (const std::vector<uint8_t>& msg : m.tracker.SilenceMessages()) {
+    if (m.synth) m.synth->Send(now, msg);
+    if (m.outPort) m.outPort->Send(now, msg);
+  }
+  if (m.synth) {
+    m.synth->RenderUntil(now);
+    m.synth->Close();
+  }
+  const std::string dump = m.text.DumpTrimmed();
+  std::FILE* to = toStderr ? stderr : stdout;
+  std::fwrite(dump.data(), 1, dump.size(), to);
+  std::fflush(to);
+}
+
+}  // namespace hv::pc

@@ -1,0 +1,134 @@
+// The machine's insides, shared by its implementation files (not for other users).
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/rgb.h"
+#include "platform/host/machine.h"
+#include "platform/host/script.h"
+#include "platform/host/sdl_window.h"
+#include "platform/midi/midi_sink.h"
+#include "platform/midi/mpu401.h"
+#include "platform/midi/outputs.h"
+
+namespace hv::pc {
+
+struct Machine::Impl final : HostEventSink {
+  explicit Impl(const HostOptions& options);
+  ~Impl() override;
+
+  const HostOptions& options;
+  // Clocks first: every device below reads one of them.
+  std::unique_ptr<VirtualClock> virtualClock;
+  std::unique_ptr<RealClock> realClock;
+  Clock* clock = nullptr;
+
+  Graphics gfx;
+  TextScreen text;
+  KeyBuffer keys;
+  MouseDriver mouse;
+  Bios bios;
+  DosFiles files;
+  IoBus io;
+  Pic pic;
+  RandomGenerator rng;
+
+  // MIDI OUT: the tracker always, the log and one output when asked for.
+  NoteTracker tracker;
+  std::unique_ptr<MidiLog> midiLog;
+  std::unique_ptr<SynthOutput> synth;
+  std::unique_ptr<MidiSink> outPort;
+  MidiFanOut fanOut;
+  std::unique_ptr<Mpu401> mpu;
+
+  // Waking an idle wait (MIDI input arrives on another thread).
+  std::mutex wakeMutex;
+  std::condition_variable wakeCv;
+  bool wakeFlag = false;
+  std::unique_ptr<MidiInput> midiIn;
+
+  std::unique_ptr<SdlWindow> window;
+
+  // Interrupts.
+  std::array<InterruptHandler, 256> vectors{};
+  bool interruptsEnabled = true;
+  bool inHandler = false;
+
+  // Script.
+  bool scriptLoaded = false;  // a script file drives the run (its end starts the grace time)
+  ScriptQueue script;
+  bool scriptEnded = false;
+  int64_t scriptEndUs = 0;
+
+  // State of the wait points.
+  bool quitRequested = false;
+  bool ctrlBreakCheck = true;
+  bool lastGraphics = false;
+  int lastGraphMode = -1;
+  bool lastMouseQueryEmpty = false;
+  bool haveLastTicks = false;
+  uint32_t lastTicks = 0;
+  int lastInPort = -1;
+  bool shutDown = false;
+
+  // Presentation.
+  struct FrameKey {
+    bool graphics = false;
+    uint64_t contentRevision = 0;
+    uint64_t mouseRevision = 0;
+    bool cursorShown = false;
+    bool blinkOn = false;
+    bool operator==(const FrameKey&) const = default;
+  };
+  std::optional<FrameKey> presentedKey;
+  bool contentValid = false;
+  bool renderedGraphics = false;
+  uint64_t renderedRevision = 0;
+  bool renderedBlink = false;
+  RgbImage frame;
+  int64_t lastPresentRealUs = -1000000;
+  bool presentPending = false;
+  int64_t realBusySinceUs = 0;  // real time the last wait point returned
+
+  // --- work of the wait points -------------------------------------------------------------
+  int64_t Now() const { return clock->NowUs(); }
+  void CheckStop();
+  void SyncVideoMode();
+  bool TakeInput();
+  bool TakeScriptLines();
+  void ExecuteScriptLine(const ScriptLine& line);
+  void RunDevices();
+  void ServeInterrupts();
+  void PassIdleTime();
+  void WaitReal(int64_t timeoutUs);
+  void MaybePresent();
+  bool TextNeedsBlink() const;
+  void Wake();
+  bool ScriptTimedOut() const;
+
+  // HostEventSink
+  bool hostNews = false;
+  void OnKeyBytes(const std::vector<uint8_t>& bytes) override;
+  void OnMouseMove(int frameX, int frameY) override;
+  void OnMouseButton(int button, bool down) override;
+  void OnCloseRequest() override { quitRequested = true; }
+};
+
+// Real time of the host, for presentation and the busy test (never program time).
+int64_t HostRealUs();
+
+// The BIOS video mode number for a graphics driver's mode.
+uint8_t BiosGraphicsMode(int driver, int mode);
+bool IsGraphicsVideoMode(uint8_t mode);
+
+// Stops on SIGINT / SIGTERM: the signal number, 0 when none came.
+void InstallStopSignals();
+void RestoreStopSignals();
+int PendingStopSignal();
+
+}  // namespace hv::pc

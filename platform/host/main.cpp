@@ -1,0 +1,56 @@
+// harmovista: host options, the machine, the program, and every way out.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/machine.h"
+#include "platform/host/options.h"
+#include "platform/midi/outputs.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  using namespace hv::pc;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  HostOptions options;
+  std::string message;
+  switch (ParseHostOptions(args, options, message)) {
+    case ParseOutcome::ExitOk:
+      std::fputs(message.c_str(), stdout);
+      return 0;
+    case ParseOutcome::ExitUsage:
+      std::fputs(message.c_str(), stderr);
+      return 2;
+    case ParseOutcome::Run:
+      break;
+  }
+  if (options.listMidiPorts) {
+    for (const std::string& line : ListMidiPorts()) std::printf("%s\n", line.c_str());
+    return 0;
+  }
+
+  std::unique_ptr<Machine> machine;
+  try {
+    machine = std::make_unique<Machine>(options);
+  } catch (const HaltRequest& stop) {
+    return stop.exitCode;
+  }
+  BindMachine(machine.get());
+  int exitCode = 0;
+  bool toStderr = false;
+  try {
+    hv::RunProgram();
+  } catch (const HaltRequest& stop) {
+    exitCode = stop.exitCode;
+    toStderr = stop.toStderr;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "harmovista: internal error: %s\n", e.what());
+    exitCode = 1;
+    toStderr = true;
+  }
+  machine->Shutdown(toStderr);
+  BindMachine(nullptr);
+  machine.reset();
+  return exitCode;
+}

@@ -1,0 +1,347 @@
+// The SDL window: presentation with the 4:3 shape kept, and host input as BIOS keys and mouse
+// moves.
+#include "platform/host/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "platform/devices/keyboard.h"
+#include "platform/devices/text_screen.h"
+
+namespace hv::pc {
+namespace {
+
+std::atomic<uint32_t> g_wakeEvent{0};
+
+// Decodes UTF-8 text into code points.
+std::vector<char32_t> CodePoints(const char* s) {
+  std::vector<char32_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  while (*p) {
+    char32_t cp = *p;
+    int extra = 0;
+    if (cp >= 0xF0) {
+      cp &= 0x07;
+      extra = 3;
+    } else if (cp >= 0xE0) {
+      cp &= 0x0F;
+      extra = 2;
+    } else if (cp >= 0xC0) {
+      cp &= 0x1F;
+      extra = 1;
+    } else if (cp >= 0x80) {
+      ++p;  // a stray continuation byte
+      continue;
+    }
+    ++p;
+    for (int k = 0; k < extra && (*p & 0xC0) == 0x80; ++k, ++p) cp = (cp << 6) | (*p & 0x3F);
+    out.push_back(cp);
+  }
+  return out;
+}
+
+// The BIOS bytes of a key that is not text: Enter, Esc, Tab, Backspace, the extended keys,
+// Alt-letter and Ctrl-letter. Empty when the key gives text (or nothing).
+std::vector<uint8_t> KeyDownBytes(const SDL_Keysym& k) {
+  const bool alt = (k.mod & KMOD_ALT) != 0;
+  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+  const bool shift = (k.mod & KMOD_SHIFT) != 0;
+  const bool numLock = (k.mod & KMOD_NUM) != 0;
+  auto ext = [](uint8_t scan) { return std::vector<uint8_t>{0, scan}; };
+  switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return {13};
+    case SDLK_ESCAPE:
+      return {27};
+    case SDLK_TAB:
+      return shift ? ext(0x0F) : std::vector<uint8_t>{9};
+    case SDLK_BACKSPACE:
+      return {8};
+    case SDLK_UP:
+      return ext(scan::kUp);
+    case SDLK_DOWN:
+      return ext(scan::kDown);
+    case SDLK_LEFT:
+      return ext(scan::kLeft);
+    case SDLK_RIGHT:
+      return ext(scan::kRight);
+    case SDLK_HOME:
+      return ext(scan::kHome);
+    case SDLK_END:
+      return ext(scan::kEnd);
+    case SDLK_PAGEUP:
+      return ext(scan::kPgUp);
+    case SDLK_PAGEDOWN:
+      return ext(scan::kPgDn);
+    case SDLK_INSERT:
+      return ext(scan::kIns);
+    case SDLK_DELETE:
+      return ext(scan::kDel);
+    default:
+      break;
+  }
+  if (!numLock) {
+    // The keypad without Num Lock is the cursor keypad.
+    switch (k.sym) {
+      case SDLK_KP_8:
+        return ext(scan::kUp);
+      case SDLK_KP_2:
+        return ext(scan::kDown);
+      case SDLK_KP_4:
+        return ext(scan::kLeft);
+      case SDLK_KP_6:
+        return ext(scan::kRight);
+      case SDLK_KP_7:
+        return ext(scan::kHome);
+      case SDLK_KP_1:
+        return ext(scan::kEnd);
+      case SDLK_KP_9:
+        return ext(scan::kPgUp);
+      case SDLK_KP_3:
+        return ext(scan::kPgDn);
+      case SDLK_KP_0:
+        return ext(scan::kIns);
+      case SDLK_KP_PERIOD:
+        return ext(scan::kDel);
+      default:
+        break;
+    }
+  }
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) {
+    const uint8_t i = static_cast<uint8_t>(k.sym - SDLK_F1);
+    // As the BIOS reports them: plain 0x3B.., Shift 0x54.., Ctrl 0x5E.., Alt 0x68..
+    if (alt) return ext(static_cast<uint8_t>(0x68 + i));
+    if (ctrl) return ext(static_cast<uint8_t>(0x5E + i));
+    if (shift) return ext(static_cast<uint8_t>(0x54 + i));
+    return ext(static_cast<uint8_t>(scan::kF1 + i));
+  }
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z) {
+    const char letter = static_cast<char>(k.sym);
+    if (alt && !ctrl) {
+      const uint8_t s = scan::AltLetter(letter);
+      if (s != 0) return ext(s);
+    }
+    if (ctrl && !alt) return {static_cast<uint8_t>(letter - 'a' + 1)};
+  }
+  return {};
+}
+
+}  // namespace
+
+void PrepareSdl() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+}
+
+struct SdlWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureW = 0, textureH = 0;
+  int frameW = 640, frameH = 480;  // the frame last shown
+  bool fullscreen = false;
+  bool suppressText = false;  // the key that just went down must not also give its text
+  bool videoInited = false;
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::string& error) {
+  PrepareSdl();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> self(new SdlWindow());
+  self->impl_ = std::make_unique<Impl>();
+  Impl& m = *self->impl_;
+  m.videoInited = true;
+
+  const int base = std::max(320, config.baseWidth);
+  int w = base, h = base * 3 / 4;
+  if (config.scale > 0) {
+    w = base * config.scale;
+    h = w * 3 / 4;
+  } else {
+    SDL_Rect usable{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      // As large as fits on the desktop, with room for the window's frame.
+      const Rect fit = LetterboxRect(usable.w * 9 / 10, usable.h * 9 / 10);
+      if (fit.w >= w) {
+        w = fit.w;
+        h = fit.h;
+      }
+    }
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  m.fullscreen = config.fullscreen;
+  m.window = SDL_CreateWindow("Harmovista", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              flags);
+  if (!m.window) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+  if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!m.renderer) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the driver's cursor is drawn instead
+  SDL_StartTextInput();
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+    self->refreshHz_ = mode.refresh_rate;
+  if (g_wakeEvent.load() == 0) {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type != static_cast<Uint32>(-1)) g_wakeEvent.store(type);
+  }
+  return self;
+}
+
+SdlWindow::~SdlWindow() {
+  if (!impl_) return;
+  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (impl_->videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::Wake() {
+  const uint32_t type = g_wakeEvent.load();
+  if (type == 0) return;
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = type;
+  SDL_PushEvent(&ev);
+}
+
+void SdlWindow::ToggleFullscreen() {
+  impl_->fullscreen = !impl_->fullscreen;
+  SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  needsRedraw_ = true;
+}
+
+void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink) {
+  Impl& m = *impl_;
+  SDL_Event ev;
+  bool have = timeoutMs > 0 ? SDL_WaitEventTimeout(&ev, timeoutMs) == 1 : SDL_PollEvent(&ev) == 1;
+  auto mouseTo = [&](int wx, int wy) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    int fx = 0, fy = 0;
+    WindowToFrame(LetterboxRect(ww, wh), m.frameW, m.frameH, wx, wy, fx, fy);
+    sink.OnMouseMove(fx, fy);
+  };
+  while (have) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        sink.OnCloseRequest();
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) sink.OnCloseRequest();
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED)
+          needsRedraw_ = true;
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& k = ev.key.keysym;
+        m.suppressText = false;
+        const bool alt = (k.mod & KMOD_ALT) != 0;
+        if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
+          if (!ev.key.repeat) ToggleFullscreen();
+          m.suppressText = true;
+          break;
+        }
+        if (!acceptInput) break;
+        std::vector<uint8_t> bytes = KeyDownBytes(k);
+        if (!bytes.empty()) {
+          sink.OnKeyBytes(bytes);
+          m.suppressText = true;
+        } else if ((k.mod & (KMOD_CTRL | KMOD_ALT)) && k.sym >= SDLK_a && k.sym <= SDLK_z) {
+          m.suppressText = true;
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        if (m.suppressText) {
+          m.suppressText = false;
+          break;
+        }
+        if (!acceptInput) break;
+        std::vector<uint8_t> bytes;
+        for (char32_t cp : CodePoints(ev.text.text)) {
+          if (cp >= 0x20 && cp < 0x7F) {
+            bytes.push_back(static_cast<uint8_t>(cp));
+          } else if (const uint8_t ch = UnicodeToCp437(cp); ch >= 0x20) {
+            bytes.push_back(ch);
+          }
+        }
+        if (!bytes.empty()) sink.OnKeyBytes(bytes);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (acceptInput) mouseTo(ev.motion.x, ev.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (!acceptInput) break;
+        if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT) {
+          mouseTo(ev.button.x, ev.button.y);
+          sink.OnMouseButton(ev.button.button == SDL_BUTTON_LEFT ? 0 : 1,
+                             ev.type == SDL_MOUSEBUTTONDOWN);
+        }
+        break;
+      default:
+        break;
+    }
+    have = SDL_PollEvent(&ev) == 1;
+  }
+}
+
+void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
+  Impl& m = *impl_;
+  if (frame.width <= 0 || frame.height <= 0) return;
+  if (!m.texture || m.textureW != frame.width || m.textureH != frame.height) {
+    if (m.texture) SDL_DestroyTexture(m.texture);
+    m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  frame.width, frame.height);
+    if (!m.texture) return;
+    m.textureW = frame.width;
+    m.textureH = frame.height;
+  }
+  m.frameW = frame.width;
+  m.frameH = frame.height;
+  void* raw = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(m.texture, nullptr, &raw, &pitch) != 0) return;
+  auto* dst = static_cast<uint32_t*>(raw);
+  const int pitchPixels = pitch / 4;
+  for (int y = 0; y < frame.height; ++y)
+    std::memcpy(dst + static_cast<size_t>(y) * pitchPixels,
+                frame.pixels.data() + static_cast<size_t>(y) * frame.width,
+                static_cast<size_t>(frame.width) * 4);
+  if (cursor.kind == CursorOverlay::Graphics) {
+    DrawGraphicsCursor(dst, frame.width, frame.height, pitchPixels, cursor.x, cursor.y,
+                       cursor.masks);
+  } else if (cursor.kind == CursorOverlay::TextCell) {
+    DrawTextCursorCell(dst, frame.width, frame.height, pitchPixels, cursor.col, cursor.row);
+  }
+  SDL_UnlockTexture(m.texture);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
+  const Rect area = LetterboxRect(ow, oh);
+  const SDL_Rect dest{area.x, area.y, area.w, area.h};
+  SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(m.renderer);
+  SDL_RenderCopy(m.renderer, m.texture, nullptr, &dest);
+  SDL_RenderPresent(m.renderer);
+  needsRedraw_ = false;
+}
+
+}  // namespace hv::pc

@@ -1,0 +1,332 @@
+// The file-error message, the Yes/No box, the prompt box and its text field, and the text-mode
+// frame and line editor.
+#include "screen/message_boxes.h"
+
+#include <cctype>
+
+#include "activities/frame.h"
+#include "platform/pc.h"
+#include "screen/graphics_setup.h"
+#include "screen/input.h"
+#include "screen/main_screen.h"
+#include "setup/data_files.h"
+#include "setup/setup_record.h"
+#include "shell/state.h"
+
+namespace hv {
+namespace {
+
+constexpr size_t kFieldCapacity = 64;
+
+pc::Graphics& G() {
+  return pc::Gfx();
+}
+
+bool TwoColourClass() {
+  return DisplayClassOf(graphDriver) == DisplayClass::TwoColour;
+}
+
+void MenuTextStyle() {
+  G().SetTextStyle(pc::TextFont::Default, 0, 1);
+  G().SetTextJustify(pc::kLeftText, pc::kBottomText);
+}
+
+void OutTextAt(double x, double y, const std::string& text) {
+  G().OutTextXY(ToDevX(x), ToDevY(y), text);
+}
+
+// The prompt box's save area; only one prompt is open at a time.
+PulldownArea promptArea;
+
+}  // namespace
+
+const char* FileErrorText(int code, bool textForm) {
+  switch (code) {
+    case kFileNotFound:
+      return textForm ? "File Not Found.  Press any key."
+                      : "File Not Found.  Click or Press a key.";
+    case kDiskFull:
+      return textForm ? "Disk Full, or Not Ready.  Press any key."
+                      : "Disk Full, or Not Ready.  Click or Press a key.";
+    case kNotValidSetupFile:
+      return textForm ? "Not a valid Setup File.  Press any key."
+                      : "Not a valid Setup File.  Click or Press a key.";
+    case kNotValidStudentFile:
+      return textForm ? "Not a valid Student File.  Press any key."
+                      : "Not a valid Student File.  Click or Press a key.";
+    default:
+      return "";
+  }
+}
+
+void ShowFileError(int code) {
+  if (startingUp) {
+    pc::TextScreen& t = pc::Text();
+    t.TextColor(setup.ColorSlot(17));
+    t.WriteLn(FileErrorText(code, true));
+    if (pc::ReadKey() == 0) pc::ReadKey();
+    return;
+  }
+  G().SetColor(DrawColor[10]);
+  MenuTextStyle();
+  MouseHide();
+  OutTextAt(10, 240, FileErrorText(code, false));
+  MouseShow();
+  WaitForClickOrKey();
+}
+
+bool ConfirmYesNo(int kind) {
+  pc::Graphics& g = G();
+  g.SetColor(DrawColor[5]);
+  MenuTextStyle();
+  PulldownArea area;
+  OpenPulldownArea(area, ToDevX(220) - 1, ToDevY(175) - 1, ToDevX(420) + 1, ToDevY(225) + 1);
+  g.Rectangle(ToDevX(240), ToDevY(195), ToDevX(310), ToDevY(220));
+  g.Rectangle(ToDevX(330), ToDevY(195), ToDevX(400), ToDevY(220));
+  g.SetColor(DrawColor[10]);
+  if (kind == kConfirmReplace) {
+    OutTextAt(226, 190, "File Exists. Replace it?");
+  } else {
+    OutTextAt(249, 190, "Discard your work?");
+  }
+  OutTextAt(262, 215, "Yes");
+  OutTextAt(357, 215, "No");
+  MouseShow();
+
+  char answer = '*';
+  while (answer != 'Y' && answer != 'N') {
+    if (pc::KeyPressed()) {
+      const uint8_t key = pc::ReadKey();
+      if (key == 0) {
+        pc::ReadKey();  // extended keys answer nothing
+        continue;
+      }
+      answer = static_cast<char>(std::toupper(key));
+      if (key == kKeyEsc) answer = 'N';
+      continue;
+    }
+    const ButtonPresses left = MouseButtonPresses(kLeftButton);
+    if (left.pressCount > 0) {
+      const int vx = ToVirtX(left.pressX);
+      const int vy = ToVirtY(left.pressY);
+      if (vy >= 195 && vy <= 220) {
+        if (vx >= 240 && vx <= 310) answer = 'Y';
+        if (vx >= 330 && vx <= 400) answer = 'N';
+      }
+      continue;
+    }
+    if (MouseButtonPresses(kRightButton).pressCount > 0) answer = 'N';
+  }
+  RestorePulldownArea(area);
+  return answer == 'Y';
+}
+
+void PromptBox(bool open) {
+  if (open) {
+    G().SetColor(DrawColor[5]);
+    OpenPulldownArea(promptArea, ToDevX(100), ToDevY(138), ToDevX(540), ToDevY(168));
+    MouseShow();
+    G().SetColor(DrawColor[5]);
+    MenuTextStyle();
+  } else {
+    RestorePulldownArea(promptArea);
+  }
+}
+
+void EditTextField(int x, int y, std::string& text, bool& cancelled) {
+  pc::Graphics& g = G();
+  const std::string backup = text;
+  int dx = RoundDevX(x);
+  const int dy = RoundDevY(y);
+  int ink = DrawColor[6];
+  const int erase = 0;
+  const bool twoColour = TwoColourClass();
+  if (twoColour) {
+    ink = 15;
+    g.SetBkColor(0);
+  }
+  MenuTextStyle();
+  auto draw = [&](int colour, int at, char ch) {
+    g.SetColor(colour);
+    MouseHide();
+    g.OutTextXY(at, dy, std::string(1, ch));
+    MouseShow();
+  };
+  for (char ch : text) {
+    draw(ink, dx, ch);
+    dx += 8;
+  }
+  draw(ink, dx, '_');
+
+  MouseFlush();
+  bool escaped = false;
+  for (;;) {
+    uint8_t key = 0;
+    if (pc::KeyPressed()) {
+      key = pc::ReadKey();
+      if (key == 0) {
+        pc::ReadKey();  // the field has no cursor movement: extended keys do nothing
+        continue;
+      }
+    } else if (MouseButtonPresses(kLeftButton).pressCount > 0) {
+      key = kKeyEnter;
+    } else if (MouseButtonPresses(kRightButton).pressCount > 0) {
+      key = kKeyEsc;
+    } else {
+      continue;
+    }
+    if (key == kKeyEnter) break;
+    if (key == kKeyEsc) {
+      escaped = true;
+      break;
+    }
+    if (key == kKeyBackspace) {
+      if (!text.empty()) {
+        draw(erase, dx, '_');
+        dx -= 8;
+        draw(erase, dx, text.back());
+        draw(ink, dx, '_');
+        text.pop_back();
+      }
+      continue;
+    }
+    // Control characters are not part of a name; the field holds at most 64 characters.
+    if (key < 32 || text.size() >= kFieldCapacity) continue;
+    draw(erase, dx, '_');
+    draw(ink, dx, static_cast<char>(key));
+    dx += 8;
+    draw(ink, dx, '_');
+    text.push_back(static_cast<char>(key));
+  }
+  if (twoColour) g.SetBkColor(DrawColor[9]);
+  if (escaped) {
+    text = backup;
+    cancelled = true;
+  } else {
+    cancelled = false;
+  }
+}
+
+namespace {
+
+bool FilePrompt(bool save, int kind, std::string& fileName) {
+  PromptBox(true);
+  MouseHide();
+  OutTextAt(108, 160, save ? "Save To:" : "Load From:");
+  MouseShow();
+  bool cancelled = false;
+  EditTextField(save ? 188 : 204, 160, fileName, cancelled);
+  bool done = false;
+  if (!cancelled && !fileName.empty()) {
+    if (mousePresent) SetHandCursor();
+    if (save) {
+      done = kind == kPromptSetupFile ? SaveSetupFile(fileName) : SaveStudentFile(fileName);
+    } else {
+      done = kind == kPromptSetupFile ? LoadSetupFile(fileName) : LoadStudentFile(fileName);
+    }
+    if (mousePresent) SetArrowCursor();
+  }
+  PromptBox(false);
+  return done;
+}
+
+}  // namespace
+
+bool SaveToPrompt(int kind, std::string& fileName) {
+  return FilePrompt(true, kind, fileName);
+}
+
+bool LoadFromPrompt(int kind, std::string& fileName) {
+  return FilePrompt(false, kind, fileName);
+}
+
+void StudentNamePrompt(std::string& name) {
+  PromptBox(true);
+  MouseHide();
+  OutTextAt(108, 160, "Student Name:");
+  MouseShow();
+  bool cancelled = false;
+  EditTextField(220, 160, name, cancelled);
+  PromptBox(false);
+}
+
+void DrawTextFrame(int left, int top, int right, int bottom, int foreground, int background) {
+  pc::TextScreen& t = pc::Text();
+  MouseHide();
+  t.TextColor(foreground);
+  t.TextBackground(background);
+  t.Window(left, top, right, bottom);
+  t.ClrScr();
+  t.Window(1, 1, pc::TextScreen::kCols, pc::TextScreen::kRows);
+  auto put = [&](int column, int row, uint8_t ch) {
+    t.GotoXY(column, row);
+    t.Write(std::string(1, static_cast<char>(ch)));
+  };
+  put(left, top, 218);
+  put(left, bottom, 192);
+  put(right, top, 191);
+  for (int column = left + 1; column < right; ++column) {
+    put(column, top, 196);
+    put(column, bottom, 196);
+  }
+  for (int row = top + 1; row < bottom; ++row) {
+    put(left, row, 179);
+    put(right, row, 179);
+  }
+  // The lower right corner goes straight into the screen memory so that it cannot scroll.
+  const uint16_t offset = static_cast<uint16_t>(((bottom - 1) * 80 + (right - 1)) * 2);
+  pc::PokeByte(textSegment, offset, 217);
+  pc::PokeByte(textSegment, static_cast<uint16_t>(offset + 1),
+               static_cast<uint8_t>(foreground + 16 * background));
+  MouseShow();
+}
+
+void EditTextLine(int length, std::string& buffer) {
+  pc::TextScreen& t = pc::Text();
+  buffer.assign(static_cast<size_t>(length), ' ');
+  int p = 1;
+  auto left = [&] { t.GotoXY(t.WhereX() - 1, t.WhereY()); };
+  for (;;) {
+    const uint8_t key = pc::ReadKey();
+    if (key == kKeyEnter) break;
+    if (key == 0) {
+      const uint8_t scanCode = pc::ReadKey();
+      if (scanCode == pc::scan::kLeft) {
+        if (p > 1) {
+          left();
+          --p;
+        }
+      } else if (scanCode == pc::scan::kRight) {
+        if (p < length) {
+          t.GotoXY(t.WhereX() + 1, t.WhereY());
+          ++p;
+        }
+      } else if (scanCode == pc::scan::kDel) {
+        const int column = t.WhereX();
+        for (int i = p; i < length; ++i) buffer[i - 1] = buffer[i];
+        buffer[length - 1] = ' ';
+        t.Write(std::string_view(buffer).substr(static_cast<size_t>(p - 1)));
+        t.GotoXY(column, t.WhereY());
+      }
+      continue;
+    }
+    if (key == kKeyBackspace) {
+      if (p > 1) {
+        left();
+        --p;
+      }
+      continue;
+    }
+    // Bell and line feed would move the cursor instead of showing a character.
+    if (key == 7 || key == 10) continue;
+    buffer[p - 1] = static_cast<char>(key);
+    t.Write(std::string(1, static_cast<char>(key)));
+    ++p;
+    if (p > length) {
+      left();
+      p = length;
+    }
+  }
+}
+
+}  // namespace hv

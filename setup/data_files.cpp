@@ -1,0 +1,138 @@
+// Loading and saving the setup file and student files.
+#include <algorithm>
+
+#include "midi/performance.h"
+#include "platform/pc.h"
+#include "progress/student.h"
+#include "screen/message_boxes.h"
+#include "setup/data_files.h"
+#include "shell/state.h"
+
+namespace hv {
+namespace {
+
+// More than the longest student file can hold that a reader uses: 338 + 255 + 6 x 249.
+constexpr uint16_t kReadLimit = 4096;
+
+// Opens `name` for reading and reads what it holds (up to kReadLimit bytes). False when the
+// open failed with anything but "access denied" (a file that is there but cannot be read,
+// which then reads as empty).
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
+  pc::DosFiles& files = pc::Files();
+  uint16_t handle = 0;
+  const int result = files.Open(name, pc::DosFiles::kRead, handle);
+  if (result == pc::kDosAccessDenied) return true;
+  if (result != pc::kDosOk) return false;
+  bytes.assign(kReadLimit, 0);
+  uint16_t done = 0;
+  files.Read(handle, bytes.data(), kReadLimit, done);  // read errors: the record keeps
+  bytes.resize(done);                                  // whatever was read
+  files.Close(handle);
+  return true;
+}
+
+bool FileExists(const std::string& name) {
+  pc::DosFiles& files = pc::Files();
+  uint16_t handle = 0;
+  const int result = files.Open(name, pc::DosFiles::kRead, handle);
+  if (result == pc::kDosOk) files.Close(handle);
+  return result == pc::kDosOk || result == pc::kDosAccessDenied;
+}
+
+// Writes the whole file beside `name` and renames it over `name` only when every byte is
+// stored; otherwise the temporary file goes and the old file stays as it was.
+bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (FileExists(name) && !ConfirmYesNo(kConfirmReplace)) return false;
+  pc::DosFiles& files = pc::Files();
+  const std::string temporary = SaveTemporaryName(name);
+  uint16_t handle = 0;
+  if (files.Create(temporary, handle) != pc::kDosOk) {
+    ShowFileError(kDiskFull);
+    return false;
+  }
+  uint16_t count = static_cast<uint16_t>(bytes.size());
+  bool stored = true;
+  if (saveWriteBudgetForTests >= 0 && saveWriteBudgetForTests < count) {
+    count = static_cast<uint16_t>(saveWriteBudgetForTests);
+    stored = false;
+  }
+  uint16_t done = 0;
+  stored = files.Write(handle, bytes.data(), count, done) == pc::kDosOk && done == count &&
+           stored;
+  stored = stored && files.Commit(handle) == pc::kDosOk;
+  stored = files.Close(handle) == pc::kDosOk && stored;
+  stored = stored && files.Rename(temporary, name) == pc::kDosOk;
+  if (!stored) {
+    files.Delete(temporary);
+    ShowFileError(kDiskFull);
+  }
+  return stored;
+}
+
+}  // namespace
+
+std::string SaveTemporaryName(const std::string& name) {
+  return name + ".$$$";
+}
+
+StudentImage GatherStudentImage() {
+  StudentImage image;
+  image.setup = setup;
+  image.tallies = student.tallies;
+  image.currentIcon = currentIcon;
+  image.speed = speed;
+  image.name = studentName;
+  image.entryCount = entryCount;
+  image.entries = ScoreBuffer;
+  return image;
+}
+
+void ScatterStudentImage(const StudentImage& image) {
+  setup = image.setup;
+  student.tallies = image.tallies;
+  currentIcon = image.currentIcon;
+  studentName = image.name;
+  entryCount = image.entryCount;
+  ScoreBuffer = image.entries;
+  ApplySpeed(image.speed);  // noteLength and soundingLength follow
+}
+
+bool LoadSetupFile(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(name, bytes)) {
+    ShowFileError(kFileNotFound);
+    return false;
+  }
+  SetupRecord record = setup;
+  if (!DecodeSetupFile(bytes, record)) {
+    ShowFileError(kNotValidSetupFile);
+    return false;
+  }
+  setup = record;
+  return true;
+}
+
+bool LoadStudentFile(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(name, bytes)) {
+    ShowFileError(kFileNotFound);
+    return false;
+  }
+  StudentImage image = GatherStudentImage();
+  if (!DecodeStudentFile(bytes, image)) {
+    ShowFileError(kNotValidStudentFile);
+    return false;
+  }
+  ScatterStudentImage(image);
+  return true;
+}
+
+bool SaveSetupFile(const std::string& name) {
+  return WriteFileSafely(name, EncodeSetupFile(setup));
+}
+
+bool SaveStudentFile(const std::string& name) {
+  return WriteFileSafely(name, EncodeStudentFile(GatherStudentImage()));
+}
+
+}  // namespace hv

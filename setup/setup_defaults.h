@@ -1,0 +1,19 @@
+// The built-in defaults of the instrument table and the instrument names.
+#pragma once
+
+#include "setup/setup_record.h"
+
+namespace hv {
+
+// Rows 1..16 of the default instrument table (index 0 is row 1). Row 1 carries
+// NOT_SET_UP_CHANNEL so that a first start leads to the instrument setup screen.
+extern const InstrumentEntry DEFAULT_INSTRUMENTS[kInstrumentCount];
+// "User Sound      ": the default name of instruments 1..11.
+extern const char DEFAULT_INSTRUMENT_NAME[];
+
+// Sets the 16 instrument rows from their default table.
+void SetDefaultInstruments(SetupRecord& record);
+// Sets the names of instruments 1..11 to the default name.
+void SetDefaultInstrumentNames(SetupRecord& record);
+
+}  // namespace hv

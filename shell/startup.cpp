@@ -1,0 +1,128 @@
+// Start-up, fatal stops and shut-down.
+#include "shell/startup.h"
+
+#include <cmath>
+
+#include "midi/mpu_driver.h"
+#include "midi/playback.h"
+#include "midi/voices.h"
+#include "notation/score.h"
+#include "platform/pc.h"
+#include "screen/graphics_setup.h"
+#include "screen/main_screen.h"
+#include "setup/data_files.h"
+#include "setup/setup_menu.h"
+#include "setup/setup_record.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+// The graphics screen is up (between OpenGraphics and the way out).
+bool graphicsOpen = false;
+
+void ReadSetupFileIfThere() {
+  uint16_t handle = 0;
+  const int result = pc::Files().Open(setupFileName, pc::DosFiles::kRead, handle);
+  if (result == pc::kDosOk || result == pc::kDosAccessDenied) {
+    setupFileFound = true;
+    if (result == pc::kDosOk) pc::Files().Close(handle);
+    LoadSetupFile(setupFileName);
+  }
+}
+
+void RecordTextSegment() {
+  const uint8_t equipment = pc::PeekByte(0x0040, 0x0010);
+  textSegment = (equipment & 0x30) == 0x30 ? 0xB000 : 0xB800;
+}
+
+void ReadCommandLine() {
+  const CommandLine line = ParseCommandLine(pc::ProgramArguments());
+  if (!line.valid) FatalStop(kFatalWrongDriver);
+  firstArgument = line.firstArgument;
+  if (line.seedRandom) pc::Randomize();
+  if (line.loadStudentFile) {
+    studentFileName = line.studentFile;
+    LoadStudentFile(studentFileName);
+  }
+}
+
+void FirstRunOfInstruments() {
+  if (setup.Instrument(1).channel != NOT_SET_UP_CHANNEL) return;
+  instrumentsSetUp = false;
+  setup.Instrument(1).channel = 0;
+  FirstRunInstruments();
+  instrumentsSetUp = true;
+}
+
+}  // namespace
+
+uint32_t RequiredPulldownMemory() {
+  const uint32_t area =
+      pc::Gfx().ImageSize(ToDevX(60) - 1, ToDevY(19) - 1, ToDevX(420) + 1, ToDevY(160) + 1);
+  return area + 4096;
+}
+
+void StartUp() {
+  SetDefaults();
+  startingUp = true;
+  ReadSetupFileIfThere();
+  const bool answeredAtStart = MpuStartUpSequence();
+  RecordTextSegment();
+  ReadCommandLine();
+
+  OpenGraphics();
+  graphicsOpen = true;
+  if (pc::LargestFreeBlockBytes() < RequiredPulldownMemory()) FatalStop(kFatalNoMemory);
+
+  BuildHighlightTable();
+  if (graphDriver == pc::kHercMono && !setupFileFound) {
+    for (int slot = 1; slot <= kColorSlots; ++slot) {
+      setup.ColorSlot(slot) = HERCULES_COLOR_SCHEME[slot - 1];
+    }
+  }
+  y175 = static_cast<int16_t>(Nearest(175 * ScaleY));
+  effectsVelocity = MeanInstrumentVelocity();
+  BuildMusicStreams();
+  FirstRunOfInstruments();
+  startingUp = false;
+
+  if (!answeredAtStart) {
+    FirstRunInterface();
+    if (!MpuStartUpSequence()) FatalStop(kFatalMidiNotResponding);
+  }
+}
+
+void FatalStop(int code) {
+  if (mpuResponding) MpuExitSequence();
+  if (graphicsOpen || pc::Gfx().IsGraphicsMode()) {
+    pc::Gfx().CloseGraph();
+    graphicsOpen = false;
+  }
+  pc::TextScreen& text = pc::Text();
+  text.TextColor(setup.ColorSlot(17));
+  text.TextBackground(0);
+  text.ClrScr();
+  text.WriteLn(FatalStopMessage(code));
+  pc::Halt(1, true);
+}
+
+void ShutDown() {
+  pc::Gfx().CloseGraph();
+  graphicsOpen = false;
+  MpuExitSequence();
+  pc::TextScreen& text = pc::Text();
+  text.TextBackground(0);
+  text.ClrScr();
+  text.TextColor(setup.ColorSlot(15));
+  text.TextBackground(setup.ColorSlot(16));
+  text.Write(" Harmovista Demo ");
+  text.ClrEol();
+  text.Write(kExitNotice);
+  text.WriteLn();
+  text.TextBackground(0);
+  pc::Halt(0);
+}
+
+}  // namespace hv

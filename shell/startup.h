@@ -1,0 +1,69 @@
+// The program's spine: defaults, start-up, the main loop, fatal stops and shut-down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hv {
+
+// Fatal stop codes.
+constexpr int kFatalMidiNotResponding = 1;  // "MIDI Interface not Responding."
+constexpr int kFatalGraphicsError = 2;      // the graphics library's message for its code -11
+constexpr int kFatalNoMemory = 3;           // "Not enough free memory to run Harmovista."
+constexpr int kFatalWrongDriver = 4;        // wrong graphics driver, or a wrong command line
+
+// Fills the program-wide state, the SetupRecord, the PerformanceSettings, the student tallies
+// and the remembered pull-down items with their start values.
+void SetDefaults();
+
+// Start-up steps 2 to 15 (defaults, setup file, MIDI interface, command line, graphics, memory,
+// highlight table, music streams, first-run screens).
+void StartUp();
+
+// Runs passes of the main loop until quitRequested.
+void MainLoop();
+
+// One pass of the main loop: reads one key or, failing that, the mouse presses, turns them
+// into commandCode and dispatches it.
+void MainLoopPass();
+
+// Carries out one CommandCode of the main screen (the dispatch table of the main loop).
+void DispatchCommand(int16_t code);
+
+// The CommandCode of a key read on the main screen: `ch` is the character (already folded to
+// upper case), or 0 with `scanCode` for an extended key. Arrow keys give -1 here (the loop runs
+// the crossbars for them).
+int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode);
+
+// Leaves graphics, releases the MIDI interface, writes the exit banner and ends with code 0.
+[[noreturn]] void ShutDown();
+
+// Ends the program with the message line of `code` (1..4) and exit code 1.
+[[noreturn]] void FatalStop(int code);
+
+// The message line a fatal stop writes.
+std::string FatalStopMessage(int code);
+
+// Bytes the save area of the largest pull-down needs, plus 4096.
+uint32_t RequiredPulldownMemory();
+
+// The window's close request (or the session ending): ends the program at once when the student
+// has no progress; otherwise asks as Quit does and goes on when the answer is No.
+void HandleCloseRequest();
+
+// The command line of the program (host options already taken out).
+struct CommandLine {
+  bool valid = true;             // false: fatal stop 4
+  bool seedRandom = true;        // false with "/NORAND"
+  bool loadStudentFile = false;  // a student file name was given
+  std::string studentFile;       // as typed
+  std::string firstArgument;     // the first argument in upper case
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The maker's notice of the exit line.
+inline constexpr const char* kExitNotice =
+    "(c) Vantok Software. Thank you for practising with Harmovista.";
+
+}  // namespace hv
