@@ -1,7 +1,13 @@
 // The help text screens: their common opening and closing, and the five topics.
 #include <string>
 
+#if __has_include("activities/frame.h")
 #include "activities/frame.h"
+#else
+namespace hv {
+void WaitForClickOrKey();
+}
+#endif
 #include "help/help_menu.h"
 #include "help/help_texts.h"
 #include "notation/score.h"

@@ -13,9 +13,15 @@ pc::InterruptHandler savedVector = nullptr;
 bool handlerInstalled = false;
 uint8_t installedIrq = 2;
 
-uint16_t DataPort() { return setup.midi.dataPort; }
-uint16_t StatusPort() { return setup.midi.statusPort; }
-uint8_t Irq() { return setup.midi.irq & 7; }
+uint16_t DataPort() {
+  return setup.midi.dataPort;
+}
+uint16_t StatusPort() {
+  return setup.midi.statusPort;
+}
+uint8_t Irq() {
+  return setup.midi.irq & 7;
+}
 
 void DisableIrqLine(uint8_t irq) {
   pc::OutPort(PIC_MASK_PORT, pc::InPort(PIC_MASK_PORT) | IRQ_DISABLE_MASK[irq & 7]);
@@ -25,17 +31,23 @@ void EnableIrqLine(uint8_t irq) {
 }
 
 // Ticks elapsed since `start`, robust to the counter wrapping.
-uint32_t TicksSince(uint32_t start) { return pc::TickCount() - start; }
+uint32_t TicksSince(uint32_t start) {
+  return pc::TickCount() - start;
+}
 
 }  // namespace
 
-int NewestMidiEventNumber() { return writeIndex <= 1 ? MIDI_EVENT_COUNT : writeIndex - 1; }
+int NewestMidiEventNumber() {
+  return writeIndex <= 1 ? MIDI_EVENT_COUNT : writeIndex - 1;
+}
 
 uint16_t LinkOffset(const EventRecord& record) {
   return static_cast<uint16_t>(record.linkOffsetLow | (record.linkOffsetHigh << 8));
 }
 
-RecordPointer Link(const EventRecord& record) { return {record.linkBlock, LinkOffset(record)}; }
+RecordPointer Link(const EventRecord& record) {
+  return {record.linkBlock, LinkOffset(record)};
+}
 
 void SetLink(EventRecord& record, RecordPointer next) {
   record.linkBlock = next.block;
@@ -149,6 +161,7 @@ void MpuWriteData(uint8_t value) {
 }
 
 void MpuSendMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  if (!mpuResponding) return;
   MpuCommand(MPU_WANT_TO_SEND_DATA);
   MpuWriteData(status);
   MpuWriteData(data1);
@@ -156,6 +169,7 @@ void MpuSendMessage(uint8_t status, uint8_t data1, uint8_t data2) {
 }
 
 void MpuSendMessage(uint8_t status, uint8_t data1) {
+  if (!mpuResponding) return;
   MpuCommand(MPU_WANT_TO_SEND_DATA);
   MpuWriteData(status);
   MpuWriteData(data1);
@@ -195,12 +209,15 @@ void MpuResetControllers() {
 
 void EnableMidiInput() {
   writeIndex = 1;
-  MpuCommand(MPU_DATA_IN_STOP_MODE_ON);
+  if (mpuResponding) MpuCommand(MPU_DATA_IN_STOP_MODE_ON);
 }
 
-void DisableMidiInput() { MpuCommand(MPU_DATA_IN_STOP_MODE_OFF); }
+void DisableMidiInput() {
+  if (mpuResponding) MpuCommand(MPU_DATA_IN_STOP_MODE_OFF);
+}
 
 void MpuStartPlay(uint8_t trackMask, uint8_t tempo) {
+  if (!mpuResponding) return;
   playEnded = false;
   playing = true;
   beatCount = 1;
@@ -217,11 +234,13 @@ void MpuStartPlay(uint8_t trackMask, uint8_t tempo) {
 }
 
 void MpuStopPlay() {
-  MpuCommand(MPU_STOP_PLAY);
-  MpuCommand(MPU_ACTIVE_TRACKS);
-  MpuWriteData(0);
-  MpuResetControllers();
-  MpuCommand(MPU_CLOCK_TO_HOST_OFF);
+  if (mpuResponding) {
+    MpuCommand(MPU_STOP_PLAY);
+    MpuCommand(MPU_ACTIVE_TRACKS);
+    MpuWriteData(0);
+    MpuResetControllers();
+    MpuCommand(MPU_CLOCK_TO_HOST_OFF);
+  }
   playing = false;
   playEnded = false;
 }

@@ -160,6 +160,10 @@ inline uint8_t beatsPerMeasure = 4;
 inline uint8_t clocksPerBeat = 2;
 
 // --- operations ------------------------------------------------------------------------------
+// Immediate messages, playback and MIDI input go to the interface only while mpuResponding:
+// before the interface has answered a reset (or when it no longer does) they are skipped, so an
+// absent interface cannot stall the program command by command. The raw command and data
+// writes, detection and the handler are not affected.
 // Resets the interface (at most two attempts, timed by the BIOS ticks) and reports whether it
 // acknowledged the reset.
 void MpuDetect(bool& responding);

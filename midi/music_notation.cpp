@@ -55,12 +55,23 @@ int ParseLength(const std::string& text, std::string& rest) {
     }
   } else if (!text.empty()) {
     switch (text[0]) {
-      case 'w': ticks = 480; break;
-      case 'h': ticks = 240; break;
-      case 'q': ticks = 120; break;
-      case 'e': ticks = 60; break;
-      case 's': ticks = 30; break;
-      default: return 0;
+      case 'w':
+        ticks = 480;
+        break;
+      case 'h':
+        ticks = 240;
+        break;
+      case 'q':
+        ticks = 120;
+        break;
+      case 'e':
+        ticks = 60;
+        break;
+      case 's':
+        ticks = 30;
+        break;
+      default:
+        return 0;
     }
     at = 1;
     if (at < text.size() && text[at] == '.') {
@@ -154,11 +165,21 @@ void WriteVoice(MusicWriting& writing, const std::vector<const char*>& bars,
         bool vibrato = false;
         for (char flag : flags) {
           switch (flag) {
-            case '^': scoop = true; break;
-            case '~': vibrato = true; break;
-            case '>': noteVelocity += style.accent; break;
-            case '\'': noteGate /= 2; break;
-            case '_': noteGate = 100; break;
+            case '^':
+              scoop = true;
+              break;
+            case '~':
+              vibrato = true;
+              break;
+            case '>':
+              noteVelocity += style.accent;
+              break;
+            case '\'':
+              noteGate /= 2;
+              break;
+            case '_':
+              noteGate = 100;
+              break;
             default:
               Fail(writing, "bad flag in", token);
               return;
@@ -196,7 +217,8 @@ void WriteVoice(MusicWriting& writing, const std::vector<const char*>& bars,
             const double phase = static_cast<double>(t - phaseStart) / style.vibratoPeriod;
             const double swell = std::min(1.0, phase);
             const double wave = std::sin(2 * std::numbers::pi * phase);
-            AddBend(writing, t, BEND_CENTRE + static_cast<int>(std::lround(style.vibratoDepth * swell * wave)));
+            AddBend(writing, t,
+                    BEND_CENTRE + static_cast<int>(std::lround(style.vibratoDepth * swell * wave)));
             any = true;
           }
           if (any) AddBend(writing, end, BEND_CENTRE);
@@ -206,16 +228,16 @@ void WriteVoice(MusicWriting& writing, const std::vector<const char*>& bars,
     }
     barStart += TICKS_PER_MEASURE;
     if (now != barStart) {
-      Fail(writing, "bar of " + std::to_string(now - (barStart - TICKS_PER_MEASURE)) + " ticks:",
-           bar);
+      Fail(writing,
+           "bar of " + std::to_string(now - (barStart - TICKS_PER_MEASURE)) + " ticks:", bar);
       now = barStart;
     }
   }
   writing.endTime = std::max(writing.endTime, now);
 }
 
-void WriteDrums(MusicWriting& writing, const std::vector<DrumBar>& bars, int hitTicks,
-                int velocity, int32_t startTime) {
+void WriteDrums(MusicWriting& writing, const std::vector<DrumBar>& bars, int hitTicks, int velocity,
+                int32_t startTime) {
   constexpr int STEPS = 16;
   constexpr int STEP_TICKS = TICKS_PER_MEASURE / STEPS;
   int32_t barStart = startTime;
@@ -230,11 +252,20 @@ void WriteDrums(MusicWriting& writing, const std::vector<DrumBar>& bars, int hit
         }
         int hit = 0;
         switch (steps[static_cast<size_t>(step)]) {
-          case 'X': hit = velocity + 20; break;
-          case 'x': hit = velocity; break;
-          case 'o': hit = velocity * 70 / 100; break;
-          case 'g': hit = velocity * 45 / 100; break;
-          case '.': break;
+          case 'X':
+            hit = velocity + 20;
+            break;
+          case 'x':
+            hit = velocity;
+            break;
+          case 'o':
+            hit = velocity * 70 / 100;
+            break;
+          case 'g':
+            hit = velocity * 45 / 100;
+            break;
+          case '.':
+            break;
           default:
             Fail(writing, "bad drum step in", steps);
             return;
@@ -267,8 +298,7 @@ SourceTrack ToSourceTrack(MusicWriting& writing, const std::vector<SourceEvent>&
       track.push_back({0xF8, 0, 0, 0});
       gap -= OVERFLOW_TICKS;
     }
-    track.push_back(
-        {static_cast<uint8_t>(gap), e.status, e.data1, e.data2});
+    track.push_back({static_cast<uint8_t>(gap), e.status, e.data1, e.data2});
     previous = e.time;
   }
   for (const SourceEvent& e : tail) track.push_back(e);

@@ -37,13 +37,13 @@ struct TimedEvent {
 struct VoiceStyle {
   int velocity = 90;
   int gatePercent = 90;
-  int accent = 14;          // added to the velocity by ">"
-  int scoopDepth = 1400;    // pitch bend units below centre where a scoop starts
-  int scoopTicks = 36;      // length of the scoop
-  int vibratoDepth = 360;   // pitch bend units either side of centre
-  int vibratoPeriod = 40;   // ticks per cycle
-  int vibratoStep = 5;      // ticks between bend messages
-  int vibratoDelay = 60;    // ticks after the note on before the vibrato starts
+  int accent = 14;         // added to the velocity by ">"
+  int scoopDepth = 1400;   // pitch bend units below centre where a scoop starts
+  int scoopTicks = 36;     // length of the scoop
+  int vibratoDepth = 360;  // pitch bend units either side of centre
+  int vibratoPeriod = 40;  // ticks per cycle
+  int vibratoStep = 5;     // ticks between bend messages
+  int vibratoDelay = 60;   // ticks after the note on before the vibrato starts
 };
 
 // One row of a drum pattern: the source note and sixteen steps.
@@ -77,6 +77,10 @@ void AddEvent(MusicWriting& writing, int32_t time, int order, uint8_t status, ui
 // of 240 ticks or more written as overflow events, then `tail` as it stands (its first event
 // timed from the last of the others).
 SourceTrack ToSourceTrack(MusicWriting& writing, const std::vector<SourceEvent>& tail);
+
+// The first problem of the written form of the title music or the auditions (empty: none).
+std::string TitleMusicProblem();
+std::string AuditionMusicProblem();
 
 // Event order classes.
 constexpr int ORDER_NOTE_OFF = 0;

@@ -17,9 +17,13 @@ int16_t SoundingLengthFor(uint8_t articulation, int16_t noteLength) {
   }
 }
 
-int16_t NoteLengthFor(int16_t speed) { return static_cast<int16_t>(10 * speed); }
+int16_t NoteLengthFor(int16_t speed) {
+  return static_cast<int16_t>(10 * speed);
+}
 
-void RecomputeSoundingLength() { soundingLength = SoundingLengthFor(setup.articulation, noteLength); }
+void RecomputeSoundingLength() {
+  soundingLength = SoundingLengthFor(setup.articulation, noteLength);
+}
 
 void ApplyArticulation(uint8_t articulation) {
   setup.articulation = articulation;
@@ -32,11 +36,17 @@ void ApplySpeed(int16_t newSpeed) {
   RecomputeSoundingLength();
 }
 
-uint8_t ReplayTempo(int16_t speed) { return static_cast<uint8_t>(230 - 2 * speed); }
+uint8_t ReplayTempo(int16_t speed) {
+  return static_cast<uint8_t>(230 - 2 * speed);
+}
 
-uint8_t MusicTempo(int16_t speed) { return static_cast<uint8_t>(2 * (105 - speed)); }
+uint8_t MusicTempo(int16_t speed) {
+  return static_cast<uint8_t>(2 * (105 - speed));
+}
 
-int ReplaysShown(uint8_t replayCount) { return replayCount - 1; }
+int ReplaysShown(uint8_t replayCount) {
+  return replayCount - 1;
+}
 
 uint8_t ReplayCountFromEntry(long entered) {
   if (entered >= REPLAY_COUNT_MAX - 1) return REPLAY_COUNT_MAX;

@@ -14,11 +14,13 @@ namespace hv {
 
 namespace {
 
-uint8_t DataByte(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 127)); }
+uint8_t DataByte(int value) {
+  return static_cast<uint8_t>(std::clamp(value, 0, 127));
+}
 
-uint8_t ChannelOf(int instrument) { return setup.Instrument(instrument).channel & 0x0F; }
-
-const InstrumentEntry& Current() { return setup.Instrument(std::clamp<int>(currentInstrument, 1, 16)); }
+const InstrumentEntry& Current() {
+  return setup.Instrument(std::clamp<int>(currentInstrument, 1, 16));
+}
 
 void Wait(int milliseconds) {
   if (milliseconds > 0) pc::Delay(static_cast<unsigned>(milliseconds));
@@ -49,9 +51,13 @@ void NoteOn(int note, uint8_t velocity) {
   SendNoteOn(Current().channel & 0x0F, DataByte(note), velocity);
 }
 
-void NoteOn(int note) { NoteOn(note, Current().velocity); }
+void NoteOn(int note) {
+  NoteOn(note, Current().velocity);
+}
 
-void NoteOff(int note) { NoteOn(note, 0); }
+void NoteOff(int note) {
+  NoteOn(note, 0);
+}
 
 void ProgramChange(int instrument) {
   const InstrumentEntry& entry = setup.Instrument(std::clamp(instrument, 1, 16));
@@ -185,9 +191,13 @@ void PlayScale(int tonic, int scaleRow, int direction) {
   MouseShow();
 }
 
-void HitSnare() { HitDrum(13); }
+void HitSnare() {
+  HitDrum(13);
+}
 
-void HitBassDrum() { HitDrum(14); }
+void HitBassDrum() {
+  HitDrum(14);
+}
 
 void PlayRhythm(const RhythmBeat* pattern, int beatCount) {
   const int n = noteLength;

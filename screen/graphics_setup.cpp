@@ -127,13 +127,24 @@ void ApplyColorScheme() {
       break;
     case DisplayClass::Palette: {
       for (int k = 1; k <= 10; ++k) DrawColor[k] = static_cast<int16_t>(k);
-      g.SetPalette(0, PaletteValue(Slot(9)));
-      for (int k = 1; k <= 9; ++k) g.SetPalette(k, PaletteValue(Slot(k)));
-      g.SetPalette(10, PaletteValue(Slot(17)));
+      const int top = g.GetMaxColor();
+      auto setEntry = [&](int index, int value) {
+        if (index <= top) g.SetPalette(index, value);
+      };
+      setEntry(0, PaletteValue(Slot(9)));
+      for (int k = 1; k <= 9; ++k) setEntry(k, PaletteValue(Slot(k)));
+      setEntry(10, PaletteValue(Slot(17)));
       const uint8_t background = Slot(9);
       const bool light =
           background == 10 || background == 11 || background == 14 || background == 15;
-      g.SetPalette(15, light ? 0 : 63);
+      setEntry(15, light ? 0 : 63);
+      if (top < 15) {
+        // EGA64, EGA monochrome and AT&T 400 have fewer colours than the slots: colour numbers
+        // above the mode's largest would vanish (the library keeps only their low bits), so
+        // those items are drawn in the largest colour and background fills in colour 0.
+        for (int k = top + 1; k <= 10; ++k) DrawColor[k] = static_cast<int16_t>(top);
+        DrawColor[9] = 0;
+      }
       break;
     }
   }

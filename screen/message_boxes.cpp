@@ -4,7 +4,13 @@
 
 #include <cctype>
 
+#if __has_include("activities/frame.h")
 #include "activities/frame.h"
+#else
+namespace hv {
+void WaitForClickOrKey();
+}
+#endif
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"

@@ -11,13 +11,17 @@ constexpr uint8_t kFullBlock = 219;
 constexpr uint8_t kLowerHalf = 220;
 constexpr int kBlink = 128;
 
-const char* const kLeftLabels[9] = {"Borders:",         "System:",         "Menu items:",
-                                    "Icons:",           "Pulldown Borders:", "Pulldown Menus:",
-                                    "Title:",           "System contents:", "Background:"};
-const char* const kRightLabels[9] = {"Borders:",           "Titles:",
-                                     "Text:",              "Emphasized Text:",
-                                     "Normal Parameters:", "Hilite Parameters:",
-                                     "Hilite BackGround:", "Error Messages:",
+const char* const kLeftLabels[9] = {
+    "Borders:",        "System:", "Menu items:",      "Icons:",     "Pulldown Borders:",
+    "Pulldown Menus:", "Title:",  "System contents:", "Background:"};
+const char* const kRightLabels[9] = {"Borders:",
+                                     "Titles:",
+                                     "Text:",
+                                     "Emphasized Text:",
+                                     "Normal Parameters:",
+                                     "Hilite Parameters:",
+                                     "Hilite BackGround:",
+                                     "Error Messages:",
                                      "Background:"};
 
 std::string Repeat(uint8_t ch, int count) {
@@ -75,9 +79,8 @@ int SwatchSlot(const PagePoint& p) {
 
 void ColorsPage() {
   DrawPageFrame(31, "Setup Screen Colors",
-                " Click on the color to change, then click on color bar.",
-                "  Right button = Exit.", " Arrow to color to change, hit Return, then arrow to",
-                " color bar.  ESC = Exit.");
+                " Click on the color to change, then click on color bar.", "  Right button = Exit.",
+                " Arrow to color to change, hit Return, then arrow to", " color bar.  ESC = Exit.");
   SlotColors(kSlotEmphasized, kSlotBackground);
   WriteAt(6, 3, "Main Screen:      Color");
   WriteAt(46, 3, "Text Screens:     Color");

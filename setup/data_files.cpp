@@ -1,11 +1,12 @@
 // Loading and saving the setup file and student files.
+#include "setup/data_files.h"
+
 #include <algorithm>
 
 #include "midi/performance.h"
 #include "platform/pc.h"
 #include "progress/student.h"
 #include "screen/message_boxes.h"
-#include "setup/data_files.h"
 #include "shell/state.h"
 
 namespace hv {
@@ -57,8 +58,7 @@ bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes)
     stored = false;
   }
   uint16_t done = 0;
-  stored = files.Write(handle, bytes.data(), count, done) == pc::kDosOk && done == count &&
-           stored;
+  stored = files.Write(handle, bytes.data(), count, done) == pc::kDosOk && done == count && stored;
   stored = stored && files.Commit(handle) == pc::kDosOk;
   stored = files.Close(handle) == pc::kDosOk && stored;
   stored = stored && files.Rename(temporary, name) == pc::kDosOk;

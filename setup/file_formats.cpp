@@ -214,8 +214,10 @@ bool DecodeStudentFile(std::span<const uint8_t> bytes, StudentImage& image) {
       in.Skip(n - kept);
     }
   }
-  if (in.SignedWord(value)) {
-    const int count = std::clamp<int>(value, 0, MAX_SCORE_ENTRIES);
+  uint16_t claimed = 0;
+  if (in.Word(claimed)) {
+    // The count is a word 0..249; a file that claims more keeps the entries that fit.
+    const int count = std::min<int>(claimed, MAX_SCORE_ENTRIES);
     image.entryCount = static_cast<int16_t>(count);
     for (int k = 1; k <= count; ++k) {
       uint8_t raw[6];

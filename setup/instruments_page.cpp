@@ -81,9 +81,8 @@ void ShowFirstRunNotice() {
 void InstrumentsPage() {
   if (!instrumentsSetUp) ShowFirstRunNotice();
   DrawPageFrame(30, "Setup MIDI Instruments",
-                " Click on the number to change, then enter new number.",
-                "  Right button = Exit.", " Arrow to number to change, hit Return, then enter",
-                " new number.  ESC = Exit.");
+                " Click on the number to change, then enter new number.", "  Right button = Exit.",
+                " Arrow to number to change, hit Return, then enter", " new number.  ESC = Exit.");
   SlotColors(kSlotEmphasized, kSlotBackground);
   WriteAt(11, 3, "Instrument:     Channel:   Program:   Velocity:   Note Num:");
   for (int i = 1; i <= kInstrumentCount; ++i) DrawInstrumentRow(i);

@@ -32,9 +32,8 @@ const char* OnOff(bool on) {
 
 void InterfacePage() {
   DrawPageFrame(31, "Setup MIDI Interface",
-                " Click on the number to change, then enter new number.",
-                "  Right button = Exit.", " Arrow to number to change, hit Return, then enter",
-                " new number.  ESC = Exit.");
+                " Click on the number to change, then enter new number.", "  Right button = Exit.",
+                " Arrow to number to change, hit Return, then enter", " new number.  ESC = Exit.");
   if (!mpuResponding) {
     SlotColors(kSlotError, kSlotBackground);
     WriteAt(3, 3, "Your MIDI Interface didn't respond.  Please input new values:");

@@ -216,7 +216,7 @@ void Machine::Impl::PassIdleTime() {
   int64_t next = script.WaitEndsUs();
   if (mpu) next = std::min(next, mpu->NextEventUs());
   if (virtualClock) {
-    if (scriptLoaded && scriptEnded) next = std::min(next, scriptEndUs + 60LL * 1000 * 1000);
+    if (scriptLoaded && scriptEnded) next = std::min<int64_t>(next, scriptEndUs + 60LL * 1000 * 1000);
     if (next == INT64_MAX || next <= now) next = now + kVirtualStepUs;
     virtualClock->AdvanceTo(next);
     return;

@@ -27,8 +27,12 @@ constexpr int MidiDataBytes(uint8_t status) {
   }
 }
 
-constexpr bool IsRealTimeByte(uint8_t b) { return b >= 0xF8; }
-constexpr bool IsChannelStatus(uint8_t b) { return b >= 0x80 && b < 0xF0; }
+constexpr bool IsRealTimeByte(uint8_t b) {
+  return b >= 0xF8;
+}
+constexpr bool IsChannelStatus(uint8_t b) {
+  return b >= 0x80 && b < 0xF0;
+}
 
 class MidiStreamParser {
  public:
@@ -42,6 +46,11 @@ class MidiStreamParser {
   std::span<const uint8_t> Message() const { return done_; }
   // Forgets the running status and any partial message.
   void Reset();
+  // Forgets a partial message; the running status stays.
+  void ClearPartial() {
+    partial_.clear();
+    sysEx_ = false;
+  }
   uint8_t RunningStatus() const { return running_; }
 
  private:

@@ -23,7 +23,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t CeilDiv(int64_t a, int64_t b) {
+  return -FloorDiv(-a, b);
+}
 
 }  // namespace
 
@@ -147,6 +149,7 @@ void Mpu401Impl::WriteCommand(uint8_t c) {
   } else if ((c >= 0xD0 && c <= 0xD7) || c == 0xDF) {
     // Want to send data: the next message written as data bytes goes out at once.
     EnqueueAck();
+    immediate.ClearPartial();
     expect = Expect::kMessage;
   } else {
     switch (c) {
@@ -294,7 +297,9 @@ void Mpu401Impl::EnqueueAck(int extraByte) {
   toHost.insert(it, std::move(u));
 }
 
-void Mpu401Impl::UpdateLine() { pic.SetLine(irq, HasVisible()); }
+void Mpu401Impl::UpdateLine() {
+  pic.SetLine(irq, HasVisible());
+}
 
 // --- MIDI OUT --------------------------------------------------------------------------------
 
@@ -376,17 +381,25 @@ void Mpu401::Run(int64_t nowUs) {
   impl_->UpdateLine();
 }
 
-int64_t Mpu401::NextEventUs() const { return impl_->NextEventUs(); }
+int64_t Mpu401::NextEventUs() const {
+  return impl_->NextEventUs();
+}
 
 void Mpu401::MidiIn(std::span<const uint8_t> bytes) {
   impl_->MidiIn(bytes);
   impl_->UpdateLine();
 }
 
-void Mpu401::SilenceAll() { impl_->SilenceAll(); }
+void Mpu401::SilenceAll() {
+  impl_->SilenceAll();
+}
 
-bool Mpu401::Playing() const { return impl_->playing; }
+bool Mpu401::Playing() const {
+  return impl_->playing;
+}
 
-int Mpu401::Tempo() const { return impl_->tempo; }
+int Mpu401::Tempo() const {
+  return impl_->tempo;
+}
 
 }  // namespace hv::pc

@@ -75,10 +75,10 @@ struct Mpu401Impl {
   // --- time ----------------------------------------------------------------------------------
   void Advance(int64_t nowUs);
   int64_t NextEventUs() const;
-  int64_t QAt(int64_t us) const;   // the quarter tick reached at `us`
-  int64_t UsOf(int64_t q) const;   // the first microsecond at which quarter tick q is reached
-  void Reanchor(int64_t nowUs);    // keeps the tick grid, makes the tempo change from here
-  void AnchorAt(int64_t nowUs);    // a quarter tick starts exactly at nowUs
+  int64_t QAt(int64_t us) const;  // the quarter tick reached at `us`
+  int64_t UsOf(int64_t q) const;  // the first microsecond at which quarter tick q is reached
+  void Reanchor(int64_t nowUs);   // keeps the tick grid, makes the tempo change from here
+  void AnchorAt(int64_t nowUs);   // a quarter tick starts exactly at nowUs
 
   // --- commands ------------------------------------------------------------------------------
   void Reset(int64_t nowUs);
@@ -150,7 +150,7 @@ struct Mpu401Impl {
 
   bool playing = false;
   int64_t playStartQ = 0;
-  int64_t pausedQ = 0;          // play position when play stopped (for continue)
+  int64_t pausedQ = 0;  // play position when play stopped (for continue)
   int64_t pausedNextClockQ = 0;
   int64_t nextClockQ = 0;
   std::array<PlayTrack, 8> tracks{};

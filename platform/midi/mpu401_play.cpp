@@ -46,7 +46,8 @@ void Mpu401Impl::Advance(int64_t nowUs) {
     if (q == INT64_MAX || q > blockQ) break;
     const int64_t t = UsOf(q);
     if (t > targetUs) break;
-    if (bestQ <= clockQ) {
+    // A clock due on the same tick as an event comes first: it tells that the tick has come.
+    if (bestQ < clockQ) {
       PlayEvent(best, t);
     } else {
       EnqueueBytes(HostUnit::Kind::kClock, {0xFD});
@@ -196,8 +197,7 @@ void Mpu401Impl::FeedTrack(int track, uint8_t b) {
   auto messageByte = [&](uint8_t m) {
     if (m >= 0xF0) {
       // Marks: 0xFC ends the track; 0xF8 (no operation), 0xF9 (measure end) play nothing.
-      finish(m == 0xFC ? PlayTrack::Kind::kEnd : PlayTrack::Kind::kNothing,
-             t.lastTick + t.timing);
+      finish(m == 0xFC ? PlayTrack::Kind::kEnd : PlayTrack::Kind::kNothing, t.lastTick + t.timing);
     } else if (m >= 0x80) {
       t.running = m;
       t.partial[0] = m;

@@ -26,9 +26,9 @@ class SynthOutput : public MidiSink {
 };
 
 struct SynthConfig {
-  std::string soundFont;   // empty: the first General MIDI SoundFont in the usual places
-  bool audioDevice = true; // false in headless runs: no SDL audio device is opened
-  std::string wavPath;     // empty: no WAV file
+  std::string soundFont;    // empty: the first General MIDI SoundFont in the usual places
+  bool audioDevice = true;  // false in headless runs: no SDL audio device is opened
+  std::string wavPath;      // empty: no WAV file
   const Clock* clock = nullptr;
 };
 

@@ -19,7 +19,7 @@ constexpr pc::Adapter kGroupAdapters[] = {pc::Adapter::Vga, pc::Adapter::Ega, pc
 // The pixels one note leaves on a cleared screen.
 PixelSet NotePixels(double x, double y, int type, int stem) {
   NotationScreen::Clear();
-  pc::Gfx().SetColor(8);
+  pc::Gfx().SetColor(15);
   DrawNote(x, y, type, stem);
   return NotationScreen::Lit();
 }
@@ -165,7 +165,7 @@ TEST(DrawBeam, JoinsTheStemTops) {
   for (pc::Adapter adapter : kGroupAdapters) {
     NotationScreen screen(adapter);
     NotationScreen::Clear();
-    pc::Gfx().SetColor(8);
+    pc::Gfx().SetColor(15);
     DrawBeam(200, 122, 240, 113);
     const int offset = StemOffset(CurrentDisplayGroup());
     const int x1 = Nearest(215 * ScaleX) + offset;
@@ -173,8 +173,8 @@ TEST(DrawBeam, JoinsTheStemTops) {
     const int top1 = Nearest(HeadW(122) - 22 * ScaleY);
     const int top2 = Nearest(HeadW(113) - 22 * ScaleY);
     for (int dy : {0, 1}) {
-      EXPECT_EQ(NotationScreen::At(x1, top1 + dy), 8);
-      EXPECT_EQ(NotationScreen::At(x2, top2 + dy), 8);
+      EXPECT_EQ(NotationScreen::At(x1, top1 + dy), NotationScreen::Ink(15));
+      EXPECT_EQ(NotationScreen::At(x2, top2 + dy), NotationScreen::Ink(15));
     }
     EXPECT_EQ(NotationScreen::At(x1, top1 + 2), 0);
   }
@@ -188,11 +188,12 @@ TEST(DrawStaffLines, TenLinesAndTheJoiningLine) {
     const int right = Nearest(560 * ScaleX);
     for (int16_t vy : {100, 109, 118, 127, 136, 170, 179, 188, 197, 206}) {
       const int y = Nearest(vy * ScaleY);
-      for (int x = left; x <= right; ++x) ASSERT_EQ(NotationScreen::At(x, y), DrawColor[2]);
+      for (int x = left; x <= right; ++x)
+        ASSERT_EQ(NotationScreen::At(x, y), NotationScreen::Ink(DrawColor[2]));
       EXPECT_EQ(NotationScreen::At(right + 1, y), 0);
     }
     for (int y = Nearest(100 * ScaleY); y <= Nearest(206 * ScaleY); ++y)
-      ASSERT_EQ(NotationScreen::At(left, y), DrawColor[2]);
+      ASSERT_EQ(NotationScreen::At(left, y), NotationScreen::Ink(DrawColor[2]));
   }
 }
 
@@ -207,17 +208,18 @@ TEST(DrawEmptyStaves, ClearsOnlyTheStaffArea) {
       const int top = ToDevY(60);
       const int bottom = ToDevY(250) - 1;
       int lit = 0;
-      for (int x = 0; x <= maxX; ++x) {
-        ASSERT_EQ(NotationScreen::At(x, top - 1), 5);
-        ASSERT_EQ(NotationScreen::At(x, bottom + 1), 5);
+      // The cleared columns end at trunc(639 x ScaleX), one short of the last on most screens.
+      for (int x = 0; x <= ToDevX(639); ++x) {
+        ASSERT_EQ(NotationScreen::At(x, top - 1), NotationScreen::Ink(5));
+        ASSERT_EQ(NotationScreen::At(x, bottom + 1), NotationScreen::Ink(5));
         for (int y = top; y <= bottom; ++y) {
           const int c = NotationScreen::At(x, y);
-          ASSERT_TRUE(c == 0 || c == DrawColor[2]) << x << "," << y;
+          ASSERT_TRUE(c == 0 || c == NotationScreen::Ink(DrawColor[2])) << x << "," << y;
           lit += c != 0;
         }
       }
       // Staff lines, clefs and brace: a fill that ran out of its glyph would cover far more.
-      EXPECT_LT(lit, (maxX + 1) * (bottom - top + 1) / 12) << "layout " << layout;
+      EXPECT_LT(lit, (ToDevX(639) + 1) * (bottom - top + 1) / 12) << "layout " << layout;
       EXPECT_GT(lit, 10 * (maxX + 1) * 3 / 4);
     }
   }
@@ -234,8 +236,9 @@ TEST(DrawEmptyStaves, LayoutsDifferInTheirClefs) {
   EXPECT_NE(grand, trebles);
   EXPECT_NE(grand, basses);
   EXPECT_NE(trebles, basses);
-  // The upper staff of layout 2 is the grand staff's; the lower staff of layout 3 too.
-  const int split = ToDevY(153) * (maxX + 1);
+  // The upper staff of layout 2 is the grand staff's; the lower staff of layout 3 too (the
+  // lower treble clef begins at virtual 157.6, the upper one ends above 155).
+  const int split = ToDevY(157) * (maxX + 1);
   EXPECT_TRUE(std::equal(grand.begin(), grand.begin() + split, trebles.begin()));
   EXPECT_TRUE(std::equal(grand.begin() + split, grand.end(), basses.begin() + split));
 }

@@ -2,6 +2,11 @@
 #include "screen/graphics_setup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
 
 #include "notation_screen.h"
 
@@ -41,6 +46,78 @@ TEST(OpenGraphics, ForcesThePreferredModeAndReadsTheMetrics) {
     EXPECT_EQ(y175, Nearest(175 * c.maxY / 350.0));
     EXPECT_TRUE(pc::Gfx().IsGraphicsMode());
   }
+}
+
+// Runs a test in a fresh current directory, the one the graphics library looks for driver
+// files in.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) != nullptr) old_ = buffer;
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+  }
+  ~InDirectory() {
+    if (!old_.empty()) {
+      EXPECT_EQ(chdir(old_.c_str()), 0);
+    }
+  }
+
+ private:
+  std::string old_;
+};
+
+// OpenGraphics, expecting a fatal stop; returns its exit code and the text screen.
+int OpenExpectingStop(std::string& text) {
+  int exitCode = -1;
+  try {
+    OpenGraphics();
+  } catch (const pc::HaltRequest& halt) {
+    exitCode = halt.exitCode;
+  }
+  text = pc::Text().DumpTrimmed();
+  return exitCode;
+}
+
+TEST(OpenGraphics, ADisplayWithoutItsDriverFileStopsWithTheLibraryMessage) {
+  for (pc::Adapter adapter : {pc::Adapter::Att400, pc::Adapter::Ibm8514, pc::Adapter::Pc3270}) {
+    NotationScreen screen(adapter, false);
+    InDirectory dir(test::MakeTempDir("hv-no-driver"));
+    std::string text;
+    EXPECT_EQ(OpenExpectingStop(text), 1);
+    EXPECT_NE(text.find("Graphics error"), std::string::npos) << text;
+  }
+}
+
+TEST(OpenGraphics, RefusedDriversStopOnceTheScreenIsOpen) {
+  for (pc::Adapter adapter : {pc::Adapter::Ibm8514, pc::Adapter::Pc3270}) {
+    NotationScreen screen(adapter, false);
+    const std::string folder = test::MakeTempDir("hv-driver");
+    std::ofstream(folder + "/" + pc::InfoFor(adapter).driverFile) << "driver";
+    InDirectory dir(folder);
+    std::string text;
+    EXPECT_EQ(OpenExpectingStop(text), 1);
+    EXPECT_NE(text.find("Incompatible graphics driver - must be Herc/CGA/EGA/VGA."),
+              std::string::npos)
+        << text;
+  }
+}
+
+TEST(OpenGraphics, AttWithItsDriverFileUsesTheTwoColourMode) {
+  NotationScreen screen(pc::Adapter::Att400, false);
+  const std::string folder = test::MakeTempDir("hv-driver");
+  std::ofstream(folder + "/ATT.BGI") << "driver";
+  InDirectory dir(folder);
+  OpenGraphics();
+  EXPECT_EQ(graphDriver, 8);
+  EXPECT_EQ(graphMode, 4);
+  EXPECT_EQ(maxX, 639);
+  EXPECT_EQ(maxY, 199);
+  EXPECT_EQ(DisplayClassOf(graphDriver), DisplayClass::Palette);
+  // Only two colours: every item is drawn in colour 1 on a background of colour 0.
+  EXPECT_EQ(DrawColor[2], 1);
+  EXPECT_EQ(DrawColor[8], 1);
+  EXPECT_EQ(DrawColor[9], 0);
 }
 
 TEST(OpenGraphics, ShowsTheMouseCursor) {
@@ -113,7 +190,7 @@ struct BackgroundCase {
 TEST(ApplyColorScheme, LightBackgroundsMakeEntryFifteenBlack) {
   const BackgroundCase cases[] = {{15, 0}, {14, 0}, {11, 0}, {10, 0}, {1, 63},
                                   {0, 63}, {7, 63}, {9, 63}, {12, 63}};
-  for (pc::Adapter adapter : {pc::Adapter::Vga, pc::Adapter::Ega, pc::Adapter::EgaMono}) {
+  for (pc::Adapter adapter : {pc::Adapter::Vga, pc::Adapter::Ega}) {
     NotationScreen screen(adapter);
     for (const BackgroundCase& c : cases) {
       setup.ColorSlot(9) = static_cast<uint8_t>(c.background);
@@ -122,6 +199,22 @@ TEST(ApplyColorScheme, LightBackgroundsMakeEntryFifteenBlack) {
       EXPECT_EQ(screen.G().Palette()[0], PALETTE_TABLE[c.background]);
       EXPECT_EQ(DrawColor[9], 9);
     }
+  }
+}
+
+TEST(ApplyColorScheme, ModesWithFewerColoursDrawEveryItemVisibly) {
+  for (pc::Adapter adapter : {pc::Adapter::Ega64, pc::Adapter::EgaMono}) {
+    NotationScreen screen(adapter);
+    for (int k = 1; k <= 10; ++k) {
+      if (k == 9) continue;
+      EXPECT_GT(DrawColor[k], 0) << "slot " << k;
+      EXPECT_LE(DrawColor[k], maxColor) << "slot " << k;
+      EXPECT_EQ(DrawColor[k], std::min(k, static_cast<int>(maxColor)));
+    }
+    EXPECT_EQ(DrawColor[9], 0);
+    EXPECT_EQ(screen.G().Palette()[0], PALETTE_TABLE[setup.ColorSlot(9)]);
+    EXPECT_EQ(screen.G().Palette()[1], PALETTE_TABLE[setup.ColorSlot(1)]);
+    EXPECT_EQ(screen.G().GraphResult(), pc::kGrOk);
   }
 }
 

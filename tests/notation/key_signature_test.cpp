@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "notation/glyphs.h"
 #include "notation/ordering.h"
 #include "notation/staff.h"
 #include "notation_screen.h"

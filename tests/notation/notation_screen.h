@@ -54,6 +54,8 @@ class NotationScreen {
     return s;
   }
   static void Clear() { pc::Gfx().ClearDevice(); }
+  // The framebuffer value a drawing colour leaves on this screen.
+  static int Ink(int colour) { return colour & maxColor; }
   // Pixels that differ between two frames.
   static int Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int n = 0;

@@ -41,14 +41,15 @@ void Oops() {
   }
 }
 
-// The screen as fresh staves with these entries placed on them (virtual x given).
+// The screen as fresh staves with these stored entries drawn on them (no note on 33).
 std::vector<uint8_t> Fresh(const std::vector<ScoreEntry>& entries) {
   const int16_t count = entryCount;
   const int16_t remembered = rememberedCount;
   const ScoreRecords saved = ScoreBuffer;
   ClearScoreBuffer();
   DrawEmptyStaves(1);
-  for (const ScoreEntry& e : entries) PlaceIcon(e.position, e.x, e.code);
+  for (const ScoreEntry& e : entries) ScoreBuffer[++entryCount] = e;
+  DrawScore();
   const std::vector<uint8_t> frame = NotationScreen::Frame();
   ScoreBuffer = saved;
   entryCount = count;
@@ -72,7 +73,7 @@ TEST_P(ScoreTest, PlaceIconStoresTheVirtualXAndDrawsInTheNotesColour) {
   int notes = 0;
   for (size_t k = 0; k < frame.size(); ++k) {
     if (frame[k] != empty[k]) {
-      EXPECT_EQ(frame[k], DrawColor[8]);
+      EXPECT_EQ(frame[k], NotationScreen::Ink(DrawColor[8]));
       ++notes;
     }
   }
@@ -183,19 +184,21 @@ TEST_P(ScoreTest, ErasingOnAnEmptyScoreChangesNothing) {
 TEST_P(ScoreTest, ErasingInTheMiddleMovesTheEntryToTheEndAndRepairsTheStaff) {
   NotationScreen screen(GetParam());
   DrawEmptyStaves(1);
-  const ScoreEntry a{17, 200, 37}, b{17, 260, 38}, c{13, 320, 36}, d{27, 300, 37};
-  for (const ScoreEntry& e : {a, b, c, d}) PlaceIcon(e.position, ClickX(e.x), e.code);
-  EraseIcon(ClickX(262), 17);
+  PlaceIcon(17, ClickX(200), QUARTER_NOTE);
+  PlaceIcon(17, ClickX(260), EIGHTH_NOTE);
+  PlaceIcon(13, ClickX(320), HALF_NOTE);
+  PlaceIcon(27, ClickX(300), QUARTER_NOTE);
+  const ScoreEntry a = ScoreBuffer[1], b = ScoreBuffer[2], c = ScoreBuffer[3], d = ScoreBuffer[4];
+  EraseIcon(ClickX(b.x + 2), 17);
   EXPECT_EQ(entryCount, 3);
   EXPECT_EQ(rememberedCount, 4);
-  EXPECT_EQ(ScoreBuffer[1].x, a.x);
-  EXPECT_EQ(ScoreBuffer[2].x, c.x);
-  EXPECT_EQ(ScoreBuffer[3].x, d.x);
-  EXPECT_EQ(ScoreBuffer[4].x, b.x);  // kept for Oops
-  EXPECT_EQ(NotationScreen::Frame(),
-            Fresh({{a.position, static_cast<int16_t>(ClickX(a.x)), a.code},
-                   {c.position, static_cast<int16_t>(ClickX(c.x)), c.code},
-                   {d.position, static_cast<int16_t>(ClickX(d.x)), d.code}}));
+  EXPECT_EQ(ScoreBuffer[1], a);
+  EXPECT_EQ(ScoreBuffer[2], c);
+  EXPECT_EQ(ScoreBuffer[3], d);
+  EXPECT_EQ(ScoreBuffer[4], b);  // kept for Oops
+  // The screen is as if the erased note had never been written.
+  const auto repaired = NotationScreen::Frame();
+  EXPECT_EQ(NotationScreen::Differences(repaired, Fresh({a, c, d})), 0);
 }
 
 TEST_P(ScoreTest, TheLedgerLineOfMiddleCIsWipedAndRestored) {
@@ -205,16 +208,18 @@ TEST_P(ScoreTest, TheLedgerLineOfMiddleCIsWipedAndRestored) {
   PlaceIcon(21, ClickX(210), QUARTER_NOTE);
   PlaceIcon(21, ClickX(300), WHOLE_NOTE);
   const int row = ToDevY(145);
-  for (int v = 187; v <= 213; ++v) ASSERT_EQ(NotationScreen::At(ToDevX(v), row), DrawColor[8]);
+  for (int v = 187; v <= 213; ++v)
+    ASSERT_EQ(NotationScreen::At(ToDevX(v), row), NotationScreen::Ink(DrawColor[8]));
   // The second note goes; its ledger line overlapped the first one's.
   EraseIcon(ClickX(210), 21);
   EXPECT_EQ(entryCount, 2);
-  for (int v = 187; v <= 203; ++v) EXPECT_EQ(NotationScreen::At(ToDevX(v), row), DrawColor[8]) << v;
+  for (int v = 187; v <= 203; ++v)
+    EXPECT_EQ(NotationScreen::At(ToDevX(v), row), NotationScreen::Ink(DrawColor[8])) << v;
   for (int v = 205; v <= 213; ++v) EXPECT_EQ(NotationScreen::At(ToDevX(v), row), 0) << v;
-  EXPECT_EQ(NotationScreen::At(ToDevX(295), row), DrawColor[8]);
+  EXPECT_EQ(NotationScreen::At(ToDevX(295), row), NotationScreen::Ink(DrawColor[8]));
   RemoveLastIcon();  // the whole note at 300
   for (int v = 287; v <= 303; ++v) EXPECT_EQ(NotationScreen::At(ToDevX(v), row), 0) << v;
-  EXPECT_EQ(NotationScreen::At(ToDevX(195), row), DrawColor[8]);
+  EXPECT_EQ(NotationScreen::At(ToDevX(195), row), NotationScreen::Ink(DrawColor[8]));
 }
 
 TEST_P(ScoreTest, EveryGlyphIsWipedWithoutATrace) {
@@ -243,7 +248,8 @@ TEST_P(ScoreTest, DrawScoreLeavesOutNotesOnTheLowestLedgerLine) {
   const auto empty = NotationScreen::Frame();
   PlaceIcon(33, ClickX(300), QUARTER_NOTE);
   EXPECT_GT(NotationScreen::Differences(NotationScreen::Frame(), empty), 20);
-  EXPECT_EQ(NotationScreen::At(ToDevX(295), ToDevY(215)), DrawColor[8]);  // its ledger line
+  EXPECT_EQ(NotationScreen::At(ToDevX(295), ToDevY(215)),
+            NotationScreen::Ink(DrawColor[8]));  // its ledger line
   DrawEmptyStaves(1);
   DrawScore();
   EXPECT_EQ(NotationScreen::Frame(), empty);

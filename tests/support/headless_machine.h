@@ -2,6 +2,8 @@
 // runner for the real binary with a script.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

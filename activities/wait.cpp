@@ -1,0 +1,37 @@
+#include "activities/wait.h"
+
+#include "platform/pc.h"
+#include "screen/input.h"
+#include "screen/main_screen.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+constexpr uint8_t kScanAltB = 0x30;
+constexpr int16_t kAbortCode = 6;
+
+void DrainKeyboard() {
+  while (pc::KeyPressed()) pc::ReadKey();
+}
+}  // namespace
+
+void WaitForClickOrKey() {
+  MouseFlush();
+  DrainKeyboard();
+  for (;;) {
+    if (pc::KeyPressed()) {
+      if (pc::ReadKey() == 0 && pc::ReadKey() == kScanAltB) commandCode = kAbortCode;
+      break;
+    }
+    ButtonPresses left = MouseButtonPresses(kLeftButton);
+    if (left.pressCount > 0) {
+      commandCode = HitTest(left.pressX, left.pressY);
+      break;
+    }
+    if (MouseButtonPresses(kRightButton).pressCount > 0) break;
+  }
+  if (commandCode == kAbortCode) Highlight(kAbortCode, false);
+}
+
+}  // namespace hv

@@ -1,0 +1,44 @@
+// FluidSynth behind small owning wrappers: the settings, the synthesizer with one SoundFont,
+// MIDI messages applied to it and 16-bit stereo frames rendered from it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+
+namespace hv::pc {
+
+class FluidEngine {
+ public:
+  static constexpr int kSampleRate = 44100;
+
+  // Null (with `error` set) when the synthesizer cannot be made or the SoundFont not loaded.
+  static std::unique_ptr<FluidEngine> Create(const std::string& soundFont, std::string& error);
+  ~FluidEngine();
+  FluidEngine(const FluidEngine&) = delete;
+  FluidEngine& operator=(const FluidEngine&) = delete;
+
+  // One complete channel message (system messages are ignored).
+  void Apply(std::span<const uint8_t> message);
+  // `frames` interleaved stereo frames.
+  void Render(int16_t* out, int frames);
+
+ private:
+  FluidEngine() = default;
+  struct SettingsDeleter {
+    void operator()(_fluid_hashtable_t* s) const;
+  };
+  struct SynthDeleter {
+    void operator()(_fluid_synth_t* s) const;
+  };
+  std::unique_ptr<_fluid_hashtable_t, SettingsDeleter> settings_;
+  std::unique_ptr<_fluid_synth_t, SynthDeleter> synth_;  // declared last: deleted first
+  std::vector<float> left_, right_;
+};
+
+}  // namespace hv::pc

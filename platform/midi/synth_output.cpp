@@ -1,0 +1,295 @@
+// The built-in synthesizer: FluidSynth heard through an SDL2 audio device and/or rendered to a
+// WAV file. Messages carry their program time and land on their own sample frame:
+// - audio device: the first callback ties program time to the stream (the frame being
+//   rendered then is "now" plus one buffer of latency); later callbacks nudge that tie so the
+//   latency stays one buffer however the device's clock drifts against the program's;
+// - virtual time: RenderUntil renders exactly the frames of the program time passed;
+// - real time without a device (headless, or no device could be opened): a thread of its
+//   own renders a little behind the clock into the WAV file.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/midi/event_ring.h"
+#include "platform/midi/fluid_engine.h"
+#include "platform/midi/outputs.h"
+#include "platform/midi/wav_writer.h"
+
+namespace hv::pc {
+
+namespace {
+
+constexpr int kRate = FluidEngine::kSampleRate;
+constexpr int kDeviceBufferFrames = 256;  // about 5.8 ms
+constexpr int kChunkFrames = 1024;
+// The render thread keeps this far behind the clock so that messages sent on time are there
+// before their frames are rendered.
+constexpr int64_t kThreadLagUs = 20000;
+constexpr auto kThreadPeriod = std::chrono::milliseconds(5);
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+int64_t FrameOfUs(int64_t us) {
+  return FloorDiv(us * kRate, 1000000);
+}
+
+class FluidSynthOutput final : public SynthOutput {
+ public:
+  FluidSynthOutput(std::unique_ptr<FluidEngine> engine, const Clock* clock)
+      : engine_(std::move(engine)), clock_(clock), rendered_(FrameOfUs(clock->NowUs())) {}
+  ~FluidSynthOutput() override { Close(); }
+
+  bool OpenWav(const std::string& path, std::string& error) {
+    return wav_.Open(path, kRate, 2, error);
+  }
+  bool HasWav() const { return wav_.IsOpen(); }
+
+  bool OpenDevice(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Harmovista");
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    want.callback = &FluidSynthOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      error = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    latencyFrames_ = have.samples > 0 ? have.samples : kDeviceBufferFrames;
+    mode_ = Mode::kDevice;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void StartVirtual() { mode_ = Mode::kVirtual; }
+
+  void StartThread() {
+    mode_ = Mode::kThread;
+    thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(threadMutex_);
+      while (!stopThread_) {
+        RenderToFrame(FrameOfUs(clock_->NowUs() - kThreadLagUs));
+        threadWake_.wait_for(lock, kThreadPeriod, [this] { return stopThread_; });
+      }
+    });
+  }
+
+  void Send(int64_t timeUs, std::span<const uint8_t> message) override {
+    if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
+    TimedMessage m;
+    m.timeUs = timeUs;
+    m.length = static_cast<uint8_t>(message.size());
+    std::copy(message.begin(), message.end(), m.bytes);
+    ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+  }
+
+  void RenderUntil(int64_t nowUs) override {
+    if (!closed_ && mode_ == Mode::kVirtual) RenderToFrame(FrameOfUs(nowUs));
+  }
+
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (mode_ == Mode::kDevice) {
+      SDL_CloseAudioDevice(device_);  // returns once no callback runs any more
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      device_ = 0;
+    } else if (mode_ == Mode::kThread) {
+      {
+        std::lock_guard<std::mutex> lock(threadMutex_);
+        stopThread_ = true;
+      }
+      threadWake_.notify_all();
+      thread_.join();
+      RenderToFrame(FrameOfUs(clock_->NowUs()));
+    }
+    wav_.Close();
+  }
+
+ private:
+  enum class Mode { kVirtual, kDevice, kThread };
+
+  // Renders up to (not including) `frame`, each message at its own frame.
+  void RenderToFrame(int64_t frame) {
+    while (rendered_ < frame) {
+      for (const TimedMessage* m = ring_.Peek(); m != nullptr && FrameOfUs(m->timeUs) <= rendered_;
+           m = ring_.Peek()) {
+        engine_->Apply(m->Message());
+        ring_.Pop();
+      }
+      int64_t end = frame;
+      if (const TimedMessage* m = ring_.Peek()) end = std::min(end, FrameOfUs(m->timeUs));
+      const int n = static_cast<int>(std::min<int64_t>(end - rendered_, kChunkFrames));
+      engine_->Render(chunk_.data(), n);
+      wav_.Write(chunk_.data(), n);
+      rendered_ += n;
+    }
+  }
+
+  static void Callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<FluidSynthOutput*>(user);
+    self->DeviceCallback(reinterpret_cast<int16_t*>(stream), len / 4);
+  }
+
+  int64_t DeviceFrame(int64_t us) const {
+    return anchorFrame_ + FloorDiv((us - anchorUs_) * kRate, 1000000);
+  }
+
+  void DeviceCallback(int16_t* out, int frames) {
+    const int64_t now = clock_->NowUs();
+    const int64_t bufferStart = streamFrames_;
+    if (!anchored_) {
+      anchorFrame_ = bufferStart + latencyFrames_;
+      anchorUs_ = now;
+      anchored_ = true;
+    } else {
+      // How far ahead of the stream "now" lands, against the one buffer wanted.
+      const int64_t error = DeviceFrame(now) - bufferStart - latencyFrames_;
+      if (error > 16 * latencyFrames_ || error < -16 * latencyFrames_) {
+        anchorFrame_ = bufferStart + latencyFrames_;  // the stream stalled or jumped
+        anchorUs_ = now;
+        meanError_ = 0;
+      } else {
+        meanError_ += (static_cast<double>(error) - meanError_) * 0.02;
+        if (meanError_ > latencyFrames_ / 4.0 || meanError_ < -latencyFrames_ / 4.0) {
+          const auto step = static_cast<int64_t>(meanError_ * 0.1);
+          const int64_t nudge = step != 0 ? step : (meanError_ > 0 ? 1 : -1);
+          anchorFrame_ -= nudge;
+          meanError_ -= static_cast<double>(nudge);
+        }
+      }
+    }
+    int pos = 0;
+    while (pos < frames) {
+      if (const TimedMessage* m = ring_.Peek()) {
+        const int64_t at = DeviceFrame(m->timeUs) - bufferStart;
+        if (at <= pos) {
+          engine_->Apply(m->Message());
+          ring_.Pop();
+          continue;
+        }
+        if (at < frames) {
+          engine_->Render(out + 2 * pos, static_cast<int>(at) - pos);
+          pos = static_cast<int>(at);
+          continue;
+        }
+      }
+      engine_->Render(out + 2 * pos, frames - pos);
+      pos = frames;
+    }
+    streamFrames_ += frames;
+    wav_.Write(out, static_cast<size_t>(frames));
+  }
+
+  std::unique_ptr<FluidEngine> engine_;
+  const Clock* clock_;
+  WavWriter wav_;
+  EventRing<16384> ring_;
+  Mode mode_ = Mode::kVirtual;
+  bool closed_ = false;
+
+  // Virtual time and the render thread.
+  int64_t rendered_;
+  std::array<int16_t, 2 * kChunkFrames> chunk_{};
+  std::thread thread_;
+  std::mutex threadMutex_;
+  std::condition_variable threadWake_;
+  bool stopThread_ = false;
+
+  // The audio device (its callback's own state).
+  SDL_AudioDeviceID device_ = 0;
+  int latencyFrames_ = kDeviceBufferFrames;
+  bool anchored_ = false;
+  int64_t anchorFrame_ = 0;
+  int64_t anchorUs_ = 0;
+  int64_t streamFrames_ = 0;
+  double meanError_ = 0;
+};
+
+void Complain(const std::string& line) {
+  std::fprintf(stderr, "harmovista: %s\n", line.c_str());
+}
+
+}  // namespace
+
+std::string FindDefaultSoundFont() {
+  static const char* const kPlaces[] = {
+      "/usr/share/sounds/sf2/default-GM.sf2",        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",        "/usr/share/sounds/sf3/default-GM.sf3",
+      "/usr/share/sounds/sf3/MuseScore_General.sf3", "/usr/share/soundfonts/default.sf2",
+      "/usr/share/soundfonts/FluidR3_GM.sf2",        "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
+      "/usr/local/share/soundfonts/default.sf2",
+  };
+  for (const char* p : kPlaces) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p;  // follows the alternatives link
+  }
+  return {};
+}
+
+std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
+  if (config.clock == nullptr) {
+    Complain("the synthesizer has no clock; no built-in synthesizer");
+    return nullptr;
+  }
+  const std::string soundFont =
+      config.soundFont.empty() ? FindDefaultSoundFont() : config.soundFont;
+  if (soundFont.empty()) {
+    Complain("no General MIDI SoundFont is installed (--soundfont=FILE names one)");
+    return nullptr;
+  }
+  std::string error;
+  std::unique_ptr<FluidEngine> engine = FluidEngine::Create(soundFont, error);
+  if (!engine) {
+    Complain(error);
+    return nullptr;
+  }
+  auto synth = std::make_unique<FluidSynthOutput>(std::move(engine), config.clock);
+  if (!config.wavPath.empty() && !synth->OpenWav(config.wavPath, error)) {
+    Complain("cannot write the WAV file " + config.wavPath + ": " + error);
+    if (config.clock->IsVirtual() || !config.audioDevice) return nullptr;
+  }
+  if (config.clock->IsVirtual()) {
+    if (!synth->HasWav()) {
+      Complain("in virtual time the synthesizer only renders to a WAV file (--audio-out)");
+      return nullptr;
+    }
+    synth->StartVirtual();
+    return synth;
+  }
+  if (config.audioDevice) {
+    if (synth->OpenDevice(error)) return synth;
+    if (!synth->HasWav()) {
+      Complain("no audio device (" + error + "); no built-in synthesizer");
+      return nullptr;
+    }
+    Complain("no audio device (" + error + "); the synthesizer renders to the WAV file only");
+  } else if (!synth->HasWav()) {
+    Complain("without an audio device the synthesizer needs a WAV file (--audio-out)");
+    return nullptr;
+  }
+  synth->StartThread();
+  return synth;
+}
+
+}  // namespace hv::pc

@@ -1,0 +1,142 @@
+// The real binary: its exit codes and what it writes, driven headless by scripts.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "headless_machine.h"
+
+namespace hv::test {
+namespace {
+
+std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+TEST(Binary, AWrongHostOptionExitsWithTwoAndTheUsage) {
+  const std::string dir = MakeTempDir("bin-opt");
+  RunResult r = RunBinary({"--headless", "--mpu=0x330"}, dir);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(FirstLine(r.err), "harmovista: option --mpu needs PORT,IRQ (e.g. 0x330,2): --mpu=0x330");
+  EXPECT_NE(r.err.find("usage: harmovista"), std::string::npos);
+  EXPECT_EQ(r.out, "");
+  r = RunBinary({"--frobnicate"}, dir);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(FirstLine(r.err), "harmovista: unknown option --frobnicate");
+}
+
+TEST(Binary, HelpAndVersionGoToStandardOutput) {
+  const std::string dir = MakeTempDir("bin-help");
+  RunResult r = RunBinary({"--help"}, dir);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(FirstLine(r.out), "usage: harmovista [HOST OPTIONS] [/NORAND] [student-file]");
+  EXPECT_EQ(r.err, "");
+  r = RunBinary({"--version"}, dir);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("Harmovista ", 0), 0u);
+}
+
+TEST(Binary, ListingMidiPortsEndsTheRun) {
+  const std::string dir = MakeTempDir("bin-ports");
+  RunResult r = RunBinary({"--list-midi-ports"}, dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.rfind("in: ", 0) == 0 || line.rfind("out: ", 0) == 0) << line;
+}
+
+TEST(Binary, AScriptLineThatDoesNotParseStopsTheRunNamingIt) {
+  const std::string dir = MakeTempDir("bin-parse");
+  RunResult r = RunHarmovista({}, "# a script\nwait 100\nkey ENTER\nclick 10 ten\n", dir);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("click 10 ten"), std::string::npos) << r.err;
+  EXPECT_FALSE(FileExists(dir + "/Harmvst.Dat"));  // the program never started
+}
+
+TEST(Binary, AMissingScriptStopsTheRun) {
+  const std::string dir = MakeTempDir("bin-noscript");
+  RunResult r = RunBinary({"--headless", "--script=" + dir + "/none.txt"}, dir);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
+}
+
+// A program that still waits for input when its script has ended is stopped 60 s of program
+// time later; the screenshots it asked for are there.
+TEST(Binary, AScriptThatNeverQuitsEndsWithThreeAndTheScreensAreSaved) {
+  const std::string dir = MakeTempDir("bin-timeout");
+  RunResult r = RunHarmovista({"--midi-log=" + dir + "/midi.log"},
+                              "wait 4000\nscreenshot early\nwait 20000\nscreenshot late\n", dir);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("60 s of program time"), std::string::npos) << r.err;
+  for (const char* name : {"early", "late"}) {
+    PngImage png;
+    std::string error;
+    ASSERT_TRUE(ReadPng(dir + "/" + name + ".png", png, error)) << error;
+    const bool graphics = png.width == 640 && png.height == 480;
+    const bool text = png.width == 720 && png.height == 400;
+    EXPECT_TRUE(graphics || text) << name << ": " << png.width << "x" << png.height;
+  }
+  EXPECT_TRUE(FileExists(dir + "/midi.log"));
+}
+
+TEST(Binary, TheSameScriptGivesTheSameScreensAndMidiLog) {
+  const std::string script = "wait 3000\nscreenshot a\nwait 3000\nscreenshot b\n";
+  std::string shots[2][2], logs[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string dir = MakeTempDir("bin-repeat");
+    RunResult r = RunHarmovista({"--midi-log=" + dir + "/midi.log"}, script, dir);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    shots[run][0] = ReadFileText(dir + "/a.png");
+    shots[run][1] = ReadFileText(dir + "/b.png");
+    logs[run] = ReadFileText(dir + "/midi.log");
+  }
+  EXPECT_FALSE(shots[0][0].empty());
+  EXPECT_EQ(shots[0][0], shots[1][0]);
+  EXPECT_EQ(shots[0][1], shots[1][1]);
+  EXPECT_EQ(logs[0], logs[1]);
+}
+
+TEST(Binary, ATextDumpOnTheGraphicsScreenOrTheTextScreen) {
+  // Whichever screen is up: a text dump is 25 lines, or an error naming the line on the
+  // graphics screen.
+  const std::string dir = MakeTempDir("bin-text");
+  RunResult r = RunHarmovista({}, "wait 5000\ntext page\n", dir);
+  if (r.exitCode == 2) {
+    EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("graphics screen"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir + "/page.txt"));
+  } else {
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    const std::string dump = ReadFileText(dir + "/page.txt");
+    int lines = 0;
+    for (char c : dump) lines += c == '\n';
+    EXPECT_EQ(lines, 25);
+  }
+}
+
+TEST(Binary, SigtermEndsARealTimeRunCleanly) {
+  const std::string dir = MakeTempDir("bin-term");
+  ChildProcess child(HV_BINARY, {"--headless", "--midi-out=none", "--midi-in=none"}, dir);
+  ASSERT_TRUE(child.Started());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_FALSE(child.Exited()) << "the program ended by itself";
+  child.Signal(SIGTERM);
+  RunResult r = child.Wait(20000);
+  EXPECT_EQ(r.exitCode, 143) << r.err;
+  EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
+}
+
+TEST(Binary, SigintGives130) {
+  const std::string dir = MakeTempDir("bin-int");
+  ChildProcess child(HV_BINARY, {"--headless", "--midi-out=none", "--midi-in=none"}, dir);
+  ASSERT_TRUE(child.Started());
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  child.Signal(SIGINT);
+  RunResult r = child.Wait(20000);
+  EXPECT_EQ(r.exitCode, 130) << r.err;
+}
+
+}  // namespace
+}  // namespace hv::test
