@@ -10,7 +10,7 @@ namespace {
 
 // Track 1: the melody (notes 60..74), the last note held with the pedal.
 const std::vector<const char*> MELODY = {
-    /* 1 C    */ "v90 C4:e E4:e G4:e C5:e E5:q. D5:e",
+    /* 1 C    */ "v90 C4:e E4:e G4:e C5:e D5:q. B4:e",
     /* 2 F G7 */ "C5:q A4:e F4:e G4:e B4:e D5:e B4:e",
     /* 3 C    */ "E4:e G4:e P+ C5=230:h. P-",
 };

@@ -2,7 +2,7 @@
 // outline design points to device pixels.
 #pragma once
 
-#include "platform/graphics/graphics.h"
+#include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 

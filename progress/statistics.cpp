@@ -4,14 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#if __has_include("activities/frame.h")
-#include "activities/frame.h"
-#else
-namespace hv {
-void WaitForClickOrKey();  // the activity frame's wait for a click or a key
-}
-#endif
-
+#include "activities/wait.h"
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/student.h"

@@ -22,8 +22,9 @@ std::string HostPath(const std::string& name) {
 // A missing file is "file not found" when its folder is there, else "path not found".
 int MissingEntryError(const std::string& path) {
   std::string::size_type slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  if (folder.empty()) folder = "/";
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : path.substr(0, slash);
   struct stat st {};
   if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kDosFileNotFound;
   return kDosPathNotFound;

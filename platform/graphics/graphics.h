@@ -126,7 +126,12 @@ class Graphics {
                                                     // in the fill style
   void DrawPoly(const std::vector<Point>& points);
   void FloodFill(int x, int y, int border);
+  // Text in the drawing colour (never XOR). Justification at the point: the default font's
+  // glyph box (left column, centre, or right column on x; top row, centre, or bottom row on
+  // y); the stroked fonts' advance width horizontally and, vertically, the top of the
+  // capitals (top), the middle of the line (centre) or the baseline (bottom).
   void OutTextXY(int x, int y, std::string_view text);
+  // At the current position, which moves on by the text's width when left-justified.
   void OutText(std::string_view text);
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
@@ -135,9 +140,9 @@ class Graphics {
   static constexpr int kStrokeLineHeight = 31;
 
   // --- images -----------------------------------------------------------------------------
-  uint32_t ImageSize(int x1, int y1, int x2, int y2) const;
   // 6 + ceil(width x bits per pixel / 8) x height; 4 bits per pixel with 16 colours, 2 with
   // 4, 1 with 2, 8 with 256.
+  uint32_t ImageSize(int x1, int y1, int x2, int y2) const;
   // Copies the rectangle into `buffer` (resized to ImageSize): width and height (16-bit, low
   // byte first), two reserved bytes, then the rows, packed, leftmost pixel in the high bits.
   void GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer) const;

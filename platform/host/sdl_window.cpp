@@ -146,6 +146,7 @@ struct SdlWindow::Impl {
   bool fullscreen = false;
   bool suppressText = false;  // the key that just went down must not also give its text
   bool videoInited = false;
+  Uint64 lastPumpMs = 0;
 };
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::string& error) {
@@ -227,6 +228,11 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink) {
   Impl& m = *impl_;
+  // A program that calls in again at once finds nothing new: the display connection is asked
+  // at most once a millisecond unless the call waits.
+  const Uint64 nowTicks = SDL_GetTicks64();
+  if (timeoutMs <= 0 && nowTicks == m.lastPumpMs) return;
+  m.lastPumpMs = nowTicks;
   SDL_Event ev;
   bool have = timeoutMs > 0 ? SDL_WaitEventTimeout(&ev, timeoutMs) == 1 : SDL_PollEvent(&ev) == 1;
   auto mouseTo = [&](int wx, int wy) {
@@ -305,13 +311,18 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
 }
 
 void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
+  if (Upload(frame, cursor)) Show();
+}
+
+bool SdlWindow::Upload(const RgbImage& frame, const CursorOverlay& cursor) {
   Impl& m = *impl_;
-  if (frame.width <= 0 || frame.height <= 0) return;
+  if (frame.width <= 0 || frame.height <= 0) return false;
   if (!m.texture || m.textureW != frame.width || m.textureH != frame.height) {
     if (m.texture) SDL_DestroyTexture(m.texture);
     m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   frame.width, frame.height);
-    if (!m.texture) return;
+    if (!m.texture) return false;
+    SDL_SetTextureBlendMode(m.texture, SDL_BLENDMODE_NONE);  // the alpha byte is not used
     m.textureW = frame.width;
     m.textureH = frame.height;
   }
@@ -319,7 +330,7 @@ void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
   m.frameH = frame.height;
   void* raw = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(m.texture, nullptr, &raw, &pitch) != 0) return;
+  if (SDL_LockTexture(m.texture, nullptr, &raw, &pitch) != 0) return false;
   auto* dst = static_cast<uint32_t*>(raw);
   const int pitchPixels = pitch / 4;
   for (int y = 0; y < frame.height; ++y)
@@ -333,6 +344,12 @@ void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
     DrawTextCursorCell(dst, frame.width, frame.height, pitchPixels, cursor.col, cursor.row);
   }
   SDL_UnlockTexture(m.texture);
+  return true;
+}
+
+void SdlWindow::Show() {
+  Impl& m = *impl_;
+  if (!m.texture) return;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
   const Rect area = LetterboxRect(ow, oh);

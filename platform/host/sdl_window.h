@@ -56,8 +56,12 @@ class SdlWindow {
   // request and the fullscreen toggles.
   void PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink);
 
-  // Shows `frame` (kept by the caller until the next call) with the cursor drawn over it.
+  // Shows `frame` with the cursor drawn over it: Upload, then Show.
   void Present(const RgbImage& frame, const CursorOverlay& cursor);
+  // Copies the frame into the window's texture and draws the cursor over the copy.
+  bool Upload(const RgbImage& frame, const CursorOverlay& cursor);
+  // Draws the texture letterboxed into the window and shows it.
+  void Show();
   // True when the window needs drawing again (exposed, resized, toggled).
   bool NeedsRedraw() const { return needsRedraw_; }
   double RefreshHz() const { return refreshHz_; }

@@ -186,7 +186,8 @@ TEST(MpuInterrupt, ProgramChangeKeepsData2) {
 TEST(MpuInterrupt, RingWrapsAt512) {
   FakeMpuRig rig;
   MpuInstallHandler(2);
-  for (int k = 1; k <= 512; ++k) rig.mpu.SendToHost({0x00, 0x90, static_cast<uint8_t>(k & 0x7F), 1});
+  for (int k = 1; k <= 512; ++k)
+    rig.mpu.SendToHost({0x00, 0x90, static_cast<uint8_t>(k & 0x7F), 1});
   EXPECT_EQ(writeIndex, 1);
   EXPECT_EQ(NewestMidiEventNumber(), 512);
   EXPECT_EQ(midiEventBuffer.Entry(512).data1, 512 & 0x7F);
@@ -416,9 +417,9 @@ TEST(MpuExitSequence, StopsPlaybackResetsAndRestores) {
   MpuExitSequence();
   const Bytes commands = rig.mpu.Commands();
   ASSERT_GE(commands.size(), 4u);
-  EXPECT_EQ(commands[0], 0x05);         // playback stopped first
+  EXPECT_EQ(commands[0], 0x05);                    // playback stopped first
   EXPECT_EQ(commands[commands.size() - 2], 0xFF);  // then the reset
-  EXPECT_EQ(commands.back(), 0x88);     // thru off after exit
+  EXPECT_EQ(commands.back(), 0x88);                // thru off after exit
   EXPECT_EQ(pc::GetIntVec(10), &Dummy);
   EXPECT_FALSE(playing);
   EXPECT_FALSE(playEnded);

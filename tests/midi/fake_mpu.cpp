@@ -58,7 +58,9 @@ void FakeMpu::ClearLog() {
   statusReads = 0;
 }
 
-void FakeMpu::UpdateLine() { machine_.GetPic().SetLine(irq_, !toHost_.empty()); }
+void FakeMpu::UpdateLine() {
+  machine_.GetPic().SetLine(irq_, !toHost_.empty());
+}
 
 uint8_t FakeMpu::In(uint16_t port) {
   if (port == dataPort_ + 1) {

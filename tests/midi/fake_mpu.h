@@ -20,11 +20,11 @@ class FakeMpu final : public pc::IoDevice {
   explicit FakeMpu(pc::Machine& machine, uint16_t dataPort = 0x330, int irq = 2);
 
   // --- how the card behaves ------------------------------------------------------------------
-  int resetsIgnored = 0;                 // resets that get no answer before one is acknowledged
-  std::optional<uint8_t> resetAnswer;    // answer every reset with this byte instead of 0xFE
-  bool acknowledgeCommands = true;       // other commands get 0xFE
-  bool neverReady = false;               // status bit 6 stays set
-  std::vector<uint8_t> extraBeforeAck;   // bytes the card sends ahead of each command's ack
+  int resetsIgnored = 0;                // resets that get no answer before one is acknowledged
+  std::optional<uint8_t> resetAnswer;   // answer every reset with this byte instead of 0xFE
+  bool acknowledgeCommands = true;      // other commands get 0xFE
+  bool neverReady = false;              // status bit 6 stays set
+  std::vector<uint8_t> extraBeforeAck;  // bytes the card sends ahead of each command's ack
 
   // --- what the program did ------------------------------------------------------------------
   struct Write {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -283,6 +284,32 @@ TEST(ClearScoreBuffer, ZeroesEveryEntry) {
   ClearScoreBuffer();
   EXPECT_EQ(entryCount, 0);
   EXPECT_EQ(ScoreBuffer, ScoreRecords{});
+}
+
+}  // namespace
+}  // namespace hv
+
+namespace hv {
+namespace {
+
+TEST_P(ScoreTest, ErasingOverlappingGlyphsLeavesCleanStaves) {
+  NotationScreen screen(GetParam());
+  DrawEmptyStaves(1);
+  const auto empty = NotationScreen::Frame();
+  // Accidentals written over note heads: wiping them and their fills must not run on through
+  // the notes into the staff lines, the clefs and the other staff.
+  for (int dx = -4; dx <= 4; ++dx) {
+    for (int dp = -2; dp <= 1; ++dp) {
+      PlaceIcon(17, ClickX(300), FLAT);
+      PlaceIcon(17 + dp, ClickX(300 + dx), QUARTER_NOTE);
+      PlaceIcon(29, ClickX(400), DOUBLE_SHARP);
+      PlaceIcon(29 + dp, ClickX(400 + dx), QUARTER_NOTE);
+      const ScoreRecords placed = ScoreBuffer;
+      for (int k = 1; k <= 4; ++k) EraseIcon(ClickX(placed[k].x), placed[k].position);
+      ASSERT_EQ(entryCount, 0) << dx << " " << dp;
+    }
+  }
+  EXPECT_EQ(NotationScreen::Differences(NotationScreen::Frame(), empty), 0);
 }
 
 }  // namespace

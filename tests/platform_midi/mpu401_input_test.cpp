@@ -31,7 +31,7 @@ TEST_F(Mpu401Input, TimedEventsWithRunningStatus) {
   In(h, 30 * kTickUs, {0xB0, 64, 127});
   In(h, 31 * kTickUs, {0xC0, 12});
   In(h, 33 * kTickUs, {0x90, 61, 1});
-  const std::vector<InputEvent> want = {{10, 0x90, 60, 100}, {5, 0x90, 60, 0},  {15, 0x80, 62, 64},
+  const std::vector<InputEvent> want = {{10, 0x90, 60, 100}, {5, 0x90, 60, 0}, {15, 0x80, 62, 64},
                                         {0, 0xB0, 64, 127},  {1, 0xC0, 12, 0}, {2, 0x90, 61, 1}};
   EXPECT_EQ(h.ring, want);
 }
@@ -51,11 +51,8 @@ TEST_F(Mpu401Input, TimingOverflowAfter240IdleTicks) {
   EXPECT_EQ(h.mpu.NextEventUs(), 240 * kTickUs);
   In(h, 250 * kTickUs, {0x90, 60, 100});
   In(h, 250 * kTickUs + 480 * kTickUs + 3 * kTickUs, {0x90, 60, 0});
-  const std::vector<InputEvent> want = {{0xF8, 0, 0, 0},
-                                        {10, 0x90, 60, 100},
-                                        {0xF8, 0, 0, 0},
-                                        {0xF8, 0, 0, 0},
-                                        {3, 0x90, 60, 0}};
+  const std::vector<InputEvent> want = {
+      {0xF8, 0, 0, 0}, {10, 0x90, 60, 100}, {0xF8, 0, 0, 0}, {0xF8, 0, 0, 0}, {3, 0x90, 60, 0}};
   EXPECT_EQ(h.ring, want);
 }
 

@@ -14,8 +14,8 @@ constexpr int64_t kTickUs = 5000;  // at 100 beats per minute
 TEST(Mpu401Play, OneTrackRequestsTimingAndAllEnd) {
   MpuTestHost h;
   h.StartUp();
-  h.streams[0] = {{0, 0x90, 60, 100}, {84, 0x90, 60, 0}, {36, 0x90, 64, 100},
-                  {84, 0x90, 64, 0},  {10, 0xFC}};
+  h.streams[0] = {
+      {0, 0x90, 60, 100}, {84, 0x90, 60, 0}, {36, 0x90, 64, 100}, {84, 0x90, 64, 0}, {10, 0xFC}};
   h.StartPlay(1, 100);
   h.RunThrough(10'000'000);
   const std::vector<Sent> want = {{0, {0xFA}},
@@ -35,8 +35,8 @@ TEST(Mpu401Play, OverflowRecordsCover240TicksEach) {
   MpuTestHost h;
   h.StartUp();
   // A Staccato sixteenth at tick 200..210 and a note at tick 600, as score replay writes them.
-  h.streams[0] = {{0, 0x91, 60, 80}, {10, 0x91, 60, 0}, {0xF8}, {150, 0x91, 62, 80},
-                  {21, 0x91, 62, 0}, {10, 0xFC}};
+  h.streams[0] = {{0, 0x91, 60, 80},   {10, 0x91, 60, 0}, {0xF8},
+                  {150, 0x91, 62, 80}, {21, 0x91, 62, 0}, {10, 0xFC}};
   h.StartPlay(1, 100);
   h.RunThrough(10'000'000);
   const std::vector<Sent> want = {{0, {0xFA}},
@@ -79,8 +79,8 @@ TEST(Mpu401Play, RunningStatusInTrackData) {
   ASSERT_EQ(h.ReadData(), 0xF0);
   for (uint8_t b : {0, 0xFC}) h.WriteData(b);
   ASSERT_EQ(h.ReadData(), 0xFC) << "all end";
-  const std::vector<Sent> want = {{0, {0xFA}},          {0, {0x92, 60, 90}}, {0, {0x92, 64, 90}},
-                                  {0, {0xC2, 5}},       {0, {0xC2, 6}},      {0, {0x92, 60, 0}},
+  const std::vector<Sent> want = {{0, {0xFA}},       {0, {0x92, 60, 90}}, {0, {0x92, 64, 90}},
+                                  {0, {0xC2, 5}},    {0, {0xC2, 6}},      {0, {0x92, 60, 0}},
                                   {0, {0x92, 64, 0}}};
   EXPECT_EQ(h.sink.sent, want) << "the notes the stream left on end with it";
 }
@@ -152,8 +152,8 @@ TEST(Mpu401Play, NextEventTellsWhenTheNextMessageIsDue) {
 TEST(Mpu401Play, StopPlaySilencesSendsMidiStopAndAsksNoMore) {
   MpuTestHost h;
   h.StartUp();
-  h.streams[0] = {{0, 0x90, 60, 100}, {0, 0x90, 64, 100}, {200, 0x90, 60, 0},
-                  {0, 0x90, 64, 0},   {0, 0xFC}};
+  h.streams[0] = {
+      {0, 0x90, 60, 100}, {0, 0x90, 64, 100}, {200, 0x90, 60, 0}, {0, 0x90, 64, 0}, {0, 0xFC}};
   h.StartPlay(1, 100);
   h.RunThrough(100 * kTickUs);
   ASSERT_TRUE(h.mpu.Playing());

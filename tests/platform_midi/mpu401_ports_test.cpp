@@ -39,7 +39,10 @@ TEST(Mpu401Ports, EveryCommandTheProgramSendsIsAcknowledged) {
   h.WriteData(0xC0);
   h.WriteData(0x05);
   EXPECT_TRUE(h.lostDuringCommand.empty()) << Hex(h.lostDuringCommand);
-  EXPECT_FALSE(h.CanRead());
+  // Starting play with no active track ended it at once: that mark still waits.
+  std::vector<uint8_t> left;
+  while (h.CanRead()) left.push_back(h.ReadData());
+  EXPECT_EQ(left, std::vector<uint8_t>{0xFC});
 }
 
 TEST(Mpu401Ports, PowerOnStateAfterReset) {
@@ -99,7 +102,9 @@ TEST_P(Mpu401Tempo, TickTimesFollowTheTempo) {
   h.RunThrough(40'000'000);
   // A tick lasts 60 s / (tempo x 120); a message goes out at the first microsecond its tick
   // has come.
-  auto at = [&](int64_t ticks) { return 1000 + (ticks * 500000 + c.effectiveTempo - 1) / c.effectiveTempo; };
+  auto at = [&](int64_t ticks) {
+    return 1000 + (ticks * 500000 + c.effectiveTempo - 1) / c.effectiveTempo;
+  };
   const std::vector<Sent> want = {{1000, {0xFA}},
                                   {at(0), {0x90, 60, 90}},
                                   {at(120), {0x90, 60, 0}},

@@ -36,7 +36,9 @@ inline std::string Hex(const std::vector<uint8_t>& bytes) {
   return s;
 }
 
-inline void PrintTo(const Sent& s, std::ostream* os) { *os << s.timeUs << ": " << Hex(s.bytes); }
+inline void PrintTo(const Sent& s, std::ostream* os) {
+  *os << s.timeUs << ": " << Hex(s.bytes);
+}
 
 class RecordingSink final : public MidiSink {
  public:
@@ -148,6 +150,7 @@ class MpuTestHost {
   }
   // Virtual time moves on through everything the interface does by itself up to `us`.
   void RunThrough(int64_t us) {
+    RunTo(clock.NowUs());
     for (int guard = 0; guard < 1000000; ++guard) {
       const int64_t next = mpu.NextEventUs();
       if (next > us) break;

@@ -53,21 +53,23 @@ TEST(HighlightTable, Hercules) {
 }
 
 TEST(HighlightTable, Cga) {
-  ExpectTable(test::kCgaMetrics, {
-                                     {1, 0, 0, 35, 9},        // menu bar from row 0
-                                     {12, 59, 22, 238, 30},   // -3, then 0 -1 0 -1
-                                     {31, 352, 28, 444, 40},  // -3, then 0 -4 0 0
-                                     {35, 1, 143, 61, 169},   // icons: no -3
-                                     {51, 159, 10, 232, 37},  // Performance boxes: no -3
-                                     {63, 1, 50, 51, 59},     // File menu: -3
-                                 });
+  ExpectTable(test::kCgaMetrics,
+              {
+                  {1, 0, 0, 35, 9},        // menu bar from row 0
+                  {12, 59, 22, 238, 30},   // -3, then 0 -1 0 -1
+                  {31, 352, 31, 444, 40},  // no -3 (only 11..30 get it), then 0 -4 0 0
+                  {35, 1, 143, 61, 169},   // icons: no -3
+                  {51, 159, 10, 232, 37},  // Performance boxes: no -3
+                  {63, 1, 50, 51, 59},     // File menu: -3
+              });
 }
 
 TEST(HighlightTable, McgaTakesTheTwoHundredLineRuleButNotTheCgaColumn) {
   ExpectTable(test::kMcgaMetrics, {
                                       {1, 0, 0, 35, 9},
                                       {12, 59, 23, 238, 31},
-                                      {31, 352, 32, 444, 40},
+                                      {31, 352, 35, 444, 40},
+                                      {29, 352, 13, 444, 22},
                                   });
 }
 

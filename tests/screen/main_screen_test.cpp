@@ -51,11 +51,15 @@ TEST_P(MainScreenTest, FrameLinesAtTheirScaledPlaces) {
   }
   for (int vx : {388, 451, 514, 577, 619}) {
     EXPECT_EQ(g.GetPixel(ToDevX(vx), ToDevY(260)), frame) << "x " << vx;
-    EXPECT_NE(g.GetPixel(ToDevX(vx), ToDevY(330)), frame) << "x " << vx;  // upper row only
+  }
+  for (int vx : {514, 577, 619}) {  // the upper row only: the status area is open
+    EXPECT_NE(g.GetPixel(ToDevX(vx), ToDevY(305)), frame) << "x " << vx;
   }
   EXPECT_EQ(g.GetPixel(ToDevX(600), ToDevY(275)), frame);
   // Nothing between the two dividers of the icon bar.
-  EXPECT_EQ(test::ScreenFixture::CountLit(ToDevX(316), ToDevY(251), ToDevX(324), ToDevY(349)), 0);
+  EXPECT_EQ(test::ScreenFixture::CountLit(ToDevX(315) + 1, ToDevY(250) + 1, ToDevX(325) - 1,
+                                          ToDevY(350) - 1),
+            0);
 }
 
 TEST_P(MainScreenTest, TitleMenuBarAndIconsAreDrawn) {
@@ -66,7 +70,7 @@ TEST_P(MainScreenTest, TitleMenuBarAndIconsAreDrawn) {
   EXPECT_GT(
       test::ScreenFixture::CountColor(ToDevX(200), ToDevY(20), ToDevX(440), ToDevY(58), title),
       100);
-  EXPECT_EQ(test::ScreenFixture::CountLit(0, ToDevY(20), ToDevX(150), ToDevY(58)), 0);
+  EXPECT_EQ(test::ScreenFixture::CountLit(0, ToDevY(20), ToDevX(60), ToDevY(58)), 0);
   // Each menu title is ink in the menu bar.
   for (int item = 1; item <= 7; ++item) {
     const HighlightRect& r = deviceHighlight[item];

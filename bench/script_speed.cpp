@@ -1,0 +1,84 @@
+// Script speed: 10 minutes of program time must pass in under 10 s of real time, for a program
+// polling for input and for one waiting in delays.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/host/machine.h"
+#include "platform/pc.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A polling program under a script whose only line comes 10 minutes in.
+double InProcess(const std::string& dir) {
+  const std::string script = dir + "/ten-minutes.txt";
+  std::ofstream(script) << "wait 600000\nkey ESC\n";
+  hv::pc::HostOptions o;
+  o.headless = true;
+  o.midiOut = "none";
+  o.midiIn = "none";
+  o.scriptPath = script;
+  o.virtualTime = true;
+  o.outDir = dir;
+  hv::pc::Machine machine(o);
+  hv::pc::BindMachine(&machine);
+  const auto start = std::chrono::steady_clock::now();
+  // The loop of a program that also animates with short delays.
+  for (;;) {
+    if (hv::pc::KeyPressed() && hv::pc::ReadKey() == 27) break;
+    hv::pc::MouseRegs r;
+    r.ax = 5;
+    hv::pc::Int33(r);
+    hv::pc::Delay(1);
+  }
+  const double s = Seconds(start);
+  std::printf("in-process polling program: %.0f s of program time in %.3f s\n",
+              machine.GetClock().NowUs() / 1e6, s);
+  hv::pc::BindMachine(nullptr);
+  return s;
+}
+
+// The real program left alone for 10 minutes of program time (it then runs on for the grace
+// minute and ends with code 3).
+double Binary(const std::string& dir) {
+  const std::string script = dir + "/idle.txt";
+  std::ofstream(script) << "wait 600000\nscreenshot end\n";
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const std::string arg = "--script=" + script;
+    execl(HV_BINARY, HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none", arg.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double s = Seconds(start);
+  std::printf("harmovista, 11 minutes of program time: %.3f s (exit code %d)\n", s,
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  char dir[] = "/tmp/hv-bench-script-XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  const double a = InProcess(dir);
+  const double b = Binary(dir);
+  std::string cleanup = std::string("rm -rf ") + dir;
+  if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir);
+  const bool ok = a < 10.0 && b < 11.0;
+  std::printf("%s: 10 minutes of program time must take under 10 s\n", ok ? "PASS" : "FAIL");
+  return ok ? 0 : 1;
+}

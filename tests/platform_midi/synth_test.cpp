@@ -1,0 +1,168 @@
+// The built-in synthesizer rendering real audio with FluidSynth into a WAV file in virtual
+// time, headless: sound where notes play, silence where none do, the frames exactly those of
+// the program time passed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "mpu_test_host.h"
+#include "platform/midi/outputs.h"
+
+namespace hv::pc::test {
+namespace {
+
+struct Wav {
+  int channels = 0;
+  int rate = 0;
+  int bits = 0;
+  uint32_t riffSize = 0;
+  std::vector<int16_t> samples;  // interleaved
+  size_t Frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+uint32_t Le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Le16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+Wav ReadWav(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+  Wav w;
+  if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+      std::memcmp(b.data() + 8, "WAVE", 4) != 0 || std::memcmp(b.data() + 36, "data", 4) != 0) {
+    ADD_FAILURE() << "not a plain WAV file: " << path;
+    return w;
+  }
+  w.riffSize = Le32(b.data() + 4);
+  w.channels = Le16(b.data() + 22);
+  w.rate = static_cast<int>(Le32(b.data() + 24));
+  w.bits = Le16(b.data() + 34);
+  const uint32_t dataBytes = Le32(b.data() + 40);
+  EXPECT_EQ(dataBytes, b.size() - 44) << "the data size was filled in";
+  EXPECT_EQ(w.riffSize, b.size() - 8);
+  w.samples.resize(dataBytes / 2);
+  for (size_t i = 0; i < w.samples.size(); ++i) {
+    w.samples[i] = static_cast<int16_t>(Le16(b.data() + 44 + 2 * i));
+  }
+  return w;
+}
+
+double Rms(const Wav& w, double fromS, double toS) {
+  const size_t a = static_cast<size_t>(fromS * w.rate) * w.channels;
+  const size_t z = std::min(w.samples.size(), static_cast<size_t>(toS * w.rate) * w.channels);
+  double sum = 0;
+  for (size_t i = a; i < z; ++i) sum += double(w.samples[i]) * w.samples[i];
+  return z > a ? std::sqrt(sum / double(z - a)) : 0;
+}
+
+size_t FirstSound(const Wav& w) {
+  for (size_t i = 0; i < w.samples.size(); ++i) {
+    if (w.samples[i] != 0) return i / w.channels;
+  }
+  return SIZE_MAX;
+}
+
+class SynthWav : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FindDefaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    path = (std::filesystem::temp_directory_path() /
+            ("hv_synth_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav"))
+               .string();
+  }
+  void TearDown() override {
+    if (!path.empty()) std::filesystem::remove(path);
+  }
+  std::unique_ptr<SynthOutput> Open() {
+    SynthConfig config;
+    config.audioDevice = false;
+    config.wavPath = path;
+    config.clock = &clock;
+    return OpenSynth(config);
+  }
+  VirtualClock clock;
+  std::string path;
+};
+
+TEST_F(SynthWav, SoundWhereNotesPlaySilenceWhereNone) {
+  std::unique_ptr<SynthOutput> synth = Open();
+  ASSERT_TRUE(synth);
+  const uint8_t program[] = {0xC0, 0};
+  const uint8_t on[] = {0x90, 60, 110};
+  const uint8_t on2[] = {0x90, 67, 110};
+  const uint8_t off[] = {0x90, 60, 0};
+  const uint8_t off2[] = {0x80, 67, 0};
+  synth->Send(0, program);
+  // Program time moves in uneven steps, as wait points come.
+  for (int64_t t = 0; t < 500000; t += 3331) synth->RenderUntil(t);
+  synth->RenderUntil(500000);
+  synth->Send(500000, on);
+  synth->Send(500000, on2);
+  synth->RenderUntil(1'234'567);
+  synth->Send(1'500'000, off);
+  synth->Send(1'500'000, off2);
+  for (int64_t t = 1'234'567; t < 4'000'000; t += 77777) synth->RenderUntil(t);
+  synth->RenderUntil(4'000'000);
+  synth->Close();
+
+  const Wav w = ReadWav(path);
+  EXPECT_EQ(w.channels, 2);
+  EXPECT_EQ(w.rate, 44100);
+  EXPECT_EQ(w.bits, 16);
+  EXPECT_EQ(w.Frames(), 4u * 44100) << "exactly the frames of the program time passed";
+  const size_t onset = FirstSound(w);
+  EXPECT_GE(onset, 22050u) << "nothing before the note's frame";
+  EXPECT_LT(onset, 22050u + 256) << "the note starts on its frame, not a buffer later";
+  const double playing = Rms(w, 0.6, 1.4);
+  EXPECT_GT(playing, 300.0) << "the notes are heard";
+  EXPECT_EQ(Rms(w, 0.0, 0.49), 0.0);
+  EXPECT_LT(Rms(w, 3.7, 4.0), playing / 100) << "silent again well after the note-offs";
+}
+
+TEST_F(SynthWav, PlaysWhatTheInterfacePlays) {
+  // The interface plays a stream; its MIDI OUT goes to the synthesizer as the machine wires it.
+  MpuTestHost h;
+  h.StartUp();
+  h.streams[0] = {{0xF8}, {0, 0x90, 72, 120}, {120, 0x90, 72, 0}, {0, 0xFC}};
+  h.StartPlay(1, 120);  // note on at 1.0 s, off at 1.5 s
+  h.RunThrough(2'000'000);
+  std::unique_ptr<SynthOutput> synth = Open();
+  ASSERT_TRUE(synth);
+  for (const Sent& s : h.sink.sent) {
+    synth->RenderUntil(s.timeUs);
+    synth->Send(s.timeUs, s.bytes);
+  }
+  synth->RenderUntil(2'000'000);
+  synth->Close();
+  const Wav w = ReadWav(path);
+  EXPECT_EQ(w.Frames(), 2u * 44100);
+  const size_t onset = FirstSound(w);
+  EXPECT_GE(onset, 44100u);
+  EXPECT_LT(onset, 44100u + 256);
+  EXPECT_GT(Rms(w, 1.05, 1.45), 300.0);
+}
+
+TEST_F(SynthWav, MissingSoundFontOrWavGivesNoSynth) {
+  SynthConfig config;
+  config.audioDevice = false;
+  config.clock = &clock;
+  config.soundFont = "/nonexistent/none.sf2";
+  config.wavPath = path;
+  EXPECT_FALSE(OpenSynth(config));
+  config.soundFont.clear();
+  config.wavPath = "/nonexistent-dir/x.wav";
+  EXPECT_FALSE(OpenSynth(config));
+  config.wavPath.clear();
+  EXPECT_FALSE(OpenSynth(config)) << "virtual time and no WAV file: nowhere to play";
+}
+
+}  // namespace
+}  // namespace hv::pc::test
