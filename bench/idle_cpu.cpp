@@ -93,8 +93,7 @@ double BinaryAtItsMainLoop(double seconds) {
     return 1.0;
   }
   const double share = (t1 - t0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-  std::printf("harmovista at its main loop: %.2f%% of a core over %.0f s\n", share * 100,
-              seconds);
+  std::printf("harmovista at its main loop: %.2f%% of a core over %.0f s\n", share * 100, seconds);
   return share;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,31 +19,32 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// A polling program under a script whose only line comes 10 minutes in.
-double InProcess(const std::string& dir) {
-  const std::string script = dir + "/ten-minutes.txt";
-  std::ofstream(script) << "wait 600000\nkey ESC\n";
+// A program polling for input for 10 minutes of program time with nothing due: time moves on
+// in the fixed idle steps, the slowest case.
+double InProcess() {
   hv::pc::HostOptions o;
   o.headless = true;
   o.midiOut = "none";
   o.midiIn = "none";
-  o.scriptPath = script;
   o.virtualTime = true;
-  o.outDir = dir;
   hv::pc::Machine machine(o);
   hv::pc::BindMachine(&machine);
   const auto start = std::chrono::steady_clock::now();
-  // The loop of a program that also animates with short delays.
-  for (;;) {
-    if (hv::pc::KeyPressed() && hv::pc::ReadKey() == 27) break;
-    hv::pc::MouseRegs r;
-    r.ax = 5;
-    hv::pc::Int33(r);
-    hv::pc::Delay(1);
+  long passes = 0;
+  while (machine.GetClock().NowUs() < 600LL * 1000 * 1000) {
+    if (hv::pc::KeyPressed()) hv::pc::ReadKey();
+    for (uint16_t button = 0; button < 2; ++button) {
+      hv::pc::MouseRegs r;
+      r.ax = 5;
+      r.bx = button;
+      hv::pc::Int33(r);
+    }
+    hv::pc::TickCount();
+    ++passes;
   }
   const double s = Seconds(start);
-  std::printf("in-process polling program: %.0f s of program time in %.3f s\n",
-              machine.GetClock().NowUs() / 1e6, s);
+  std::printf("in-process polling loop: %.0f s of program time in %.3f s (%ld passes)\n",
+              machine.GetClock().NowUs() / 1e6, s, passes);
   hv::pc::BindMachine(nullptr);
   return s;
 }
@@ -74,7 +76,7 @@ double Binary(const std::string& dir) {
 int main() {
   char dir[] = "/tmp/hv-bench-script-XXXXXX";
   if (!mkdtemp(dir)) return 1;
-  const double a = InProcess(dir);
+  const double a = InProcess();
   const double b = Binary(dir);
   std::string cleanup = std::string("rm -rf ") + dir;
   if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir);

@@ -78,23 +78,29 @@ RecordPointer ActivityRecordPointer(uint8_t block, int number) {
 
 void MpuDetect(bool& responding) {
   responding = false;
+  // Each wait looks at the status port before it looks at the clock: a tick-count read is a
+  // point where time may move on, and a byte already waiting must not be missed for it.
   for (int attempt = 1; attempt <= 2 && !responding; ++attempt) {
     // Wait up to 10 ticks for the interface to take a byte.
     const uint32_t readyStart = pc::TickCount();
     bool ready = false;
-    while (TicksSince(readyStart) <= 10) {
+    for (;;) {
       if ((pc::InPort(StatusPort()) & MPU_CANNOT_WRITE) == 0) {
         ready = true;
         break;
       }
+      if (TicksSince(readyStart) > 10) break;
     }
     if (!ready) continue;
     pc::OutPort(StatusPort(), MPU_RESET);
     const uint32_t resetStart = pc::TickCount();
-    while (TicksSince(resetStart) <= 4 && !responding) {
-      if ((pc::InPort(StatusPort()) & MPU_NOTHING_TO_READ) == 0) {
-        if (pc::InPort(DataPort()) == MPU_ACK) responding = true;
+    for (;;) {
+      if ((pc::InPort(StatusPort()) & MPU_NOTHING_TO_READ) == 0 &&
+          pc::InPort(DataPort()) == MPU_ACK) {
+        responding = true;
+        break;
       }
+      if (TicksSince(resetStart) > 4) break;
     }
   }
 }

@@ -11,7 +11,9 @@ namespace {
 Machine* g_machine = nullptr;
 }  // namespace
 
-void BindMachine(Machine* machine) { g_machine = machine; }
+void BindMachine(Machine* machine) {
+  g_machine = machine;
+}
 
 Machine& CurrentMachine() {
   if (!g_machine) {
@@ -21,8 +23,12 @@ Machine& CurrentMachine() {
   return *g_machine;
 }
 
-Graphics& Gfx() { return CurrentMachine().Gfx(); }
-TextScreen& Text() { return CurrentMachine().Text(); }
+Graphics& Gfx() {
+  return CurrentMachine().Gfx();
+}
+TextScreen& Text() {
+  return CurrentMachine().Text();
+}
 
 bool KeyPressed() {
   Machine& m = CurrentMachine();
@@ -71,7 +77,9 @@ std::string ReadLn(int maxLength) {
   }
 }
 
-void Int33(MouseRegs& regs) { CurrentMachine().Int33(regs); }
+void Int33(MouseRegs& regs) {
+  CurrentMachine().Int33(regs);
+}
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
   return CurrentMachine().PeekByte(segment, offset);
@@ -79,35 +87,67 @@ uint8_t PeekByte(uint16_t segment, uint16_t offset) {
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentMachine().PokeByte(segment, offset, value);
 }
-uint32_t TickCount() { return CurrentMachine().TickCount(); }
-void Int10(VideoRegs& regs) { CurrentMachine().Int10(regs); }
-void Delay(unsigned milliseconds) { CurrentMachine().Delay(milliseconds); }
+uint32_t TickCount() {
+  return CurrentMachine().TickCount();
+}
+void Int10(VideoRegs& regs) {
+  CurrentMachine().Int10(regs);
+}
+void Delay(unsigned milliseconds) {
+  CurrentMachine().Delay(milliseconds);
+}
 
-uint8_t InPort(uint16_t port) { return CurrentMachine().InPort(port); }
-void OutPort(uint16_t port, uint8_t value) { CurrentMachine().OutPort(port, value); }
-InterruptHandler GetIntVec(uint8_t vector) { return CurrentMachine().GetIntVec(vector); }
+uint8_t InPort(uint16_t port) {
+  return CurrentMachine().InPort(port);
+}
+void OutPort(uint16_t port, uint8_t value) {
+  CurrentMachine().OutPort(port, value);
+}
+InterruptHandler GetIntVec(uint8_t vector) {
+  return CurrentMachine().GetIntVec(vector);
+}
 void SetIntVec(uint8_t vector, InterruptHandler handler) {
   CurrentMachine().SetIntVec(vector, handler);
 }
-void DisableInterrupts() { CurrentMachine().SetInterruptsEnabled(false); }
-void EnableInterrupts() { CurrentMachine().SetInterruptsEnabled(true); }
+void DisableInterrupts() {
+  CurrentMachine().SetInterruptsEnabled(false);
+}
+void EnableInterrupts() {
+  CurrentMachine().SetInterruptsEnabled(true);
+}
 
-DosFiles& Files() { return CurrentMachine().Files(); }
+DosFiles& Files() {
+  return CurrentMachine().Files();
+}
 uint32_t LargestFreeBlockBytes() {
   return static_cast<uint32_t>(CurrentMachine().Options().freeMemoryKb) * 1024u;
 }
 const std::vector<std::string>& ProgramArguments() {
   return CurrentMachine().Options().programArgs;
 }
-void SetCtrlBreakCheck(bool on) { CurrentMachine().SetCtrlBreakCheck(on); }
+void SetCtrlBreakCheck(bool on) {
+  CurrentMachine().SetCtrlBreakCheck(on);
+}
 
-void Halt(int exitCode, bool toStderr) { throw HaltRequest{exitCode, toStderr}; }
+void Halt(int exitCode, bool toStderr) {
+  throw HaltRequest{exitCode, toStderr};
+}
 
-bool QuitRequested() { return CurrentMachine().QuitRequested(); }
-void AcknowledgeQuitRequest() { CurrentMachine().AcknowledgeQuitRequest(); }
+bool QuitRequested() {
+  return CurrentMachine().QuitRequested();
+}
+void AcknowledgeQuitRequest() {
+  CurrentMachine().AcknowledgeQuitRequest();
+}
 
-int Random(int n) { return CurrentMachine().Rng().Next(n); }
-double RandomReal() { return CurrentMachine().Rng().NextReal(); }
-void Randomize() { CurrentMachine().Randomize(); }
+int Random(int n) {
+  return CurrentMachine().Rng().Next(n);
+}
+double RandomReal() {
+  return CurrentMachine().Rng().NextReal();
+}
+void Randomize() {
+  CurrentMachine().Randomize();
+}
 
 }  // namespace hv::pc

@@ -90,8 +90,7 @@ Machine::Impl::Impl(const HostOptions& o)
     if (outPort) fanOut.Add(*outPort);
   }
   if (o.mpu) {
-    mpu = std::make_unique<Mpu401>(*clock, pic, o.mpuIrq, static_cast<uint16_t>(o.mpuPort),
-                                   fanOut);
+    mpu = std::make_unique<Mpu401>(*clock, pic, o.mpuIrq, static_cast<uint16_t>(o.mpuPort), fanOut);
     io.Map(static_cast<uint16_t>(o.mpuPort), 2, *mpu);
   }
   std::string in = o.midiIn;
@@ -110,7 +109,8 @@ Machine::Impl::Impl(const HostOptions& o)
     wc.scale = o.scale;
     std::string error;
     window = SdlWindow::Open(wc, error);
-    if (!window) StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
+    if (!window)
+      StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
   }
   InstallStopSignals();
   realBusySinceUs = HostRealUs();
@@ -135,26 +135,58 @@ Machine::Machine(const HostOptions& options)
 
 Machine::~Machine() = default;
 
-Clock& Machine::GetClock() { return *impl_->clock; }
-Graphics& Machine::Gfx() { return impl_->gfx; }
-TextScreen& Machine::Text() { return impl_->text; }
-KeyBuffer& Machine::Keys() { return impl_->keys; }
-MouseDriver& Machine::Mouse() { return impl_->mouse; }
-Bios& Machine::GetBios() { return impl_->bios; }
-DosFiles& Machine::Files() { return impl_->files; }
-IoBus& Machine::Io() { return impl_->io; }
-Pic& Machine::GetPic() { return impl_->pic; }
-Mpu401* Machine::Mpu() { return impl_->mpu.get(); }
-RandomGenerator& Machine::Rng() { return impl_->rng; }
+Clock& Machine::GetClock() {
+  return *impl_->clock;
+}
+Graphics& Machine::Gfx() {
+  return impl_->gfx;
+}
+TextScreen& Machine::Text() {
+  return impl_->text;
+}
+KeyBuffer& Machine::Keys() {
+  return impl_->keys;
+}
+MouseDriver& Machine::Mouse() {
+  return impl_->mouse;
+}
+Bios& Machine::GetBios() {
+  return impl_->bios;
+}
+DosFiles& Machine::Files() {
+  return impl_->files;
+}
+IoBus& Machine::Io() {
+  return impl_->io;
+}
+Pic& Machine::GetPic() {
+  return impl_->pic;
+}
+Mpu401* Machine::Mpu() {
+  return impl_->mpu.get();
+}
+RandomGenerator& Machine::Rng() {
+  return impl_->rng;
+}
 
-InterruptHandler Machine::GetIntVec(uint8_t vector) const { return impl_->vectors[vector]; }
+InterruptHandler Machine::GetIntVec(uint8_t vector) const {
+  return impl_->vectors[vector];
+}
 void Machine::SetIntVec(uint8_t vector, InterruptHandler handler) {
   impl_->vectors[vector] = handler;
 }
-void Machine::SetInterruptsEnabled(bool on) { impl_->interruptsEnabled = on; }
-bool Machine::QuitRequested() const { return impl_->quitRequested; }
-void Machine::AcknowledgeQuitRequest() { impl_->quitRequested = false; }
-void Machine::SetCtrlBreakCheck(bool on) { impl_->ctrlBreakCheck = on; }
+void Machine::SetInterruptsEnabled(bool on) {
+  impl_->interruptsEnabled = on;
+}
+bool Machine::QuitRequested() const {
+  return impl_->quitRequested;
+}
+void Machine::AcknowledgeQuitRequest() {
+  impl_->quitRequested = false;
+}
+void Machine::SetCtrlBreakCheck(bool on) {
+  impl_->ctrlBreakCheck = on;
+}
 
 void Machine::Randomize() {
   // As the run-time library does: hundredths of a second since midnight.
@@ -166,11 +198,10 @@ void Machine::Randomize() {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const auto sub = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         now.time_since_epoch()) % 1000;
-    hundredths = static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) *
-                                           100 +
-                                       sub.count() / 10);
+    const auto sub =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+    hundredths = static_cast<uint32_t>(
+        ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 + sub.count() / 10);
   }
   impl_->rng.Seed(hundredths);
 }
@@ -183,7 +214,9 @@ bool Machine::FeedScriptLine(const std::string& line, std::string& error) {
   return true;
 }
 
-bool Machine::ScriptTimedOut() const { return impl_->ScriptTimedOut(); }
+bool Machine::ScriptTimedOut() const {
+  return impl_->ScriptTimedOut();
+}
 
 bool Machine::Impl::ScriptTimedOut() const {
   constexpr int64_t kGraceUs = 60LL * 1000 * 1000;

@@ -60,12 +60,12 @@ class Machine {
   void Poll(bool idle);
   void Delay(unsigned milliseconds);
   // The services of pc.h that are wait points or see the machine's mode, with their idle rules.
-  void Int33(MouseRegs& regs);         // idle when the last mouse query found nothing new
+  void Int33(MouseRegs& regs);  // idle when the last mouse query found nothing new
   uint8_t PeekByte(uint16_t segment, uint16_t offset);  // the tick count is a wait point
   void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
-  uint32_t TickCount();                // idle when the count has not moved since the last read
+  uint32_t TickCount();  // idle when the count has not moved since the last read
   void Int10(VideoRegs& regs);
-  uint8_t InPort(uint16_t port);       // idle when the same port is read again with nothing between
+  uint8_t InPort(uint16_t port);  // idle when the same port is read again with nothing between
   void OutPort(uint16_t port, uint8_t value);
   InterruptHandler GetIntVec(uint8_t vector) const;
   void SetIntVec(uint8_t vector, InterruptHandler handler);

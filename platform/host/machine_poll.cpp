@@ -14,11 +14,11 @@
 namespace hv::pc {
 namespace {
 
-constexpr int64_t kVirtualStepUs = 1000;     // idle step when nothing is due
-constexpr int64_t kMaxIdleWaitUs = 8000;     // longest real idle wait
-constexpr int64_t kBusyUs = 2000;            // work between wait points that is not polling
+constexpr int64_t kVirtualStepUs = 1000;  // idle step when nothing is due
+constexpr int64_t kMaxIdleWaitUs = 8000;  // longest real idle wait
+constexpr int64_t kBusyUs = 2000;         // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
-constexpr int kMaxInterruptsPerPoint = 64;   // a line that stays raised cannot hang the machine
+constexpr int kMaxInterruptsPerPoint = 64;  // a line that stays raised cannot hang the machine
 
 [[noreturn]] void ScriptStop(const ScriptLine& line, const std::string& what) {
   std::fprintf(stderr, "harmovista: script line %d: %s: %s\n", line.lineNumber, what.c_str(),
@@ -61,7 +61,9 @@ uint8_t BiosGraphicsMode(int driver, int mode) {
   }
 }
 
-bool IsGraphicsVideoMode(uint8_t mode) { return !(mode <= 3 || mode == 7); }
+bool IsGraphicsVideoMode(uint8_t mode) {
+  return !(mode <= 3 || mode == 7);
+}
 
 // --- the steps of a wait point ---------------------------------------------------------------
 
@@ -216,7 +218,8 @@ void Machine::Impl::PassIdleTime() {
   int64_t next = script.WaitEndsUs();
   if (mpu) next = std::min(next, mpu->NextEventUs());
   if (virtualClock) {
-    if (scriptLoaded && scriptEnded) next = std::min<int64_t>(next, scriptEndUs + 60LL * 1000 * 1000);
+    if (scriptLoaded && scriptEnded)
+      next = std::min<int64_t>(next, scriptEndUs + 60LL * 1000 * 1000);
     if (next == INT64_MAX || next <= now) next = now + kVirtualStepUs;
     virtualClock->AdvanceTo(next);
     return;

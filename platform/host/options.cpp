@@ -76,9 +76,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
 
     auto needValue = [&]() { return hasValue && !value.empty(); };
 
-    if (name == "--help" || name == "--version" || name == "--no-mouse" ||
-        name == "--fullscreen" || name == "--headless" || name == "--list-midi-ports" ||
-        name == "--no-mpu") {
+    if (name == "--help" || name == "--version" || name == "--no-mouse" || name == "--fullscreen" ||
+        name == "--headless" || name == "--list-midi-ports" || name == "--no-mpu") {
       if (hasValue) return fail("option " + name + " takes no value: " + arg);
       if (name == "--help") help = true;
       if (name == "--version") version = true;

@@ -27,7 +27,6 @@ void DrawGraphicsCursor(uint32_t* pixels, int width, int height, int pitchPixels
 
 // The text-mode mouse cursor: the character cell (`col`, `row`) of a 720x400 text frame shown
 // inverted.
-void DrawTextCursorCell(uint32_t* pixels, int width, int height, int pitchPixels, int col,
-                        int row);
+void DrawTextCursorCell(uint32_t* pixels, int width, int height, int pitchPixels, int col, int row);
 
 }  // namespace hv::pc

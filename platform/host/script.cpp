@@ -11,7 +11,9 @@
 namespace hv::pc {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Splits `text` into blank-separated words, stopping at a word that begins with "#".
 std::vector<std::string_view> Words(std::string_view text) {
@@ -90,8 +92,7 @@ bool ValidName(std::string_view name) {
 
 }  // namespace
 
-bool ParseScriptLine(std::string_view text, ScriptLine& out, bool& isCommand,
-                     std::string& error) {
+bool ParseScriptLine(std::string_view text, ScriptLine& out, bool& isCommand, std::string& error) {
   isCommand = false;
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   out = ScriptLine{};
@@ -184,7 +185,7 @@ bool ParseScriptLine(std::string_view text, ScriptLine& out, bool& isCommand,
       error = std::string("coordinates must be whole numbers from 0: ") + usage;
       return false;
     }
-    out.op = command == "click" ? ScriptOp::Click
+    out.op = command == "click"    ? ScriptOp::Click
              : command == "rclick" ? ScriptOp::RClick
                                    : ScriptOp::Move;
     out.x = static_cast<int>(x);
@@ -271,6 +272,8 @@ void ScriptQueue::Pop() {
   if (next_ < lines_.size()) ++next_;
 }
 
-int64_t ScriptQueue::WaitEndsUs() const { return waitRunning_ ? waitEndsUs_ : INT64_MAX; }
+int64_t ScriptQueue::WaitEndsUs() const {
+  return waitRunning_ ? waitEndsUs_ : INT64_MAX;
+}
 
 }  // namespace hv::pc

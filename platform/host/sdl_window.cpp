@@ -179,8 +179,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m.fullscreen = config.fullscreen;
-  m.window = SDL_CreateWindow("Harmovista", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              flags);
+  m.window =
+      SDL_CreateWindow("Harmovista", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!m.window) {
     error = SDL_GetError();
     return nullptr;
@@ -251,8 +251,7 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) sink.OnCloseRequest();
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            ev.window.event == SDL_WINDOWEVENT_SHOWN ||
-            ev.window.event == SDL_WINDOWEVENT_RESTORED)
+            ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
           needsRedraw_ = true;
         break;
       case SDL_KEYDOWN: {

@@ -32,8 +32,8 @@ class HostEventSink {
 // The mouse cursor over the frame.
 struct CursorOverlay {
   enum Kind { None, Graphics, TextCell } kind = None;
-  int x = 0, y = 0;                   // Graphics: top left of the shape in frame pixels
-  int col = 0, row = 0;               // TextCell
+  int x = 0, y = 0;                  // Graphics: top left of the shape in frame pixels
+  int col = 0, row = 0;              // TextCell
   std::array<uint16_t, 32> masks{};  // Graphics
 };
 

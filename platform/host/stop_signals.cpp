@@ -42,6 +42,8 @@ void RestoreStopSignals() {
   g_installed = false;
 }
 
-int PendingStopSignal() { return g_stopSignal; }
+int PendingStopSignal() {
+  return g_stopSignal;
+}
 
 }  // namespace hv::pc

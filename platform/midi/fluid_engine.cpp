@@ -50,6 +50,9 @@ std::unique_ptr<FluidEngine> FluidEngine::Create(const std::string& soundFont, s
   }
   fluid_settings_setnum(e->settings_.get(), "synth.sample-rate", kSampleRate);
   fluid_settings_setint(e->settings_.get(), "synth.cpu-cores", 1);
+  // The default gain leaves a General MIDI piano some 30 dB under full scale; this still
+  // leaves room for the program's chords and four tracks of music (louder peaks are clipped).
+  fluid_settings_setnum(e->settings_.get(), "synth.gain", 0.5);
   e->synth_.reset(new_fluid_synth(e->settings_.get()));
   if (!e->synth_) {
     error = "cannot start the synthesizer";

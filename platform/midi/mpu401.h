@@ -31,13 +31,15 @@ class Mpu401 final : public IoDevice {
   // with their exact due time), track-data requests and clock-to-host bytes are queued for the
   // host and the interrupt line raised while bytes wait.
   void Run(int64_t nowUs);
-  // Program time of the next thing the interface will do by itself (INT64_MAX when idle).
+  // Program time of the next thing the interface will do by itself (INT64_MAX when idle, and
+  // while playback waits for the host to answer a track-data request).
   int64_t NextEventUs() const;
 
   // Bytes arriving at MIDI IN (any grouping; running status allowed).
   void MidiIn(std::span<const uint8_t> bytes);
 
-  // For every way out: note-offs for whatever is sounding, stamped now.
+  // For every way out: track playback ends quietly (nothing more is played or asked for), then
+  // note-offs for whatever the interface left sounding, stamped now.
   void SilenceAll();
 
   uint16_t DataPort() const { return dataPort_; }

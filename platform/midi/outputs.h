@@ -53,6 +53,9 @@ class MidiInput {
 // whose name contains `name`. Null (with one line on standard error) when it cannot be opened.
 // `wake` is called on RtMidi's thread after bytes arrive (the host uses it to end an idle wait).
 std::unique_ptr<MidiInput> OpenMidiIn(const std::string& name, std::function<void()> wake);
+// True when a MIDI system is there to connect to: ALSA's sequencer, or a running JACK server
+// (never started for the asking). The environment variable HARMOVISTA_MIDI_API ("alsa" or
+// "jack") restricts every function here to that one system.
 bool SystemHasMidiPorts();
 // Lines "in: NAME" and "out: NAME" for --list-midi-ports.
 std::vector<std::string> ListMidiPorts();

@@ -12,13 +12,16 @@
 namespace hv::test {
 namespace {
 
-std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+std::string FirstLine(const std::string& s) {
+  return s.substr(0, s.find('\n'));
+}
 
 TEST(Binary, AWrongHostOptionExitsWithTwoAndTheUsage) {
   const std::string dir = MakeTempDir("bin-opt");
   RunResult r = RunBinary({"--headless", "--mpu=0x330"}, dir);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(FirstLine(r.err), "harmovista: option --mpu needs PORT,IRQ (e.g. 0x330,2): --mpu=0x330");
+  EXPECT_EQ(FirstLine(r.err),
+            "harmovista: option --mpu needs PORT,IRQ (e.g. 0x330,2): --mpu=0x330");
   EXPECT_NE(r.err.find("usage: harmovista"), std::string::npos);
   EXPECT_EQ(r.out, "");
   r = RunBinary({"--frobnicate"}, dir);

@@ -12,7 +12,9 @@ namespace {
 
 using pc::HaltRequest;
 
-int64_t Now() { return pc::CurrentMachine().GetClock().NowUs(); }
+int64_t Now() {
+  return pc::CurrentMachine().GetClock().NowUs();
+}
 
 pc::MouseRegs Mouse(uint16_t ax, uint16_t bx = 0) {
   pc::MouseRegs r;
@@ -200,7 +202,7 @@ TEST(VideoModeByte, FollowsTheScreenThatIsUp) {
     pc::Adapter adapter;
     uint8_t text, graphics;
   } cases[] = {
-      {pc::Adapter::Vga, 3, 0x12},     {pc::Adapter::Ega, 3, 0x10}, {pc::Adapter::Cga, 3, 0x06},
+      {pc::Adapter::Vga, 3, 0x12},     {pc::Adapter::Ega, 3, 0x10},  {pc::Adapter::Cga, 3, 0x06},
       {pc::Adapter::EgaMono, 7, 0x0F}, {pc::Adapter::Mcga, 3, 0x11},
   };
   for (const auto& c : cases) {
@@ -347,7 +349,9 @@ TEST(Interrupts, AnUnmaskedRaisedLineCallsItsVectorAtTheNextWaitPoint) {
   EXPECT_EQ(pic.InService(), 0);
 }
 
-void ForgetfulHandler() { ++g_calls; }  // neither reads its device nor ends the interrupt
+void ForgetfulHandler() {
+  ++g_calls;
+}  // neither reads its device nor ends the interrupt
 
 TEST(Interrupts, AHandlerWithoutEndOfInterruptBlocksItsLine) {
   HeadlessMachine m;
@@ -380,7 +384,8 @@ TEST(Interrupts, ALineThatStaysRaisedCannotHangTheMachine) {
 uint8_t g_bytes[8];
 int g_byteCount = 0;
 void MpuHandler() {
-  while ((pc::InPort(0x331) & 0x80) == 0 && g_byteCount < 8) g_bytes[g_byteCount++] = pc::InPort(0x330);
+  while ((pc::InPort(0x331) & 0x80) == 0 && g_byteCount < 8)
+    g_bytes[g_byteCount++] = pc::InPort(0x330);
   pc::OutPort(0x20, 0x20);
 }
 
@@ -519,7 +524,8 @@ int EchoUntilEsc() {
 
 TEST(ScriptedRun, AProgramDrivenToItsEnd) {
   const std::string dir = MakeTempDir("host-run");
-  pc::Machine machine(ScriptedOptions(dir, "wait 100\ntype hey\nwait 10\ntext t\nwait 50\nkey ESC\n"));
+  pc::Machine machine(
+      ScriptedOptions(dir, "wait 100\ntype hey\nwait 10\ntext t\nwait 50\nkey ESC\n"));
   pc::BindMachine(&machine);
   EXPECT_EQ(EchoUntilEsc(), 0);
   EXPECT_EQ(machine.GetClock().NowUs(), 160000);

@@ -1,7 +1,7 @@
 // Host options: what each option sets, and the one-line errors of wrong ones.
-#include <gtest/gtest.h>
-
 #include "platform/host/options.h"
+
+#include <gtest/gtest.h>
 
 namespace hv::pc {
 namespace {
@@ -33,8 +33,8 @@ TEST(HostOptions, EveryOptionSetsItsField) {
   std::string message;
   ASSERT_EQ(Parse({"--display=herc", "--no-mouse", "--fullscreen", "--scale=3", "--headless",
                    "--script=s.txt", "--out-dir=shots", "--midi-out=none", "--midi-in=virtual",
-                   "--soundfont=a.sf2", "--audio-out=a.wav", "--midi-log=m.log",
-                   "--mpu=0x300,5", "--free-memory=120"},
+                   "--soundfont=a.sf2", "--audio-out=a.wav", "--midi-log=m.log", "--mpu=0x300,5",
+                   "--free-memory=120"},
                   o, message),
             ParseOutcome::Run)
       << message;
@@ -84,7 +84,7 @@ TEST(HostOptions, MpuJumpersInHexOrDecimal) {
     const char* arg;
     int port, irq;
   } cases[] = {
-      {"--mpu=0x330,2", 0x330, 2}, {"--mpu=816,7", 816, 7},   {"--mpu=0X320,0", 0x320, 0},
+      {"--mpu=0x330,2", 0x330, 2}, {"--mpu=816,7", 816, 7},     {"--mpu=0X320,0", 0x320, 0},
       {"--mpu=0x300,3", 0x300, 3}, {"--mpu=0x3E0,5", 0x3E0, 5},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 // The window's geometry and the mouse cursor drawn over the presented pixels.
+#include "platform/host/presenter.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/host/presenter.h"
 
 namespace hv::pc {
 namespace {
@@ -13,9 +13,9 @@ TEST(Presenter, LetterboxKeepsFourByThreeCentred) {
     int w, h;
     Rect r;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},      {1920, 1080, {240, 0, 1440, 1080}},
-      {800, 800, {0, 100, 800, 600}},    {1280, 960, {0, 0, 1280, 960}},
-      {1000, 700, {33, 0, 933, 700}},    {0, 480, {0, 0, 0, 0}},
+      {640, 480, {0, 0, 640, 480}},   {1920, 1080, {240, 0, 1440, 1080}},
+      {800, 800, {0, 100, 800, 600}}, {1280, 960, {0, 0, 1280, 960}},
+      {1000, 700, {33, 0, 933, 700}}, {0, 480, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     const Rect r = LetterboxRect(c.w, c.h);
@@ -79,10 +79,10 @@ TEST(Presenter, TextCursorInvertsOneCell) {
   const int w = 720, h = 400;
   std::vector<uint32_t> px(w * h, 0);
   DrawTextCursorCell(px.data(), w, h, w, 2, 1);
-  EXPECT_EQ(px[16 * w + 18], 0x00FFFFFFu);          // first pixel of the cell
-  EXPECT_EQ(px[31 * w + 26], 0x00FFFFFFu);          // last pixel of the cell
-  EXPECT_EQ(px[16 * w + 27], 0u);                   // next cell
-  EXPECT_EQ(px[15 * w + 18], 0u);                   // row above
+  EXPECT_EQ(px[16 * w + 18], 0x00FFFFFFu);  // first pixel of the cell
+  EXPECT_EQ(px[31 * w + 26], 0x00FFFFFFu);  // last pixel of the cell
+  EXPECT_EQ(px[16 * w + 27], 0u);           // next cell
+  EXPECT_EQ(px[15 * w + 18], 0u);           // row above
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The script format: each command's parse, the errors that name their line, and when lines
 // come due.
-#include <gtest/gtest.h>
-
 #include "platform/host/script.h"
+
+#include <gtest/gtest.h>
 
 namespace hv::pc {
 namespace {

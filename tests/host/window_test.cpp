@@ -76,8 +76,7 @@ bool FindWindow(const std::string& display, WindowGeometry& g) {
       CommandOutput("DISPLAY=" + display + " xwininfo -name Harmovista 2>/dev/null");
   std::smatch m;
   auto field = [&](const char* name, int& out) {
-    if (!std::regex_search(info, m, std::regex(std::string(name) + R"(:\s+(-?\d+))")))
-      return false;
+    if (!std::regex_search(info, m, std::regex(std::string(name) + R"(:\s+(-?\d+))"))) return false;
     out = std::stoi(m[1]);
     return true;
   };
@@ -104,8 +103,8 @@ TEST(Window, ShowsTheScreenScaledIntoTheWindow) {
   for (int i = 0; i < 3000; ++i) script += "wait 1\nscreenshot keep\n";
   WriteFileText(dir + "/script.txt", script);
   ChildProcess run(HV_BINARY,
-                   {"--scale=1", "--midi-out=none", "--midi-in=none", "--script=" + dir + "/script.txt",
-                    "--out-dir=" + dir},
+                   {"--scale=1", "--midi-out=none", "--midi-in=none",
+                    "--script=" + dir + "/script.txt", "--out-dir=" + dir},
                    dir, {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_TRUE(run.Started());
   for (int i = 0; i < 600 && !FileExists(dir + "/keep.png"); ++i) {

@@ -62,10 +62,8 @@ struct InterfaceRig {
     while (!playEnded && machine.NowMs() < end) pc::Delay(20);
     return playEnded;
   }
-  std::vector<LoggedMessage> Log() {
-    machine.Machine().Shutdown(false);  // flushes the log
-    return ReadLog(dir + "/midi.log");
-  }
+  // The log as it stands (it is written through at every message).
+  std::vector<LoggedMessage> Log() { return ReadLog(dir + "/midi.log"); }
   std::string dir;
   test::HeadlessMachine machine;
 };
@@ -151,7 +149,9 @@ TEST(EmulatedInterface, StoppingMidwayLeavesNothingSounding) {
   PlayTitleMusic(55);  // the logo entry again: stops
   EXPECT_FALSE(playing);
   bool sounding[16][128] = {};
-  for (const LoggedMessage& m : rig.Log()) {
+  const std::vector<LoggedMessage> log = rig.Log();
+  EXPECT_GT(NoteOns(log, 1), 5);
+  for (const LoggedMessage& m : log) {
     if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90) {
       sounding[m.bytes[0] & 15][m.bytes[1]] = m.bytes[2] != 0;
     }

@@ -286,12 +286,6 @@ TEST(ClearScoreBuffer, ZeroesEveryEntry) {
   EXPECT_EQ(ScoreBuffer, ScoreRecords{});
 }
 
-}  // namespace
-}  // namespace hv
-
-namespace hv {
-namespace {
-
 TEST_P(ScoreTest, ErasingOverlappingGlyphsLeavesCleanStaves) {
   NotationScreen screen(GetParam());
   DrawEmptyStaves(1);

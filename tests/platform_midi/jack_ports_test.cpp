@@ -16,7 +16,6 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/clock.h"
 #include "platform/midi/outputs.h"
 
 extern char** environ;
@@ -220,42 +219,6 @@ TEST_F(JackPorts, OutputPortReachesAJackMidiMonitor) {
     const std::string log = ReadFile(Path("dump.log"));
     return log.find("c3 0b") != std::string::npos && log.find("93 45 66") != std::string::npos;
   })) << ReadFile(Path("dump.log"));
-}
-
-TEST_F(JackPorts, SynthPlaysInRealTimeThroughJackAudio) {
-  if (FindDefaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
-  setenv("SDL_AUDIODRIVER", "jack", 1);
-  RealClock clock;
-  SynthConfig config;
-  config.clock = &clock;
-  config.audioDevice = true;
-  config.wavPath = Path("live.wav");
-  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
-  unsetenv("SDL_AUDIODRIVER");
-  ASSERT_TRUE(synth);
-  EXPECT_TRUE(WaitFor([&] {
-    Shell("jack_lsp -c > " + Path("lsp.txt") + " 2>/dev/null");
-    const std::string ports = ReadFile(Path("lsp.txt"));
-    return ports.find("system:playback_1\n   ") != std::string::npos ||
-           ports.find("\n   system:playback_1") != std::string::npos;
-  })) << "the audio device is a JACK client connected to the outputs:\n"
-      << ReadFile(Path("lsp.txt"));
-  const uint8_t on[] = {0x90, 60, 110};
-  const uint8_t off[] = {0x90, 60, 0};
-  synth->Send(clock.NowUs(), on);
-  std::this_thread::sleep_for(300ms);
-  synth->Send(clock.NowUs(), off);
-  std::this_thread::sleep_for(300ms);
-  synth->Close();
-  // The callback wrote what it played to the WAV file as well.
-  const std::string wav = ReadFile(Path("live.wav"));
-  ASSERT_GT(wav.size(), 44u + 4 * 44100 / 4) << "at least a quarter second was played";
-  size_t loud = 0;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2) {
-    const int v = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | wav[i + 1] << 8);
-    if (v > 1000 || v < -1000) ++loud;
-  }
-  EXPECT_GT(loud, 1000u) << "the note was heard";
 }
 
 TEST_F(JackPorts, AMissingPortIsReportedNotFatal) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "mpu_test_host.h"
 #include "platform/midi/outputs.h"
@@ -162,6 +164,49 @@ TEST_F(SynthWav, MissingSoundFontOrWavGivesNoSynth) {
   EXPECT_FALSE(OpenSynth(config));
   config.wavPath.clear();
   EXPECT_FALSE(OpenSynth(config)) << "virtual time and no WAV file: nowhere to play";
+}
+
+TEST_F(SynthWav, RealTimeDeviceCallbackPlaysAndWritesTheWav) {
+  // SDL's file-writing audio driver stands in for a sound card: the device is real to SDL,
+  // pulls frames at the audio rate through the callback and keeps what it was given.
+  const std::string raw = path + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  RealClock realClock;
+  SynthConfig config;
+  config.clock = &realClock;
+  config.audioDevice = true;
+  config.wavPath = path;
+  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_TRUE(synth);
+  const uint8_t on[] = {0x90, 60, 110};
+  const uint8_t off[] = {0x90, 60, 0};
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  synth->Send(realClock.NowUs(), on);
+  synth->RenderUntil(realClock.NowUs());  // does nothing: the device pulls
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  synth->Send(realClock.NowUs(), off);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  synth->Close();
+  const Wav w = ReadWav(path);
+  ASSERT_GT(w.Frames(), 44100u / 4) << "the device played for a while";
+  const size_t onset = FirstSound(w);
+  ASSERT_NE(onset, SIZE_MAX) << "the note was heard";
+  EXPECT_GT(onset, 44100u / 50) << "silence before the note";
+  EXPECT_GT(Rms(w, double(onset) / 44100 + 0.02, double(onset) / 44100 + 0.2), 300.0);
+  // What the device was given is what the WAV file holds.
+  std::ifstream f(raw, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+  const size_t n = std::min(b.size() / 2, w.samples.size());
+  ASSERT_GT(n, w.samples.size() / 2);
+  size_t same = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<int16_t>(Le16(b.data() + 2 * i)) == w.samples[i]) ++same;
+  }
+  EXPECT_EQ(same, n);
+  std::filesystem::remove(raw);
 }
 
 }  // namespace

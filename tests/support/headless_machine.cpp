@@ -41,7 +41,9 @@ HeadlessMachine::HeadlessMachine(const HeadlessOptions& options)
   pc::BindMachine(machine_.get());
 }
 
-HeadlessMachine::~HeadlessMachine() { pc::BindMachine(nullptr); }
+HeadlessMachine::~HeadlessMachine() {
+  pc::BindMachine(nullptr);
+}
 
 void HeadlessMachine::Feed(const std::string& lines) {
   std::istringstream in(lines);
@@ -136,8 +138,8 @@ void ChildProcess::Collect(int timeoutMs) {
                           .count();
     if (left <= 0) {
       kill(pid_, SIGKILL);
-      result_.err += "\n[test: the process was killed after " + std::to_string(timeoutMs) +
-                     " ms]\n";
+      result_.err +=
+          "\n[test: the process was killed after " + std::to_string(timeoutMs) + " ms]\n";
       break;
     }
     const int r = poll(fds, n, static_cast<int>(std::min<long>(left, 1000)));
@@ -218,7 +220,9 @@ void WriteFileText(const std::string& path, const std::string& text) {
   out << text;
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 bool ReadPng(const std::string& path, PngImage& out, std::string& error) {
   png_image png;

@@ -17,7 +17,7 @@ struct HeadlessOptions {
   bool mpu = true;
   int mpuPort = 0x330;
   int mpuIrq = 2;
-  std::string midiLog;     // empty: no log
+  std::string midiLog;       // empty: no log
   std::string outDir = ".";  // screenshots and text dumps of fed script lines
   std::vector<std::string> programArgs;
 };

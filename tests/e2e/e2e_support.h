@@ -1,0 +1,171 @@
+// Helpers of the end-to-end scripts: a setup file that skips the first-run screens, script
+// building with device points taken from virtual ones, and picture checks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless_machine.h"
+#include "screen/graphics_setup.h"
+#include "setup/data_files.h"
+#include "setup/setup_defaults.h"
+#include "setup/setup_record.h"
+
+namespace hv::test {
+
+// A setup record as the program's defaults have it, with the instruments set up.
+inline SetupRecord SetUpInstruments() {
+  SetupRecord record;
+  SetDefaultInstruments(record);
+  SetDefaultInstrumentNames(record);
+  for (int slot = 1; slot <= kColorSlots; ++slot) {
+    record.ColorSlot(slot) = DEFAULT_COLOR_SCHEME[slot - 1];
+  }
+  record.Instrument(1).channel = 0;
+  return record;
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh working folder holding a setup file, so that the program comes straight to the main
+// screen.
+inline std::string PreparedDir(const std::string& name) {
+  const std::string dir = MakeTempDir("hv_e2e_" + name);
+  WriteBytes(dir + "/Harmvst.Dat", EncodeSetupFile(SetUpInstruments()));
+  return dir;
+}
+
+// The device size of each adapter's graphics mode.
+struct Screen {
+  int width;
+  int height;
+  double ScaleX() const { return (width - 1) / 640.0; }
+  double ScaleY() const { return (height - 1) / 350.0; }
+  // The first device column and row that the program takes back to virtual v.
+  int X(double v) const {
+    for (int d = 0; d < width; ++d) {
+      if (std::trunc(d / ScaleX()) >= v) return d;
+    }
+    return width - 1;
+  }
+  int Y(double v) const {
+    for (int d = 0; d < height; ++d) {
+      if (std::trunc(d / ScaleY()) >= v) return d;
+    }
+    return height - 1;
+  }
+  int DevX(double v) const { return static_cast<int>(std::trunc(v * ScaleX())); }
+  int DevY(double v) const { return static_cast<int>(std::trunc(v * ScaleY())); }
+};
+constexpr Screen kVgaScreen{640, 480};
+constexpr Screen kEgaScreen{640, 350};
+constexpr Screen kCgaScreen{640, 200};
+constexpr Screen kHercScreen{720, 348};
+
+// Script text built line by line.
+class Script {
+ public:
+  explicit Script(const Screen& screen) : screen_(screen) {}
+  // Program time passes only while the program waits for input; each of these short waits is
+  // passed at one such point, so a run of them lets a screen open and settle.
+  Script& Settle(int waits = 8) {
+    for (int i = 0; i < waits; ++i) Line("wait 50");
+    return *this;
+  }
+  Script& Key(const std::string& name) { return Line("key " + name).Settle(); }
+  Script& Click(double vx, double vy) {
+    return Line("click " + std::to_string(screen_.X(vx)) + " " + std::to_string(screen_.Y(vy)))
+        .Settle();
+  }
+  Script& RClick(double vx, double vy) {
+    return Line("rclick " + std::to_string(screen_.X(vx)) + " " + std::to_string(screen_.Y(vy)))
+        .Settle();
+  }
+  Script& Shot(const std::string& name) { return Line("screenshot " + name).Settle(); }
+  Script& Text(const std::string& name) { return Line("text " + name).Settle(); }
+  // File > Quit (with no progress the program ends at once).
+  Script& Quit() { return Key("ALT-F").Key("UP").Key("ENTER"); }
+  Script& Line(const std::string& line) {
+    text_ += line + "\n";
+    return *this;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  Screen screen_;
+  std::string text_;
+};
+
+// Virtual y in the middle of the hit band of staff row `position`.
+inline double RowY(int position) {
+  static const double kRowY[] = {95,  100, 105, 110, 114, 118, 123, 127, 132, 136, 141, 148,
+                                 165, 170, 175, 180, 184, 188, 193, 197, 202, 206, 212};
+  return kRowY[position - 10];
+}
+
+inline bool LoadPng(const std::string& path, PngImage& image) {
+  std::string error;
+  const bool ok = ReadPng(path, image, error);
+  EXPECT_TRUE(ok) << path << ": " << error;
+  return ok;
+}
+
+inline int CountRgb(const PngImage& image, int x1, int y1, int x2, int y2, uint32_t rgb) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (image.At(x, y) == rgb) ++n;
+    }
+  }
+  return n;
+}
+
+inline int CountNotBlack(const PngImage& image, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (image.At(x, y) != 0) ++n;
+    }
+  }
+  return n;
+}
+
+inline int DifferingPixels(const PngImage& a, const PngImage& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    if (a.pixels[i] != b.pixels[i]) ++n;
+  }
+  return n;
+}
+
+// Compares a screenshot with its reference in tests/data/e2e/. With HV_UPDATE_REFERENCES set
+// the screenshot becomes the reference (after it has been looked at).
+inline void ExpectMatchesReference(const std::string& shot, const std::string& referenceName) {
+  const std::string reference = std::string(HV_TEST_DATA) + "/e2e/" + referenceName + ".png";
+  if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) {
+    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+    std::filesystem::copy_file(shot, reference,
+                               std::filesystem::copy_options::overwrite_existing);
+    return;
+  }
+  PngImage expected, actual;
+  ASSERT_TRUE(FileExists(reference)) << "no reference picture " << reference;
+  ASSERT_TRUE(LoadPng(reference, expected));
+  ASSERT_TRUE(LoadPng(shot, actual));
+  EXPECT_EQ(DifferingPixels(expected, actual), 0)
+      << shot << " differs from " << reference
+      << " (look at both; if the new picture is right, run with HV_UPDATE_REFERENCES=1)";
+}
+
+}  // namespace hv::test
