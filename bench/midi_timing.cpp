@@ -153,6 +153,13 @@ int main(int argc, char** argv) {
       static_cast<long long>(late.empty() ? 0 : late.back()),
       static_cast<long long>(late.empty() ? 0 : late.front()));
   std::printf("  CPU: %.3f s = %.2f%% of one core\n", cpu, 100.0 * cpu / wall);
+  // Wake-ups come late when every core is busy: the machine's load goes with the result.
+  double load = 0;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+    std::fclose(f);
+  }
+  std::printf("  load average %.2f on %u cores\n", load, std::thread::hardware_concurrency());
   const bool ok = pct(0.99) < 1000;
   std::printf("  99th percentile under 1 ms: %s\n", ok ? "yes" : "NO");
   return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 // The audition phrase of the instrument setup screen: three bars in C major (C, F-G7, C), a
-// melody that runs up and down an octave and a half so that a sound's range and attack can be
-// judged, a bass line and a drum part that tries each of the four drum sounds.
+// melody that climbs the chord, turns and comes home on a held note (so that a sound's attack
+// and its release can be judged), a bass line and a drum part that tries each of the four drum
+// sounds.
 #include "midi/music_notation.h"
 #include "midi/playback.h"
 
@@ -24,7 +25,7 @@ const std::vector<const char*> BASS = {
 
 // Track 3: the drums. Source notes: 44 open hi-hat, 36 bass drum, 48 snare, 42 closed hi-hat.
 std::vector<DrumBar> DrumPart() {
-  //                             1e&a2e&a3e&a4e&a
+  // Each row sixteen sixteenths of the bar.
   const DrumBar first{{{44, "x..............."},
                        {36, "x.......x......."},
                        {48, "....x.......x..."},

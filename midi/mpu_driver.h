@@ -130,7 +130,8 @@ constexpr int REPLAY_REGION_RECORDS = 2048;
 constexpr int ACTIVITY_REGION_FIRST = 6144;
 constexpr int ACTIVITY_REGION_RECORDS = 2048;
 
-// The record array of the activities' own streams, records numbered from 1.
+// The record array of the activities' own streams (ACTIVITY_REGION_RECORDS records numbered
+// from 1). A record's link to record n is ActivityRecordPointer(its block, n).
 EventRecord& ActivityRecord(int number);
 RecordPointer ActivityRecordPointer(uint8_t block, int number);
 

@@ -96,7 +96,7 @@ DrumBar Drums(const char* kick, const char* snare, const char* hat) {
 }
 
 std::vector<DrumBar> DrumPart() {
-  //                          1e&a2e&a3e&a4e&a
+  // Rows: bass drum, snare, hi-hat, each sixteen sixteenths of the bar.
   const DrumBar intro = Drums("X.......x.......",  //
                               "X...........x.xx",  //
                               "X...............");

@@ -1,9 +1,9 @@
 // The Statistics screen and the thick frame around the whole screen.
 #include "progress/statistics.h"
 
-#include <array>
 #include <cstdio>
 
+#include "activities/activity_table.h"
 #include "activities/wait.h"
 #include "notation/score.h"
 #include "platform/pc.h"
@@ -18,24 +18,6 @@ namespace hv {
 namespace {
 
 constexpr size_t kTitleLength = 22;
-
-// The rows of the table, in ActivityId order.
-constexpr std::array<const char*, kActivityCount> kRowNames = {
-    "Hi-Lo Game",
-    "Melodic Shapes",
-    "Rhythms",
-    "Melodic Intervals",
-    "Scales",
-    "Harmonic Intervals",
-    "Triads",
-    "Arpeggio Ident.",
-    "Four Note Chords",
-    "Melodic Modes",
-    "Missing Notes",
-    "Chord Progressions",
-    "Rhythmic Dictation",
-    "Melodic Dictation",
-};
 
 }  // namespace
 
@@ -115,7 +97,7 @@ void ShowStatistics() {
   for (int i = 1; i <= kActivityCount; ++i) {
     const ActivityTally& tally = student.Tally(i);
     const int y = ToDevY(87 + 15 * (i - 1));
-    g.OutTextXY(ToDevX(41), y, kRowNames[i - 1]);
+    g.OutTextXY(ToDevX(41), y, ACTIVITY_NAMES[i]);
     g.OutTextXY(ToDevX(307), y, StatisticsCount(tally.correct));
     g.OutTextXY(ToDevX(414), y, StatisticsCount(tally.tries));
     g.OutTextXY(ToDevX(537), y, StatisticsPercent(tally.correct, tally.tries) + "%");

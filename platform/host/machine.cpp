@@ -219,8 +219,7 @@ bool Machine::ScriptTimedOut() const {
 }
 
 bool Machine::Impl::ScriptTimedOut() const {
-  constexpr int64_t kGraceUs = 60LL * 1000 * 1000;
-  return scriptLoaded && scriptEnded && Now() >= scriptEndUs + kGraceUs;
+  return scriptLoaded && scriptEnded && Now() >= scriptEndUs + kScriptGraceUs;
 }
 
 void Machine::Shutdown(bool toStderr) {

@@ -105,6 +105,7 @@ struct Machine::Impl final : HostEventSink {
   void RunDevices();
   void ServeInterrupts();
   void PassIdleTime();
+  int64_t NextDueUs() const;  // the next script line, interface event or the script's deadline
   void WaitReal(int64_t timeoutUs);
   void MaybePresent();
   bool TextNeedsBlink() const;
@@ -118,6 +119,9 @@ struct Machine::Impl final : HostEventSink {
   void OnMouseButton(int button, bool down) override;
   void OnCloseRequest() override { quitRequested = true; }
 };
+
+// How long a program may run on after its script has ended.
+constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;
 
 // Real time of the host, for presentation and the busy test (never program time).
 int64_t HostRealUs();

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int64_t kVirtualStepUs = 1000;  // idle step when nothing is due
 constexpr int64_t kMaxIdleWaitUs = 8000;  // longest real idle wait
+constexpr int64_t kRealMinWaitUs = 1000;  // shortest real idle wait
 constexpr int64_t kBusyUs = 2000;         // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
 constexpr int kMaxInterruptsPerPoint = 64;  // a line that stays raised cannot hang the machine
@@ -215,11 +216,8 @@ void Machine::Impl::ServeInterrupts() {
 
 void Machine::Impl::PassIdleTime() {
   const int64_t now = Now();
-  int64_t next = script.WaitEndsUs();
-  if (mpu) next = std::min(next, mpu->NextEventUs());
+  int64_t next = NextDueUs();
   if (virtualClock) {
-    if (scriptLoaded && scriptEnded)
-      next = std::min<int64_t>(next, scriptEndUs + 60LL * 1000 * 1000);
     if (next == INT64_MAX || next <= now) next = now + kVirtualStepUs;
     virtualClock->AdvanceTo(next);
     return;
@@ -227,8 +225,15 @@ void Machine::Impl::PassIdleTime() {
   // Real time: a program that did real work since the last wait point is not polling.
   if (HostRealUs() - realBusySinceUs > kBusyUs) return;
   int64_t timeout = kMaxIdleWaitUs;
-  if (next != INT64_MAX) timeout = std::min(timeout, std::max<int64_t>(0, next - now));
+  if (next != INT64_MAX) timeout = std::clamp<int64_t>(next - now, kRealMinWaitUs, timeout);
   WaitReal(timeout);
+}
+
+int64_t Machine::Impl::NextDueUs() const {
+  int64_t next = script.WaitEndsUs();
+  if (mpu) next = std::min(next, mpu->NextEventUs());
+  if (scriptLoaded && scriptEnded) next = std::min<int64_t>(next, scriptEndUs + kScriptGraceUs);
+  return next;
 }
 
 void Machine::Impl::WaitReal(int64_t timeoutUs) {
@@ -355,16 +360,19 @@ void Machine::Delay(unsigned milliseconds) {
   m.RunDevices();
   const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
   while (m.Now() < target) {
+    m.CheckStop();
     const int64_t now = m.Now();
-    int64_t next = std::min(target, m.script.WaitEndsUs());
-    if (m.mpu) next = std::min(next, m.mpu->NextEventUs());
+    int64_t next = std::min(target, m.NextDueUs());
     if (m.virtualClock) {
       if (next <= now) next = std::min(target, now + kVirtualStepUs);
       m.virtualClock->AdvanceTo(next);
     } else {
-      m.CheckStop();
       m.MaybePresent();
-      m.WaitReal(std::max<int64_t>(0, std::min(next, target) - now));
+      // Something due now that is still due after the interface ran is not waited for again
+      // at once: the wait is at least a millisecond (or what is left of the delay).
+      int64_t wait = next - now;
+      if (wait <= 0) wait = std::min<int64_t>(kRealMinWaitUs, target - now);
+      m.WaitReal(wait);
     }
     m.TakeInput();
     m.RunDevices();

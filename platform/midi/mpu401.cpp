@@ -93,7 +93,7 @@ uint8_t Mpu401Impl::ReadData() {
 }
 
 void Mpu401Impl::WriteData(uint8_t b) {
-  const int64_t now = clock.NowUs();
+  const int64_t now = std::max(clock.NowUs(), targetUs);
   switch (expect) {
     case Expect::kCommandData:
       expect = Expect::kNothing;
@@ -102,7 +102,7 @@ void Mpu401Impl::WriteData(uint8_t b) {
     case Expect::kMessage:
       if (immediate.Feed(b)) {
         expect = Expect::kNothing;
-        Send(std::max(now, targetUs), immediate.Message(), false);
+        Send(now, immediate.Message(), false);
       }
       break;
     case Expect::kNothing:

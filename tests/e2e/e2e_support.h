@@ -34,7 +34,8 @@ inline SetupRecord SetUpInstruments() {
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A fresh working folder holding a setup file, so that the program comes straight to the main
@@ -82,6 +83,9 @@ class Script {
     for (int i = 0; i < waits; ++i) Line("wait 50");
     return *this;
   }
+  // The start: a key that skips the title screen (the main screen ignores it), then time for
+  // the program to come to its main screen.
+  Script& Start() { return Line("key SPACE").Settle(40); }
   Script& Key(const std::string& name) { return Line("key " + name).Settle(); }
   Script& Click(double vx, double vy) {
     return Line("click " + std::to_string(screen_.X(vx)) + " " + std::to_string(screen_.Y(vy)))
@@ -93,8 +97,11 @@ class Script {
   }
   Script& Shot(const std::string& name) { return Line("screenshot " + name).Settle(); }
   Script& Text(const std::string& name) { return Line("text " + name).Settle(); }
-  // File > Quit (with no progress the program ends at once).
-  Script& Quit() { return Key("ALT-F").Key("UP").Key("ENTER"); }
+  // File > Quit (with no progress the program ends at once). The waits after it carry the
+  // program through the release of the MIDI interface before the script ends.
+  Script& Quit() { return Key("ALT-F").Key("UP").Key("ENTER").Settle(40); }
+  // File > Quit with progress: "Discard your work?" answered Yes.
+  Script& QuitDiscarding() { return Key("ALT-F").Key("UP").Key("ENTER").Key("Y").Settle(40); }
   Script& Line(const std::string& line) {
     text_ += line + "\n";
     return *this;
@@ -111,6 +118,21 @@ inline double RowY(int position) {
   static const double kRowY[] = {95,  100, 105, 110, 114, 118, 123, 127, 132, 136, 141, 148,
                                  165, 170, 175, 180, 184, 188, 193, 197, 202, 206, 212};
   return kRowY[position - 10];
+}
+
+// A student file with these tallies (index 0 is activity 1) and name.
+inline void WriteStudentFile(const std::string& path, const std::string& name,
+                             const std::vector<std::pair<int, ActivityTally>>& tallies) {
+  StudentImage image;
+  image.setup = SetUpInstruments();
+  image.name = name;
+  for (const auto& [activity, tally] : tallies) image.tallies[activity - 1] = tally;
+  WriteBytes(path, EncodeStudentFile(image));
+}
+
+// Removes a test's working folder when the test passed (a failed test leaves it to look at).
+inline void RemoveWhenPassed(const std::string& dir) {
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
 
 inline bool LoadPng(const std::string& path, PngImage& image) {
@@ -155,8 +177,7 @@ inline void ExpectMatchesReference(const std::string& shot, const std::string& r
   const std::string reference = std::string(HV_TEST_DATA) + "/e2e/" + referenceName + ".png";
   if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) {
     std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-    std::filesystem::copy_file(shot, reference,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
     return;
   }
   PngImage expected, actual;

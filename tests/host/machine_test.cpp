@@ -553,6 +553,23 @@ TEST(ScriptedRun, AProgramThatNeverEndsIsStoppedSixtySecondsAfterTheScript) {
   pc::BindMachine(nullptr);
 }
 
+TEST(ScriptedRun, TheGraceTimeEndsExactlyEvenInsideLongDelays) {
+  const std::string dir = MakeTempDir("host-timeout-delay");
+  pc::Machine machine(ScriptedOptions(dir, "wait 2000\n"));
+  pc::BindMachine(&machine);
+  int code = -1;
+  testing::internal::CaptureStderr();
+  try {
+    for (;;) pc::Delay(7000);
+  } catch (const HaltRequest& stop) {
+    code = stop.exitCode;
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(machine.GetClock().NowUs(), 62000000);
+  pc::BindMachine(nullptr);
+}
+
 TEST(ScriptedRun, AScriptThatDoesNotParseStopsBeforeTheRun) {
   const std::string dir = MakeTempDir("host-bad");
   testing::internal::CaptureStderr();

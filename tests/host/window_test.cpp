@@ -105,7 +105,10 @@ TEST(Window, ShowsTheScreenScaledIntoTheWindow) {
   ChildProcess run(HV_BINARY,
                    {"--scale=1", "--midi-out=none", "--midi-in=none",
                     "--script=" + dir + "/script.txt", "--out-dir=" + dir},
-                   dir, {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"});
+                   dir,
+                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy",
+                    // The X and D-Bus client libraries keep some memory to the end.
+                    "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(run.Started());
   for (int i = 0; i < 600 && !FileExists(dir + "/keep.png"); ++i) {
     if (run.Exited()) break;

@@ -185,6 +185,24 @@ TEST(Mpu401Play, StopWithARequestWaitingDropsTheRequest) {
   EXPECT_TRUE(h.lostDuringCommand.empty());
 }
 
+TEST(Mpu401Play, ACommandInsideAnAnswerAsksForTheEventAgain) {
+  MpuTestHost h;
+  h.StartUp();
+  h.Command(0xEC, 1);
+  h.Command(0x0A);
+  ASSERT_EQ(h.ReadData(), 0xF0);
+  h.WriteData(0);
+  h.WriteData(0x90);  // the answer breaks off here
+  EXPECT_TRUE(h.Command(0x94));
+  ASSERT_TRUE(h.CanRead());
+  EXPECT_EQ(h.ReadData(), 0xF0) << "asked again";
+  for (uint8_t b : {3, 0x90, 60, 100}) h.WriteData(b);
+  h.RunThrough(3 * kTickUs);  // the stream ends there
+  const std::vector<Sent> want = {
+      {0, {0xFA}}, {3 * kTickUs, {0x90, 60, 100}}, {3 * kTickUs, {0x90, 60, 0}}};
+  EXPECT_EQ(h.sink.sent, want);
+}
+
 TEST(Mpu401Play, StartWithNoActiveTrackEndsAtOnce) {
   MpuTestHost h;
   h.StartUp();

@@ -152,6 +152,31 @@ TEST_F(SynthWav, PlaysWhatTheInterfacePlays) {
   EXPECT_GT(Rms(w, 1.05, 1.45), 300.0);
 }
 
+TEST_F(SynthWav, TheSameMessagesGiveTheSameFile) {
+  auto render = [&] {
+    VirtualClock c;
+    SynthConfig config;
+    config.audioDevice = false;
+    config.wavPath = path;
+    config.clock = &c;
+    std::unique_ptr<SynthOutput> synth = OpenSynth(config);
+    EXPECT_TRUE(synth);
+    if (!synth) return std::string();
+    const uint8_t on[] = {0x99, 38, 100};
+    const uint8_t chord[] = {0x90, 64, 90};
+    synth->Send(10000, on);
+    synth->Send(20000, chord);
+    synth->RenderUntil(700000);
+    synth->Close();
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+  };
+  const std::string first = render();
+  const std::string second = render();
+  EXPECT_GT(first.size(), 44u);
+  EXPECT_TRUE(first == second) << "virtual-time audio is exactly repeatable";
+}
+
 TEST_F(SynthWav, MissingSoundFontOrWavGivesNoSynth) {
   SynthConfig config;
   config.audioDevice = false;

@@ -52,15 +52,37 @@ TEST(ShowFileError, AfterStartUpIsWrittenOnTheGraphicsScreen) {
   FilesScreen s;
   const int y = ToDevY(240);
   const int before = FilesScreen::CountColour(DrawColor[10], 0, y - 9, 639, y);
-  s.Feed("key SPACE");
+  s.Feed("wait 10\nkey SPACE");  // a key already waiting is drained first
   ShowFileError(kDiskFull);
   EXPECT_GT(FilesScreen::CountColour(DrawColor[10], ToDevX(10), y - 9, 639, y), before + 100);
   EXPECT_FALSE(pc::KeyPressed());
 }
 
+// Script input; "@x,y" and "@@x,y" stand for a left and a right click at a virtual point, worked
+// out once the screen is open.
+std::string Input(const std::string& spec) {
+  std::string out;
+  size_t start = 0;
+  while (start <= spec.size()) {
+    size_t end = spec.find('\n', start);
+    if (end == std::string::npos) end = spec.size();
+    std::string line = spec.substr(start, end - start);
+    if (line.rfind("@", 0) == 0) {
+      const bool right = line.rfind("@@", 0) == 0;
+      line = line.substr(right ? 2 : 1);
+      const size_t comma = line.find(',');
+      line = FilesScreen::ClickAt(std::stod(line.substr(0, comma)),
+                                  std::stod(line.substr(comma + 1)), right);
+    }
+    out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
 struct ConfirmCase {
   const char* name;
-  std::string input;
+  const char* input;
   bool yes;
 };
 
@@ -69,7 +91,7 @@ class ConfirmYesNoTest : public ::testing::TestWithParam<ConfirmCase> {};
 TEST_P(ConfirmYesNoTest, AnswersAndPutsTheScreenBack) {
   FilesScreen s;
   const auto before = FilesScreen::Frame();
-  s.Feed(GetParam().input);
+  s.Feed(Input(GetParam().input));
   EXPECT_EQ(ConfirmYesNo(kConfirmDiscard), GetParam().yes);
   EXPECT_EQ(FilesScreen::Frame(), before);
 }
@@ -79,14 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConfirmCase{"lower_y", "key y", true}, ConfirmCase{"upper_Y", "key Y", true},
                       ConfirmCase{"n", "key n", false}, ConfirmCase{"esc", "key ESC", false},
                       ConfirmCase{"other_keys_ignored", "key a\nkey F1\nkey ENTER\nkey y", true},
-                      ConfirmCase{"click_yes", FilesScreen::ClickAt(241, 196), true},
-                      ConfirmCase{"click_yes_corner", FilesScreen::ClickAt(310, 220), true},
-                      ConfirmCase{"click_no", FilesScreen::ClickAt(399, 219), false},
-                      ConfirmCase{"right_click_anywhere", FilesScreen::ClickAt(275, 207, true),
-                                  false},
-                      ConfirmCase{"click_between_buttons_ignored",
-                                  FilesScreen::ClickAt(320, 207) + "\n" +
-                                      FilesScreen::ClickAt(275, 230) + "\nkey Y",
+                      ConfirmCase{"click_yes", "@241,196", true},
+                      ConfirmCase{"click_yes_corner", "@310,220", true},
+                      ConfirmCase{"click_no", "@399,219", false},
+                      ConfirmCase{"right_click_anywhere", "@@275,207", false},
+                      ConfirmCase{"click_outside_the_buttons_ignored",
+                                  "@320,207\nwait 5\n@275,230\nwait 5\n@275,194\nwait 5\nkey Y",
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,11 +134,11 @@ TEST(EditTextField, LeftClickIsEnterAndRightClickIsEsc) {
   FilesScreen s;
   std::string text;
   bool cancelled = true;
-  s.Feed("type ok\nclick 5 5");
+  s.Feed("type ok\nwait 10\nclick 5 5");  // presses before the field opens are dropped
   EditTextField(204, 160, text, cancelled);
   EXPECT_EQ(text, "ok");
   EXPECT_FALSE(cancelled);
-  s.Feed("type more\nrclick 5 5");
+  s.Feed("type more\nwait 10\nrclick 5 5");
   EditTextField(204, 160, text, cancelled);
   EXPECT_EQ(text, "ok");
   EXPECT_TRUE(cancelled);

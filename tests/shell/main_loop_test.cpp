@@ -142,7 +142,7 @@ TEST_F(MainLoopTest, RightClickErasesButNeverDispatches) {
   Passes();
   EXPECT_EQ(entryCount, 1);
   EXPECT_EQ(ScoreBuffer[1].x, Nearest(X(340) / ScaleX));  // the second note is left
-  RClick(360, 127);  // 20 units from the note: nothing
+  RClick(360, 127);                                       // 20 units from the note: nothing
   Passes();
   EXPECT_EQ(entryCount, 1);
   // On a menu title or an icon it only reaches the erasing, which finds nothing there.

@@ -1,0 +1,221 @@
+// The shared activity state, the tally and the activity input poll.
+#include "activities/frame.h"
+
+#include <cctype>
+
+#include "help/help_menu.h"
+#include "midi/mpu_driver.h"
+#include "midi/performance.h"
+#include "midi/performance_menu.h"
+#include "midi/voices.h"
+#include "notation/score.h"
+#include "platform/pc.h"
+#include "progress/student.h"
+#include "screen/graphics_setup.h"
+#include "screen/input.h"
+#include "screen/main_screen.h"
+#include "setup/setup_record.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+// Extended-key scan codes read by the activity poll.
+constexpr uint8_t kScanAltP = 25;
+constexpr uint8_t kScanAltF = 33;
+constexpr uint8_t kScanAltH = 35;
+constexpr uint8_t kScanAltB = 48;
+
+bool IsArrowKey(uint8_t scanCode) {
+  return scanCode == pc::scan::kUp || scanCode == pc::scan::kDown || scanCode == pc::scan::kLeft ||
+         scanCode == pc::scan::kRight;
+}
+
+// The device point of the poll's command (a press position, or the crossbars' crossing).
+int commandX = 0;
+int commandY = 0;
+
+int16_t PlainKeyCommand(uint8_t ch) {
+  switch (ch) {
+    case '+':
+      return CMD_FASTER;
+    case '-':
+      return CMD_SLOWER;
+    case 'A':
+      return CMD_ARPEGG;
+    case 'K':
+      return CMD_OKAY;
+    case 'O':
+      return CMD_OOPS;
+    case 'R':
+      return CMD_REPLAY;
+    default:
+      return CMD_NONE;
+  }
+}
+
+void ReadPollKey() {
+  const uint8_t ch = static_cast<uint8_t>(std::toupper(pc::ReadKey()));
+  if (ch != 0) {
+    commandCode = PlainKeyCommand(ch);
+    return;
+  }
+  const uint8_t scanCode = pc::ReadKey();
+  if (scanCode == kScanAltP) {
+    commandCode = CMD_PERFORMANCE;
+  } else if (scanCode == kScanAltF) {
+    commandCode = CMD_FILE;
+  } else if (scanCode == kScanAltH) {
+    commandCode = CMD_HELP;
+  } else if (scanCode == kScanAltB) {
+    commandCode = CMD_ABORT;
+  } else if (scanCode >= 59 && scanCode <= 63) {
+    commandCode = static_cast<int16_t>(35 + scanCode - 59);
+  } else if (scanCode >= 64 && scanCode <= 68) {
+    commandCode = static_cast<int16_t>(46 + scanCode - 64);
+  } else if (IsArrowKey(scanCode)) {
+    int x = 0;
+    int y = 0;
+    MoveCrossbars(x, y);
+    commandX = x;
+    commandY = ToDevY(y);
+    commandCode = HitTest(commandX, commandY);
+  }
+}
+
+void SelectIcon(int16_t code) {
+  Highlight(currentIcon, true);
+  Highlight(code, true);
+  currentIcon = code;
+}
+
+void ActOnPollCommand() {
+  const int16_t code = commandCode;
+  if (code < 1) return;
+  switch (code) {
+    case CMD_FILE:
+    case CMD_ACTIVITY:
+    case CMD_SETUP:
+      // These menus stay closed while an activity runs.
+      FlashItem(code);
+      PlayBuzz();
+      return;
+    case CMD_PERFORMANCE:
+      FlashItem(CMD_PERFORMANCE);
+      PerformanceMenu();
+      return;
+    case CMD_HELP:
+      RunActivityHelp();
+      return;
+    case CMD_ABORT:
+      FlashItem(CMD_ABORT);
+      return;
+    case CMD_OOPS:
+      FlashItem(CMD_OOPS);
+      RemoveLastIcon();
+      return;
+    case CMD_OKAY:
+      FlashItem(CMD_OKAY);
+      return;
+    case CMD_FASTER:
+    case CMD_SLOWER:
+      ChangeSpeed(code);
+      return;
+    case CMD_SPEED_BAR:
+      SetSpeedFromBar(commandY);
+      return;
+    default:
+      break;
+  }
+  if (code >= FIRST_STAFF_POSITION && code <= LAST_PITCHED_POSITION) {
+    PlaceIcon(code, commandX, currentIcon);
+  } else if (code == LAST_STAFF_POSITION) {
+    if (currentActivity == MELODIC_DICTATION) PlaceIcon(code, commandX, currentIcon);
+  } else if ((code >= WHOLE_NOTE && code <= SIXTEENTH_NOTE) ||
+             (code >= DOUBLE_SHARP && code <= DOUBLE_FLAT)) {
+    SelectIcon(code);
+  }
+}
+
+}  // namespace
+
+int16_t KeyOfNote(int note) {
+  int value = note;
+  while (value >= 0) value -= 12;
+  return static_cast<int16_t>(value + 13);
+}
+
+bool TwoColourDriver() {
+  return graphDriver == pc::kCga || graphDriver == pc::kMcga;
+}
+
+int LabelShift() {
+  return TwoColourDriver() ? 4 : 0;
+}
+
+void BeginActivity() {
+  currentInstrument = static_cast<uint8_t>(pc::Random(ACTIVITY_INSTRUMENT_COUNT) + 1);
+}
+
+void CountTry() {
+  ActivityTally& tally = student.Tally(currentActivity);
+  if (tally.tries < 0xFFFF) ++tally.tries;
+}
+
+void WithdrawTry() {
+  ActivityTally& tally = student.Tally(currentActivity);
+  if (tally.tries > 0) --tally.tries;
+}
+
+void CountCorrect() {
+  ActivityTally& tally = student.Tally(currentActivity);
+  if (tally.correct < 0xFFFF) ++tally.correct;
+}
+
+bool ReplayAllowed() {
+  return timesHeard < setup.replayCount;
+}
+
+void FlashItem(int item) {
+  Highlight(item, false);
+}
+
+bool CloseRequestPending() {
+  return pc::QuitRequested();
+}
+
+void RunActivityHelp() {
+  FlashItem(CMD_HELP);
+  OpenHelpMenu();
+  // A help screen left with Alt-B (or a click on aBort) asks the activity to stop; any other
+  // way out of it leaves the Help command, so that the caller draws its question again.
+  if (commandCode != CMD_ABORT) commandCode = CMD_HELP;
+}
+
+void ActivityInputPoll() {
+  commandCode = CMD_NONE;
+  if (playEnded) MpuStopPlay();
+  if (pc::KeyPressed()) ReadPollKey();
+  if (commandCode == CMD_NONE) {
+    const ButtonPresses left = MouseButtonPresses(kLeftButton);
+    if (left.pressCount > 0) {
+      commandX = left.pressX;
+      commandY = left.pressY;
+      commandCode = HitTest(commandX, commandY);
+    }
+  }
+  if (commandCode == CMD_NONE) {
+    const ButtonPresses right = MouseButtonPresses(kRightButton);
+    if (right.pressCount > 0) {
+      const int16_t row = HitTest(right.pressX, right.pressY);
+      EraseIcon(right.pressX, row);
+      commandCode = CMD_NONE;
+    }
+  }
+  // Closing the window ends the activity as aBort does; the main loop then asks about it.
+  if (commandCode == CMD_NONE && CloseRequestPending()) commandCode = CMD_ABORT;
+  ActOnPollCommand();
+}
+
+}  // namespace hv

@@ -1,0 +1,144 @@
+// Answers written on the staff: the staff-entry loop (mouse, computer keyboard and MIDI
+// keyboard) and the judging of the written pitch.
+#include "activities/frame.h"
+#include "midi/mpu_driver.h"
+#include "midi/voices.h"
+#include "notation/score.h"
+#include "notation/staff.h"
+#include "platform/pc.h"
+#include "screen/graphics_setup.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+constexpr uint8_t kNoteOnNibble = 0x9;
+// Any status above this (a controller, a pedal, a program change, a system byte) confirms the
+// answer as oKay does.
+constexpr uint8_t kLastNoteStatus = 0x9F;
+
+void PlaceDefaultMidiAnswer(const StaffEntryLoop& loop, int position, int accidental) {
+  PlaceStaffNote(position, accidental, loop.answerIcon, ANSWER_NOTE_X, ANSWER_ACCIDENTAL_X);
+}
+
+// Takes the newest MIDI event when the ring has moved on since the last look.
+void ReadMidiKeyboard(const StaffEntryLoop& loop, int& lastMidiNote, uint16_t& lastRingIndex) {
+  if (writeIndex == lastRingIndex) return;
+  commandCode = CMD_NONE;
+  const MidiEvent& event = midiEventBuffer.Entry(NewestMidiEventNumber());
+  const int velocity = (event.status >> 4) == kNoteOnNibble ? event.data2 : 0;
+  if (event.status > kLastNoteStatus) commandCode = CMD_OKAY;
+  if (velocity != 0) {
+    const int note = event.data1;
+    int16_t position = -1;
+    int16_t accidental = 0;
+    MidiNoteToStaff(note, loop.mappingKey != 0 ? loop.mappingKey : currentKey, position,
+                    accidental);
+    if (position != -1 && note != lastMidiNote) {
+      RemoveIconsDownTo(loop.questionEntryCount);
+      if (loop.placeMidiAnswer) {
+        loop.placeMidiAnswer(note, position, accidental);
+      } else {
+        PlaceDefaultMidiAnswer(loop, position, accidental);
+      }
+      lastMidiNote = note;
+    }
+  }
+  lastRingIndex = writeIndex;
+  if (commandCode == CMD_OKAY) FlashItem(CMD_OKAY);
+}
+
+// Oops that took away part of the question puts that entry back from the data still in the
+// buffer.
+void RestoreQuestionEntry(int questionEntryCount) {
+  if (entryCount >= questionEntryCount || entryCount >= SCORE_CAPACITY) return;
+  entryCount = static_cast<int16_t>(entryCount + 1);
+  pc::Graphics& g = pc::Gfx();
+  g.SetColor(DrawColor[8]);
+  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+  DrawEntry(entryCount);
+}
+
+void HearAgain(const StaffEntryLoop& loop, int16_t icon, const std::function<void()>& player) {
+  if (!player) return;
+  if (loop.countEveryPress) {
+    FlashItem(icon);
+    if (ReplayAllowed()) player();
+    ++timesHeard;
+  } else if (ReplayAllowed()) {
+    FlashItem(icon);
+    player();
+    ++timesHeard;
+  }
+}
+
+}  // namespace
+
+void PlaceStaffNote(int position, int accidental, int noteIcon, int noteX, int accidentalX) {
+  if (accidental != 0) PlaceIcon(position, accidentalX, AccidentalIcon(accidental));
+  PlaceIcon(position, noteX, noteIcon);
+}
+
+void RemoveIconsDownTo(int count) {
+  while (entryCount > count && entryCount > 0) RemoveLastIcon();
+}
+
+void RemoveAllIcons() {
+  RemoveIconsDownTo(0);
+}
+
+bool RunStaffEntryLoop(const StaffEntryLoop& loop) {
+  int lastMidiNote = 0;
+  uint16_t lastRingIndex = writeIndex;
+  do {
+    ActivityInputPoll();
+    if (loop.midiInput) ReadMidiKeyboard(loop, lastMidiNote, lastRingIndex);
+    switch (commandCode) {
+      case CMD_ABORT:
+        WithdrawTry();
+        if (loop.midiInput) DisableMidiInput();
+        return false;
+      case CMD_OOPS:
+        RestoreQuestionEntry(loop.questionEntryCount);
+        break;
+      case CMD_REPLAY:
+        HearAgain(loop, CMD_REPLAY, loop.replay);
+        break;
+      case CMD_ARPEGG:
+        HearAgain(loop, CMD_ARPEGG, loop.arpeggio);
+        break;
+      default:
+        break;
+    }
+  } while (commandCode != CMD_OKAY);
+  return true;
+}
+
+int16_t EnteredPitch(int16_t fallback) {
+  int16_t note = fallback;
+  LastEnteredPitch(note);
+  return note;
+}
+
+bool JudgeStaffAnswer(const StaffJudgement& judgement) {
+  if (judgement.right) {
+    PlayCorrectSignal();
+    CountCorrect();
+    if (judgement.rightPauseMs > 0) pc::Delay(judgement.rightPauseMs);
+    return true;
+  }
+  PlayWrongSignal();
+  if (judgement.wrongPauseMs > 0) pc::Delay(judgement.wrongPauseMs);
+  RemoveIconsDownTo(judgement.questionEntryCount);
+  if (judgement.showRightAnswer) judgement.showRightAnswer();
+  if (judgement.replay) judgement.replay();
+  WaitForClickOrKey();
+  if (commandCode == CMD_ABORT) {
+    if (judgement.midiInput) DisableMidiInput();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hv

@@ -1,0 +1,111 @@
+// What the icon bar sounds through the MIDI interface: Replay plays the placed notes, Arpegg
+// and aBort buzz, and nothing is left sounding at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "e2e_support.h"
+
+namespace hv {
+namespace {
+
+using test::Script;
+
+struct LogLine {
+  long ms;
+  std::vector<int> bytes;
+};
+
+std::vector<LogLine> ReadLog(const std::string& path) {
+  std::vector<LogLine> lines;
+  std::istringstream in(test::ReadFileText(path));
+  std::string text;
+  while (std::getline(in, text)) {
+    std::istringstream fields(text);
+    LogLine line;
+    fields >> line.ms;
+    std::string hex;
+    while (fields >> hex) line.bytes.push_back(std::stoi(hex, nullptr, 16));
+    if (!line.bytes.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The lines after the last (or the first) one that is this single byte: the interface sends
+// MIDI start (FA) and stop (FC) around each track playback, the title music's included.
+std::vector<LogLine> After(const std::vector<LogLine>& lines, int byte, bool last) {
+  size_t from = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].bytes.size() == 1 && lines[i].bytes[0] == byte) {
+      from = i + 1;
+      if (!last) break;
+    }
+  }
+  return std::vector<LogLine>(lines.begin() + static_cast<long>(std::min(from, lines.size())),
+                              lines.end());
+}
+
+// Note-ons with a velocity, by note number; and the notes still sounding at the end.
+struct NoteCount {
+  std::map<int, int> struck;
+  int sounding = 0;
+};
+NoteCount CountNotes(const std::vector<LogLine>& lines) {
+  NoteCount count;
+  std::map<int, int> on;
+  for (const LogLine& line : lines) {
+    if (line.bytes.size() != 3 || (line.bytes[0] & 0xF0) != 0x90) continue;
+    if (line.bytes[2] > 0) {
+      ++count.struck[line.bytes[1]];
+      ++on[line.bytes[1]];
+    } else if (on[line.bytes[1]] > 0) {
+      --on[line.bytes[1]];
+    }
+  }
+  for (const auto& [note, n] : on) count.sounding += n;
+  return count;
+}
+
+TEST(SoundE2e, ReplayPlaysThePlacedNotes) {
+  const std::string dir = test::PreparedDir("replay");
+  Script script(test::kVgaScreen);
+  script.Start().Click(200, test::RowY(17)).Click(260, test::RowY(21)).Key("F9");
+  script.Click(290, test::RowY(15)).Key("F3").Click(300, test::RowY(15));  // B flat
+  script.Key("R").Settle(80).Quit();
+  const test::RunResult run = test::RunHarmovista({"--midi-log=midi.log"}, script.Text(), dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<LogLine> log = ReadLog(dir + "/midi.log");
+  const NoteCount all = CountNotes(log);
+  EXPECT_EQ(all.sounding, 0);
+  const NoteCount notes = CountNotes(After(log, 0xFA, true));
+  EXPECT_EQ(notes.struck.size(), 3u);
+  EXPECT_EQ(notes.struck.count(67), 1u);  // G4
+  EXPECT_EQ(notes.struck.count(60), 1u);  // C4
+  EXPECT_EQ(notes.struck.count(70), 1u);  // B flat 4
+  EXPECT_EQ(notes.struck.count(71), 0u);
+  EXPECT_EQ(notes.sounding, 0);
+  test::RemoveWhenPassed(dir);
+}
+
+TEST(SoundE2e, ArpeggAndAbortBuzzOnThePad) {
+  for (const char* key : {"A", "ALT-B"}) {
+    const std::string dir = test::PreparedDir("buzz");
+    Script script(test::kVgaScreen);
+    script.Start().Key(key).Settle(20).Quit();
+    const test::RunResult run = test::RunHarmovista({"--midi-log=midi.log"}, script.Text(), dir);
+    ASSERT_EQ(run.exitCode, 0) << key << ": " << run.err;
+    const std::vector<LogLine> log = ReadLog(dir + "/midi.log");
+    EXPECT_EQ(CountNotes(log).sounding, 0) << key;
+    const NoteCount notes = CountNotes(After(log, 0xFC, false));  // after the title music
+    int struck = 0;
+    for (const auto& [note, n] : notes.struck) struck += n;
+    EXPECT_GE(struck, 4) << key;  // the buzz is several short notes
+    EXPECT_EQ(notes.sounding, 0) << key;
+    test::RemoveWhenPassed(dir);
+  }
+}
+
+}  // namespace
+}  // namespace hv
