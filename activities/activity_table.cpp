@@ -1,18 +1,29 @@
 // The run functions of the activities, in ActivityId order.
+#include "activities/activity_table.h"
+
 #include <array>
 
 #include "activities/activities.h"
-#include "activities/activity_table.h"
 
 namespace hv {
 
 namespace {
 
-constexpr std::array<ActivityRunner, ACTIVITY_COUNT + 1> ACTIVITY_RUNNERS = {
-    nullptr,           RunHiLoGame,       RunMelodicShapes,     RunRhythms,
-    RunMelodicIntervals, RunScales,        RunHarmonicIntervals, RunTriads,
-    RunArpeggioIdent,  RunFourNoteChords, RunMelodicModes,      RunMissingNotes,
-    RunChordProgressions, RunRhythmicDictation, RunMelodicDictation};
+constexpr std::array<ActivityRunner, ACTIVITY_COUNT + 1> ACTIVITY_RUNNERS = {nullptr,
+                                                                             RunHiLoGame,
+                                                                             RunMelodicShapes,
+                                                                             RunRhythms,
+                                                                             RunMelodicIntervals,
+                                                                             RunScales,
+                                                                             RunHarmonicIntervals,
+                                                                             RunTriads,
+                                                                             RunArpeggioIdent,
+                                                                             RunFourNoteChords,
+                                                                             RunMelodicModes,
+                                                                             RunMissingNotes,
+                                                                             RunChordProgressions,
+                                                                             RunRhythmicDictation,
+                                                                             RunMelodicDictation};
 
 }  // namespace
 

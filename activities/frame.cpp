@@ -158,19 +158,28 @@ void BeginActivity() {
   currentInstrument = static_cast<uint8_t>(pc::Random(ACTIVITY_INSTRUMENT_COUNT) + 1);
 }
 
+namespace {
+// The running activity's tally; null in Free Form Play.
+ActivityTally* RunningTally() {
+  if (currentActivity < 1 || currentActivity > ACTIVITY_COUNT) return nullptr;
+  return &student.Tally(currentActivity);
+}
+}  // namespace
+
 void CountTry() {
-  ActivityTally& tally = student.Tally(currentActivity);
-  if (tally.tries < 0xFFFF) ++tally.tries;
+  if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries < 0xFFFF) {
+    ++tally->tries;
+  }
 }
 
 void WithdrawTry() {
-  ActivityTally& tally = student.Tally(currentActivity);
-  if (tally.tries > 0) --tally.tries;
+  if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries > 0) --tally->tries;
 }
 
 void CountCorrect() {
-  ActivityTally& tally = student.Tally(currentActivity);
-  if (tally.correct < 0xFFFF) ++tally.correct;
+  if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->correct < 0xFFFF) {
+    ++tally->correct;
+  }
 }
 
 bool ReplayAllowed() {

@@ -1,13 +1,7 @@
 // The help text screens: their common opening and closing, and the five topics.
 #include <string>
 
-#if __has_include("activities/frame.h")
-#include "activities/frame.h"
-#else
-namespace hv {
-void WaitForClickOrKey();
-}
-#endif
+#include "activities/wait.h"
 #include "help/help_menu.h"
 #include "help/help_texts.h"
 #include "notation/score.h"

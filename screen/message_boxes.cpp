@@ -4,13 +4,7 @@
 
 #include <cctype>
 
-#if __has_include("activities/frame.h")
-#include "activities/frame.h"
-#else
-namespace hv {
-void WaitForClickOrKey();
-}
-#endif
+#include "activities/wait.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"

@@ -2,6 +2,7 @@
 // the code is dispatched.
 #include <cctype>
 
+#include "activities/activity_menu.h"
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance_menu.h"
@@ -133,7 +134,7 @@ void DispatchCommand(int16_t code) {
       return;
     case 2:
       Highlight(2, false);
-      // ActivityMenu();  -- the Activity menu (activities/) takes command 2 here.
+      ActivityMenu();
       return;
     case 3:
       Highlight(3, false);

@@ -71,6 +71,7 @@ struct Machine::Impl final : HostEventSink {
   bool lastGraphics = false;
   int lastGraphMode = -1;
   bool lastMouseQueryEmpty = false;
+  int mouseQueriesPastKeys = 0;
   bool haveLastTicks = false;
   uint32_t lastTicks = 0;
   int lastInPort = -1;

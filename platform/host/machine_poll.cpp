@@ -19,6 +19,7 @@ constexpr int64_t kMaxIdleWaitUs = 8000;  // longest real idle wait
 constexpr int64_t kRealMinWaitUs = 1000;  // shortest real idle wait
 constexpr int64_t kBusyUs = 2000;         // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
+constexpr int kMouseQueriesPastKeys = 64;   // mouse queries while keys wait, before idling
 constexpr int kMaxInterruptsPerPoint = 64;  // a line that stays raised cannot hang the machine
 
 [[noreturn]] void ScriptStop(const ScriptLine& line, const std::string& what) {
@@ -384,7 +385,13 @@ void Machine::Delay(unsigned milliseconds) {
 void Machine::Int33(MouseRegs& regs) {
   Impl& m = *impl_;
   const uint16_t fn = regs.ax;
-  Poll((fn == 3 || fn == 5) && m.lastMouseQueryEmpty);
+  // A mouse query is idle when the last one found nothing and no keys wait unread: typed keys
+  // are taken before time moves on to a later click. A loop that asks only the mouse while keys
+  // wait still moves time on after a while.
+  bool idle = (fn == 3 || fn == 5) && m.lastMouseQueryEmpty;
+  if (idle && m.keys.Waiting() && ++m.mouseQueriesPastKeys <= kMouseQueriesPastKeys) idle = false;
+  if (!m.keys.Waiting()) m.mouseQueriesPastKeys = 0;
+  Poll(idle);
   if (fn == 0) {
     m.SyncVideoMode();
     if (IsGraphicsVideoMode(m.bios.VideoMode())) {

@@ -29,6 +29,9 @@ class FilesScreen {
  public:
   explicit FilesScreen(bool mouse = true, bool mainScreen = true)
       : dir_(MakeTempDir("hv_files")), machine_(FilesOptions(mouse, dir_)) {
+    // With a script line fed, a test that waits for input it never gets ends (the machine stops
+    // 60 s of program time after the last line) instead of hanging.
+    machine_.Feed("wait 1");
     SetDefaults();
     ClearScoreBuffer();
     OpenGraphics();

@@ -1,0 +1,194 @@
+// Arpeggio Identification: a chord written as an arpeggio up one octave and back and played up
+// two octaves and back; the student names its quality with one of four answer boxes.
+#include <array>
+#include <string_view>
+
+#include "activities/activities.h"
+#include "activities/frame.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "notation/score.h"
+#include "notation/staff.h"
+#include "platform/pc.h"
+#include "progress/student.h"
+#include "screen/graphics_setup.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+constexpr int ARPEGGIO_TYPES = 8;
+constexpr int PLAYED_OCTAVES = 2;
+
+// Types 1..4 are triads, 5..8 seventh chords; the right box is the type (minus 4 for sevenths).
+struct ArpeggioType {
+  int third;
+  int fifth;
+  int seventh;  // semitones; 0 for a triad
+  int writingMode;
+  int fifthAdjustment;
+  int seventhAdjustment;
+};
+constexpr std::array<ArpeggioType, ARPEGGIO_TYPES> ARPEGGIO_TABLE = {{
+    {4, 7, 0, MAJOR_MODE, 0, 0},
+    {3, 7, 0, NATURAL_MINOR_MODE, 0, 0},
+    {3, 6, 0, NATURAL_MINOR_MODE, -1, 0},
+    {4, 8, 0, MAJOR_MODE, 1, 0},
+    {4, 7, 10, MAJOR_MODE, 0, 0},
+    {3, 7, 10, NATURAL_MINOR_MODE, 0, 0},
+    {3, 6, 9, NATURAL_MINOR_MODE, -1, -1},
+    {4, 8, 10, MAJOR_MODE, 1, 0},
+}};
+
+// This activity keeps its own copy of the triad labels.
+constexpr std::array<std::string_view, ANSWER_BOX_COUNT> TRIAD_LABELS = {"Major", "Minor",
+                                                                         "Diminishd", "Augmented"};
+constexpr std::array<std::string_view, ANSWER_BOX_COUNT> SEVENTH_LABELS = {"Major m7", "Minor m7",
+                                                                           "Dim. d7", "Aug. m7"};
+
+// The x of the first note and the distance between notes (in PlaceIcon's units); accidentals
+// stand 12 units before their note.
+constexpr int kFirstNoteX = 200;
+constexpr int kTriadStep = 50;
+constexpr int kSeventhStep = 38;
+constexpr int kAccidentalGap = 12;
+
+struct ArpeggioProblem {
+  int type = 6;
+  int rootNote = 49;
+  int writingKey = 2;
+  int writingMode = NATURAL_MINOR_MODE;
+  int16_t chordNotes[4] = {0, 0, 0, 0};
+};
+
+ArpeggioProblem arpeggio;
+
+const ArpeggioType& TypeRecord() {
+  return ARPEGGIO_TABLE[static_cast<size_t>(arpeggio.type - 1)];
+}
+
+bool IsSeventhChord() {
+  return arpeggio.type > 4;
+}
+
+int NoteCount() {
+  return IsSeventhChord() ? 4 : 3;
+}
+
+int RightBox() {
+  return IsSeventhChord() ? arpeggio.type - 4 : arpeggio.type;
+}
+
+// The fixed problem of this edition: D-flat minor seventh.
+void SetProblem() {
+  arpeggio.type = 6;
+  arpeggio.rootNote = 49;
+  currentKey = KeyOfNote(arpeggio.rootNote);
+  arpeggio.writingMode = TypeRecord().writingMode;
+  arpeggio.writingKey = currentKey;
+  if (arpeggio.writingMode == NATURAL_MINOR_MODE && (currentKey == 3 || currentKey == 8)) {
+    arpeggio.writingKey = 1;
+  }
+}
+
+void BuildChordNotes() {
+  const ArpeggioType& t = TypeRecord();
+  const int root = arpeggio.rootNote;
+  arpeggio.chordNotes[0] = static_cast<int16_t>(root);
+  arpeggio.chordNotes[1] = static_cast<int16_t>(root + t.third);
+  arpeggio.chordNotes[2] = static_cast<int16_t>(root + t.fifth);
+  // The seventh is only played for seventh chords.
+  arpeggio.chordNotes[3] = static_cast<int16_t>(root + (arpeggio.type == 7 ? 9 : 10));
+}
+
+// Writes the arpeggio, one octave above the root, up to the octave and back (at the start and
+// again after Help).
+void DrawArpeggio() {
+  const ArpeggioType& t = TypeRecord();
+  int16_t p = -1;
+  int16_t rootAccidental = 0;
+  MidiNoteToStaff(arpeggio.rootNote, arpeggio.writingKey, p, rootAccidental);
+  if (p < 0) return;
+  const int top = p - 7;
+  const int third = ScaleDegreeAccidentals(currentKey, arpeggio.writingMode, 3);
+  const int fifth = ScaleDegreeAccidentals(currentKey, arpeggio.writingMode, 5) + t.fifthAdjustment;
+  const int seventh =
+      ScaleDegreeAccidentals(currentKey, NATURAL_MINOR_MODE, 7) + t.seventhAdjustment;
+
+  struct WrittenNote {
+    int position;
+    int accidental;
+  };
+  std::array<WrittenNote, 9> notes{};
+  int count = 0;
+  auto add = [&](int position, int accidental) {
+    notes[static_cast<size_t>(count++)] = {position, accidental};
+  };
+  add(top, rootAccidental);
+  add(top - 2, third);
+  add(top - 4, fifth);
+  if (IsSeventhChord()) add(top - 6, seventh);
+  add(top - 7, rootAccidental);
+  if (IsSeventhChord()) add(top - 6, seventh);
+  add(top - 4, fifth);
+  add(top - 2, third);
+  add(top, rootAccidental);
+
+  const int step = IsSeventhChord() ? kSeventhStep : kTriadStep;
+  for (int i = 0; i < count; ++i) {
+    const int x = kFirstNoteX + step * i;
+    const WrittenNote& n = notes[static_cast<size_t>(i)];
+    if (n.accidental != 0) PlaceIcon(n.position, x - kAccidentalGap, AccidentalIcon(n.accidental));
+    PlaceIcon(n.position, x, HALF_NOTE);
+  }
+}
+
+void PlayQuestion() {
+  PlayArpeggioOctaves(NoteCount(), PLAYED_OCTAVES, arpeggio.chordNotes);
+}
+
+void DrawBoxes() {
+  DrawAnswerBoxes(IsSeventhChord() ? SEVENTH_LABELS : TRIAD_LABELS);
+}
+
+}  // namespace
+
+void RunArpeggioIdent() {
+  BeginActivity();
+  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+    timesHeard = 1;
+    entryCount = 0;
+    DrawEmptyStaves(1);
+    CountTry();
+    pc::Gfx().SetColor(DrawColor[8]);
+    pc::Gfx().SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+    SetProblem();
+
+    ActivityInputPoll();
+    if (commandCode == CMD_ABORT) {
+      FlashItem(CMD_ABORT);
+      WithdrawTry();
+      return;
+    }
+
+    DrawArpeggio();
+    NextVoice();
+    BuildChordNotes();
+    PlayQuestion();
+    DrawBoxes();
+
+    // The question is already broken: no Arpegg here.
+    AnswerBoxLoop loop;
+    loop.redrawQuestion = [] { DrawArpeggio(); };
+    loop.drawBoxes = [] { DrawBoxes(); };
+    loop.replay = [] { PlayQuestion(); };
+    int chosenBox = 0;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+    if (!JudgeAnswerBox(chosenBox, RightBox(), loop.replay)) return;
+
+    DrawStatusLine(ARPEGGIO_IDENT, problem);
+  }
+}
+
+}  // namespace hv

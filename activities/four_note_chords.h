@@ -1,0 +1,44 @@
+// Four Note Chords: the ten four-note chord types (shared with Missing Notes), the choice of the
+// distractor boxes and the writing of a chord as a stack of whole notes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace hv {
+
+constexpr int FOUR_NOTE_CHORD_TYPES = 10;
+
+// One of notes 2..4 of a chord type, relative to the root.
+struct ChordMemberRecord {
+  int8_t steps;       // staff steps above the root
+  int8_t semitones;   // semitones above the root
+  int8_t adjustment;  // accidental relative to the major scale of the root
+};
+
+struct FourNoteChordType {
+  std::string_view name;                     // at most 8 characters
+  std::array<ChordMemberRecord, 3> members;  // notes 2, 3 and 4
+};
+
+// Types 1..10 (element type - 1): "Major m7", "Minor m7", "Dim. d7", "Aug. m7", "Maj sus2",
+// "Maj sus6", "Major M7", "Min sus2", "Min sus4", "Dim. m7".
+extern const std::array<FourNoteChordType, FOUR_NOTE_CHORD_TYPES> FourNoteChordTable;
+// Type 1..10 (the first type for any other number).
+const FourNoteChordType& FourNoteChordOf(int type);
+
+// The types of the four boxes: box `correctBox` holds `chordType`; every other box in turn
+// gets Random(10) + 1 drawn again until it differs from `chordType` and from every box before
+// it. Entries are types 1..10, element box - 1.
+std::array<int, 4> ChooseChordBoxes(int chordType, int correctBox);
+
+// chordNotes of a type on a root: the root, then the root + the semitones of notes 2..4.
+void BuildFourNoteChord(int type, int rootNote, int16_t chordNotes[4]);
+
+// Writes the chord of `type` on `rootNote` as whole notes through PlaceIcon, in key `key`:
+// the note column 325 with seconds stepping out to 337, accidentals alternating between
+// columns 310 and 298.
+void WriteFourNoteChord(int type, int rootNote, int key);
+
+}  // namespace hv

@@ -1,0 +1,128 @@
+// Harmonic Intervals: A4 is written as a whole note and A4 and D5 sound together; the student
+// writes the upper note, and any note sounding D5 is right. Arpegg plays the two notes one
+// after the other.
+#include "activities/harmonic_intervals.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "activities/activities.h"
+#include "activities/frame.h"
+#include "activities/melodic_intervals.h"
+#include "midi/mpu_driver.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "notation/score.h"
+#include "notation/staff.h"
+#include "progress/student.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+constexpr unsigned kRightAnswerPauseMs = 2000;
+// An answer this many semitones or fewer from the question note stands beside it.
+constexpr int kCloseSemitones = 2;
+
+struct HarmonicProblem {
+  int intervalIndex = HARMONIC_INTERVAL_INDEX;
+  int firstNote = HARMONIC_FIRST_NOTE;
+  int secondNote = 0;
+  int answerAccidentalX = HARMONIC_ACCIDENTAL_X;
+};
+
+void PlayQuestion(const HarmonicProblem& problem) {
+  PlayTogether(problem.firstNote, problem.secondNote);
+}
+
+void PlayBroken(const HarmonicProblem& problem) {
+  PlayTwoNotes(problem.firstNote, problem.secondNote);
+}
+
+// Writes an answer note n (already mapped to position and accidental) in its columns.
+void PlaceAnswer(const HarmonicProblem& problem, int note, int position, int accidental) {
+  PlaceStaffNote(position, accidental, WHOLE_NOTE, HarmonicAnswerNoteX(problem.firstNote, note),
+                 problem.answerAccidentalX);
+}
+
+}  // namespace
+
+int HarmonicAnswerNoteX(int firstNote, int answerNote) {
+  return std::abs(answerNote - firstNote) <= kCloseSemitones ? HARMONIC_CLOSE_NOTE_X
+                                                             : HARMONIC_NOTE_X;
+}
+
+void RunHarmonicIntervals() {
+  entryCount = 0;
+  DrawEmptyStaves(1);
+  BeginActivity();
+  EnableMidiInput();
+
+  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+    CountTry();
+    ActivityInputPoll();
+    if (commandCode == CMD_ABORT) {
+      WithdrawTry();
+      DisableMidiInput();
+      return;
+    }
+
+    int questionEntryCount = entryCount + 1;
+    timesHeard = 1;
+    HarmonicProblem problem;
+    currentKey = HARMONIC_KEY;
+    problem.secondNote = problem.firstNote + Interval(problem.intervalIndex).semitones;
+
+    int16_t position = -1;
+    int16_t accidental = 0;
+    MidiNoteToStaff(problem.firstNote, currentKey, position, accidental);
+    NextVoice();
+    if (accidental != 0) {
+      PlaceIcon(position, HARMONIC_ACCIDENTAL_X, AccidentalIcon(accidental));
+      ++questionEntryCount;
+      problem.answerAccidentalX = HARMONIC_SHIFTED_ACCIDENTAL_X;
+    } else {
+      problem.answerAccidentalX = HARMONIC_ACCIDENTAL_X;
+    }
+    PlaceIcon(position, HARMONIC_NOTE_X, WHOLE_NOTE);
+    PlayQuestion(problem);
+
+    StaffEntryLoop loop;
+    loop.questionEntryCount = questionEntryCount;
+    loop.answerIcon = WHOLE_NOTE;
+    loop.placeMidiAnswer = [&problem](int note, int notePosition, int noteAccidental) {
+      PlaceAnswer(problem, note, notePosition, noteAccidental);
+    };
+    loop.replay = [&problem] { PlayQuestion(problem); };
+    loop.arpeggio = [&problem] { PlayBroken(problem); };
+    loop.countEveryPress = true;
+    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+
+    const std::string name = IntervalNameText(problem.intervalIndex);
+    ShowAnswerName(name);
+
+    StaffJudgement judgement;
+    judgement.right = EnteredPitch(static_cast<int16_t>(problem.firstNote)) == problem.secondNote;
+    judgement.questionEntryCount = questionEntryCount;
+    judgement.rightPauseMs = kRightAnswerPauseMs;
+    judgement.showRightAnswer = [&problem] {
+      int16_t answerPosition = -1;
+      int16_t answerAccidental = 0;
+      MidiNoteToStaff(problem.secondNote, currentKey, answerPosition, answerAccidental);
+      if (answerPosition != -1) {
+        PlaceAnswer(problem, problem.secondNote, answerPosition, answerAccidental);
+      }
+    };
+    judgement.replay = [&problem] { PlayQuestion(problem); };
+    judgement.midiInput = true;
+    if (!JudgeStaffAnswer(judgement)) return;  // aBort in the wait: the try stays counted
+
+    EraseAnswerName(name);
+    RemoveAllIcons();
+    DrawStatusLine(HARMONIC_INTERVALS, problemNumber);
+  }
+  DisableMidiInput();
+}
+
+}  // namespace hv

@@ -1,0 +1,105 @@
+// Hi-Lo Game: middle C is written as a half note and C then G are played; any note the student
+// writes above middle C is right.
+#include "activities/hi_lo_game.h"
+
+#include <algorithm>
+
+#include "activities/activities.h"
+#include "activities/frame.h"
+#include "midi/mpu_driver.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "notation/score.h"
+#include "notation/staff.h"
+#include "progress/student.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+// Columns in PlaceIcon's units: the question, and an answer (also the shown right answer).
+constexpr int kQuestionAccidentalX = 310;
+constexpr int kQuestionNoteX = 325;
+
+struct HiLoProblem {
+  int firstNote = HI_LO_FIRST_NOTE;
+  int secondNote = HI_LO_SECOND_NOTE;
+  // The key the notes are written in: that of the lower note. currentKey is left alone.
+  int writingKey = 1;
+};
+
+void PlayQuestion(const HiLoProblem& problem) {
+  PlayTwoNotes(problem.firstNote, problem.secondNote);
+}
+
+// Writes `note` as a half note with its accidental in the given columns.
+void WriteNote(int note, int key, int noteX, int accidentalX) {
+  int16_t position = -1;
+  int16_t accidental = 0;
+  MidiNoteToStaff(note, key, position, accidental);
+  if (position != -1) PlaceStaffNote(position, accidental, HALF_NOTE, noteX, accidentalX);
+}
+
+}  // namespace
+
+bool HiLoAnswerRight(int firstNote, int secondNote, int answer) {
+  if (firstNote < secondNote) return answer > firstNote;
+  if (firstNote > secondNote) return answer < firstNote;
+  return false;
+}
+
+void RunHiLoGame() {
+  entryCount = 0;
+  DrawEmptyStaves(1);
+  BeginActivity();
+  EnableMidiInput();
+
+  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+    CountTry();
+    int questionEntryCount = entryCount + 1;
+    timesHeard = 1;
+
+    HiLoProblem problem;
+    problem.writingKey = KeyOfNote(std::min(problem.firstNote, problem.secondNote));
+
+    // The question: the first note, written in the lower note's key. (No input pass comes
+    // before it: the answer loop is the first place an aBort is seen.)
+    int16_t position = -1;
+    int16_t accidental = 0;
+    MidiNoteToStaff(problem.firstNote, problem.writingKey, position, accidental);
+    NextVoice();
+    if (accidental != 0) {
+      PlaceIcon(position, kQuestionAccidentalX, AccidentalIcon(accidental));
+      ++questionEntryCount;
+    }
+    PlaceIcon(position, kQuestionNoteX, HALF_NOTE);
+    PlayQuestion(problem);
+
+    StaffEntryLoop loop;
+    loop.questionEntryCount = questionEntryCount;
+    loop.mappingKey = problem.writingKey;
+    loop.answerIcon = HALF_NOTE;
+    loop.replay = [&problem] { PlayQuestion(problem); };
+    loop.countEveryPress = true;
+    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+
+    StaffJudgement judgement;
+    judgement.right = HiLoAnswerRight(problem.firstNote, problem.secondNote,
+                                      EnteredPitch(static_cast<int16_t>(problem.firstNote)));
+    judgement.questionEntryCount = questionEntryCount;
+    // The right answer shows where the second note really was.
+    judgement.showRightAnswer = [&problem] {
+      WriteNote(problem.secondNote, problem.writingKey, ANSWER_NOTE_X, ANSWER_ACCIDENTAL_X);
+    };
+    judgement.replay = [&problem] { PlayQuestion(problem); };
+    judgement.midiInput = true;
+    if (!JudgeStaffAnswer(judgement)) return;  // aBort in the wait: the try stays counted
+
+    RemoveAllIcons();
+    DrawStatusLine(HI_LO_GAME, problemNumber);
+  }
+  DisableMidiInput();
+}
+
+}  // namespace hv

@@ -1,0 +1,135 @@
+// Melodic Intervals: F4 is written as a half note and F4 then E flat 5 are played; the student
+// writes the upper note, and any note sounding E flat 5 is right. Also the name text shown after
+// the judgement.
+#include "activities/melodic_intervals.h"
+
+#include "activities/activities.h"
+#include "activities/frame.h"
+#include "midi/mpu_driver.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "notation/score.h"
+#include "notation/staff.h"
+#include "platform/pc.h"
+#include "progress/student.h"
+#include "screen/graphics_setup.h"
+#include "screen/input.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+// Where the name of the answer stands (virtual, truncated to device pixels).
+constexpr double kNameX = 120;
+constexpr double kNameY = 160;
+
+constexpr int kQuestionAccidentalX = 310;
+constexpr int kQuestionNoteX = 325;
+constexpr unsigned kRightAnswerPauseMs = 2000;
+
+void WriteName(std::string_view text, int colour) {
+  pc::Graphics& g = pc::Gfx();
+  g.SetTextStyle(pc::TextFont::Default, 0, 1);
+  g.SetTextJustify(pc::kLeftText, pc::kBottomText);
+  g.SetColor(colour);
+  MouseHide();
+  g.OutTextXY(ToDevX(kNameX), ToDevY(kNameY), text);
+  MouseShow();
+}
+
+struct IntervalProblem {
+  int intervalIndex = MELODIC_INTERVAL_INDEX;
+  int firstNote = MELODIC_FIRST_NOTE;
+  int secondNote = 0;
+};
+
+void PlayQuestion(const IntervalProblem& problem) {
+  PlayTwoNotes(problem.firstNote, problem.secondNote);
+}
+
+}  // namespace
+
+std::string IntervalNameText(int index) {
+  return "Interval: " + std::string(Interval(index).name);
+}
+
+void ShowAnswerName(std::string_view text) {
+  if (TwoColourDriver()) pc::Gfx().SetBkColor(0);
+  WriteName(text, DrawColor[8]);
+}
+
+void EraseAnswerName(std::string_view text) {
+  WriteName(text, 0);
+  if (TwoColourDriver()) pc::Gfx().SetBkColor(DrawColor[9]);
+}
+
+void RunMelodicIntervals() {
+  entryCount = 0;
+  DrawEmptyStaves(1);
+  BeginActivity();
+  EnableMidiInput();
+
+  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+    timesHeard = 1;
+    int questionEntryCount = entryCount + 1;
+    CountTry();
+    ActivityInputPoll();
+    if (commandCode == CMD_ABORT) {
+      WithdrawTry();
+      DisableMidiInput();
+      return;
+    }
+
+    IntervalProblem problem;
+    currentKey = MELODIC_KEY;
+    problem.secondNote = problem.firstNote + Interval(problem.intervalIndex).semitones;
+
+    int16_t position = -1;
+    int16_t accidental = 0;
+    MidiNoteToStaff(problem.firstNote, currentKey, position, accidental);
+    NextVoice();
+    if (accidental != 0) {
+      PlaceIcon(position, kQuestionAccidentalX, AccidentalIcon(accidental));
+      ++questionEntryCount;
+    }
+    PlaceIcon(position, kQuestionNoteX, HALF_NOTE);
+    PlayQuestion(problem);
+
+    StaffEntryLoop loop;
+    loop.questionEntryCount = questionEntryCount;
+    loop.answerIcon = HALF_NOTE;
+    loop.replay = [&problem] { PlayQuestion(problem); };
+    loop.countEveryPress = true;
+    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+
+    const std::string name = IntervalNameText(problem.intervalIndex);
+    ShowAnswerName(name);
+
+    StaffJudgement judgement;
+    judgement.right = EnteredPitch(static_cast<int16_t>(problem.firstNote)) == problem.secondNote;
+    judgement.questionEntryCount = questionEntryCount;
+    judgement.rightPauseMs = kRightAnswerPauseMs;
+    judgement.showRightAnswer = [&problem] {
+      int16_t answerPosition = -1;
+      int16_t answerAccidental = 0;
+      MidiNoteToStaff(problem.secondNote, currentKey, answerPosition, answerAccidental);
+      if (answerPosition != -1) {
+        PlaceStaffNote(answerPosition, answerAccidental, HALF_NOTE, ANSWER_NOTE_X,
+                       ANSWER_ACCIDENTAL_X);
+      }
+    };
+    judgement.replay = [&problem] { PlayQuestion(problem); };
+    judgement.midiInput = true;
+    // aBort in the wait after a wrong answer: the name stays until the staff area is cleared
+    // on return, and the try stays counted.
+    if (!JudgeStaffAnswer(judgement)) return;
+
+    EraseAnswerName(name);
+    RemoveAllIcons();
+    DrawStatusLine(MELODIC_INTERVALS, problemNumber);
+  }
+  DisableMidiInput();
+}
+
+}  // namespace hv

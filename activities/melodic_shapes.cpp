@@ -1,0 +1,104 @@
+// Melodic Shapes: one of four melodic contours is drawn across the staff area; the four are
+// played one after another while their boxes appear, and the student picks the drawn one.
+#include "activities/activities.h"
+#include "activities/box_presentation.h"
+#include "activities/frame.h"
+#include "activities/shapes.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "progress/student.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+// The pause after each shape of a presentation.
+constexpr unsigned kShapePauseMs = 1200;
+
+struct ShapesProblem {
+  int rightShape = 4;  // fixed in this edition
+  int presented = 0;   // boxes drawn so far
+};
+
+ShapesProblem shapes;
+
+void PlayShapeOf(int s) {
+  const std::array<ShapeStep, SHAPE_STEPS> steps = ShapeSteps(s);
+  PlayShape(steps.data());
+}
+
+void RedrawShape() {
+  DrawShape(shapes.rightShape);
+}
+
+void DrawFourBoxes() {
+  for (int n = 1; n <= ANSWER_BOX_COUNT; ++n) DrawAnswerBox(n);
+}
+
+BoxPresentation ShapePresentation(bool first) {
+  BoxPresentation presentation;
+  presentation.play = PlayShapeOf;
+  presentation.redrawQuestion = RedrawShape;
+  presentation.pauseMs = kShapePauseMs;
+  presentation.pauseAfterLast = !first;
+  presentation.pollBeforeBox = first;
+  return presentation;
+}
+
+// The presentation again on Replay, after the boxes were cleared.
+LoopSignal PresentAgain(int& chosenBox) {
+  ClearAnswerColumn();
+  BoxPresentation presentation = ShapePresentation(false);
+  const LoopSignal signal = PresentBoxes(presentation, chosenBox);
+  shapes.presented = presentation.presented;
+  return signal;
+}
+
+}  // namespace
+
+void RunMelodicShapes() {
+  BeginActivity();
+  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+    entryCount = 0;
+    DrawEmptyStaves(1);
+    CountTry();
+    timesHeard = 1;
+    for (int s = 1; s <= 4; ++s) MakeShape(s, ShapeSelectorOf(s));
+
+    ActivityInputPoll();
+    if (commandCode == CMD_ABORT) {
+      WithdrawTry();
+      return;
+    }
+
+    shapes.rightShape = 4;
+    shapes.presented = 0;
+    DrawShape(shapes.rightShape);
+    NextVoice();
+
+    int chosenBox = 0;
+    BoxPresentation presentation = ShapePresentation(true);
+    const LoopSignal signal = PresentBoxes(presentation, chosenBox);
+    shapes.presented = presentation.presented;
+    if (signal == LoopSignal::Aborted) {
+      WithdrawTry();
+      return;
+    }
+    if (signal == LoopSignal::Continue) {
+      AnswerBoxLoop loop;
+      loop.redrawQuestion = RedrawShape;
+      loop.drawBoxes = DrawFourBoxes;
+      loop.representation = PresentAgain;
+      if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+    }
+
+    DrawRightBoxIfMissing(shapes.rightShape, shapes.presented);
+    if (!JudgeAnswerBox(chosenBox, shapes.rightShape, [] { PlayShapeOf(shapes.rightShape); })) {
+      return;
+    }
+    DrawStatusLine(MELODIC_SHAPES, problem);
+  }
+}
+
+}  // namespace hv

@@ -1,0 +1,213 @@
+// Missing Notes: the chord F sharp 4, A4, B4, C sharp 5 ("Min sus4") is played whole but written
+// without its A4; the student writes the missing note, and any note sounding A4 is right.
+#include "activities/missing_notes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "activities/activities.h"
+#include "activities/frame.h"
+#include "activities/melodic_intervals.h"
+#include "midi/mpu_driver.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "notation/score.h"
+#include "notation/staff.h"
+#include "platform/pc.h"
+#include "progress/student.h"
+#include "screen/graphics_setup.h"
+#include "shell/state.h"
+
+namespace hv {
+
+const ChordType MIN_SUS4_CHORD = {"Min sus4", {{{2, 3, -1}, {3, 5, 0}, {4, 7, 0}}}};
+
+namespace {
+
+constexpr unsigned kWrongAnswerPauseMs = 1700;
+constexpr int kChordNoteCount = 4;
+
+// Entries on positions closer than this to the answer's are its neighbours.
+constexpr int kNeighbourDistance = 2;
+
+// An entry's x in PlaceIcon's units.
+int PlacementX(const ScoreEntry& entry) {
+  return Nearest(entry.x * ScaleX);
+}
+
+struct MissingNotesProblem {
+  const ChordType* chord = &MIN_SUS4_CHORD;
+  int missingMember = MISSING_MEMBER;
+  int rootNote = MISSING_NOTES_ROOT;
+  std::array<ChordMember, 4> members{};
+  std::array<int16_t, 4> chordNotes{};
+  int MissingNote() const { return chordNotes[static_cast<size_t>(missingMember - 1)]; }
+};
+
+void PlayQuestion(const MissingNotesProblem& problem) {
+  PlayChord(kChordNoteCount, problem.chordNotes.data());
+}
+
+void PlayBroken(const MissingNotesProblem& problem) {
+  PlayArpeggio(kChordNoteCount, problem.chordNotes.data());
+}
+
+// Writes every note but the missing one; returns the number of entries written.
+int WriteQuestion(const MissingNotesProblem& problem) {
+  int written = 0;
+  for (int member = 1; member <= kChordNoteCount; ++member) {
+    if (member == problem.missingMember) continue;
+    const ChordMember& note = problem.members[static_cast<size_t>(member - 1)];
+    if (note.accidental != 0) {
+      PlaceIcon(note.position, note.accidentalX, AccidentalIcon(note.accidental));
+      ++written;
+    }
+    PlaceIcon(note.position, note.noteX, WHOLE_NOTE);
+    ++written;
+  }
+  return written;
+}
+
+}  // namespace
+
+std::array<ChordMember, 4> BuildChordMembers(const ChordType& chord, int rootNote, int key,
+                                             int missingMember) {
+  std::array<ChordMember, 4> members{};
+  ChordMember& root = members[0];
+  int16_t rootPosition = -1;
+  int16_t rootAccidental = 0;
+  MidiNoteToStaff(rootNote, key, rootPosition, rootAccidental);
+  root.position = rootPosition;
+  root.accidental = rootAccidental;
+  root.noteX = CHORD_NOTE_X;
+  root.accidentalX = CHORD_ACCIDENTAL_X;
+  int accidentalColumn = root.accidental != 0 ? CHORD_SHIFTED_ACCIDENTAL_X : CHORD_ACCIDENTAL_X;
+  int noteColumn = CHORD_NOTE_X;
+
+  for (int member = 2; member <= kChordNoteCount; ++member) {
+    const ChordStep& step = chord.notes[static_cast<size_t>(member - 2)];
+    ChordMember& note = members[static_cast<size_t>(member - 1)];
+    note.accidental = static_cast<int16_t>(step.adjustment +
+                                           ScaleDegreeAccidentals(key, MAJOR_MODE, step.steps + 1));
+    note.position = static_cast<int16_t>(root.position - step.steps);
+    note.accidentalX = accidentalColumn;
+    accidentalColumn = (accidentalColumn == CHORD_SHIFTED_ACCIDENTAL_X || note.accidental == 0)
+                           ? CHORD_ACCIDENTAL_X
+                           : CHORD_SHIFTED_ACCIDENTAL_X;
+    if (member == 2) {
+      noteColumn = step.steps == 1 ? CHORD_SHIFTED_NOTE_X : CHORD_NOTE_X;
+    } else {
+      const ChordStep& below = chord.notes[static_cast<size_t>(member - 3)];
+      // A second above a written note moves to the other column; above the missing note or a
+      // wider gap it goes back to the stack.
+      if (step.steps - below.steps == 1 && member - 1 != missingMember) {
+        noteColumn = noteColumn == CHORD_SHIFTED_NOTE_X ? CHORD_NOTE_X : CHORD_SHIFTED_NOTE_X;
+      } else {
+        noteColumn = CHORD_NOTE_X;
+      }
+    }
+    note.noteX = noteColumn;
+  }
+  return members;
+}
+
+std::array<int16_t, 4> ChordNotes(const ChordType& chord, int rootNote) {
+  std::array<int16_t, 4> notes{};
+  notes[0] = static_cast<int16_t>(rootNote);
+  for (int k = 0; k < 3; ++k) {
+    notes[static_cast<size_t>(k + 1)] = static_cast<int16_t>(rootNote + chord.notes[k].semitones);
+  }
+  return notes;
+}
+
+void AnswerNoteColumns(int position, int& noteX, int& accidentalX) {
+  noteX = CHORD_NOTE_X;
+  accidentalX = CHORD_ACCIDENTAL_X;
+  const int count = std::min<int>(entryCount, SCORE_CAPACITY);
+  for (int k = 1; k <= count; ++k) {
+    const ScoreEntry& entry = ScoreBuffer[k];
+    if (std::abs(entry.position - position) >= kNeighbourDistance) continue;
+    if (IsAccidentalCode(entry.code)) {
+      accidentalX =
+          PlacementX(entry) == CHORD_ACCIDENTAL_X ? CHORD_SHIFTED_ACCIDENTAL_X : CHORD_ACCIDENTAL_X;
+    } else {
+      noteX = PlacementX(entry) == CHORD_NOTE_X ? CHORD_SHIFTED_NOTE_X : CHORD_NOTE_X;
+    }
+  }
+}
+
+void PlaceAnswerNote(int position, int accidental) {
+  int noteX = CHORD_NOTE_X;
+  int accidentalX = CHORD_ACCIDENTAL_X;
+  AnswerNoteColumns(position, noteX, accidentalX);
+  PlaceStaffNote(position, accidental, WHOLE_NOTE, noteX, accidentalX);
+}
+
+void RunMissingNotes() {
+  EnableMidiInput();
+  BeginActivity();
+
+  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+    timesHeard = 1;
+    entryCount = 0;
+    DrawEmptyStaves(1);
+    CountTry();
+    pc::Graphics& g = pc::Gfx();
+    g.SetColor(DrawColor[8]);
+    g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+
+    MissingNotesProblem problem;
+    currentKey = MISSING_NOTES_KEY;
+
+    ActivityInputPoll();
+    if (commandCode == CMD_ABORT) {
+      WithdrawTry();
+      DisableMidiInput();
+      return;
+    }
+
+    problem.members =
+        BuildChordMembers(*problem.chord, problem.rootNote, currentKey, problem.missingMember);
+    const int questionEntryCount = WriteQuestion(problem);
+
+    NextVoice();
+    problem.chordNotes = ChordNotes(*problem.chord, problem.rootNote);
+    PlayQuestion(problem);
+
+    StaffEntryLoop loop;
+    loop.questionEntryCount = questionEntryCount;
+    loop.answerIcon = WHOLE_NOTE;
+    loop.placeMidiAnswer = [](int, int position, int accidental) {
+      PlaceAnswerNote(position, accidental);
+    };
+    loop.replay = [&problem] { PlayQuestion(problem); };
+    loop.arpeggio = [&problem] { PlayBroken(problem); };
+    // Replay and Arpegg beyond the allowance do nothing at all.
+    loop.countEveryPress = false;
+    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+
+    ShowAnswerName("Chord: " + std::string(problem.chord->name));
+
+    StaffJudgement judgement;
+    const int16_t lastQuestionNote = problem.chordNotes[kChordNoteCount - 1];
+    judgement.right = EnteredPitch(lastQuestionNote) == problem.MissingNote();
+    judgement.questionEntryCount = questionEntryCount;
+    judgement.wrongPauseMs = kWrongAnswerPauseMs;
+    judgement.showRightAnswer = [&problem] {
+      int16_t position = -1;
+      int16_t accidental = 0;
+      MidiNoteToStaff(problem.MissingNote(), currentKey, position, accidental);
+      if (position != -1) PlaceAnswerNote(position, accidental);
+    };
+    judgement.replay = [&problem] { PlayQuestion(problem); };
+    judgement.midiInput = true;
+    if (!JudgeStaffAnswer(judgement)) return;  // aBort in the wait: the try stays counted
+
+    // The name and the notes stay until the Activity menu clears the staff area.
+    DrawStatusLine(MISSING_NOTES, problemNumber);
+  }
+  DisableMidiInput();
+}
+
+}  // namespace hv

@@ -1,0 +1,142 @@
+// Helpers of the activity scripts: the MIDI log read back, the student file a script saves, and
+// the picture checks of the menu highlight, the answer boxes and the status line.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "platform/graphics/rgb.h"
+#include "screen/main_screen.h"
+#include "setup/data_files.h"
+
+namespace hv::test {
+
+// One line of the MIDI log: program time in ms and the message bytes.
+struct MidiLine {
+  long ms = 0;
+  std::vector<int> bytes;
+};
+
+inline std::vector<MidiLine> ReadMidiLog(const std::string& path) {
+  std::vector<MidiLine> lines;
+  std::istringstream in(ReadFileText(path));
+  std::string text;
+  while (std::getline(in, text)) {
+    std::istringstream fields(text);
+    MidiLine line;
+    fields >> line.ms;
+    std::string hex;
+    while (fields >> hex) line.bytes.push_back(std::stoi(hex, nullptr, 16));
+    if (!line.bytes.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A note-on (velocity > 0) or a note end (note-on with velocity 0, or note-off).
+struct NoteEvent {
+  long ms = 0;
+  int note = 0;
+  bool on = false;
+};
+
+// The note events of the log in order, from line `from` on.
+inline std::vector<NoteEvent> NoteEvents(const std::vector<MidiLine>& log, size_t from = 0) {
+  std::vector<NoteEvent> events;
+  for (size_t i = from; i < log.size(); ++i) {
+    const MidiLine& line = log[i];
+    if (line.bytes.size() != 3) continue;
+    const int kind = line.bytes[0] & 0xF0;
+    if (kind == 0x90) events.push_back({line.ms, line.bytes[1], line.bytes[2] > 0});
+    if (kind == 0x80) events.push_back({line.ms, line.bytes[1], false});
+  }
+  return events;
+}
+
+// Times at which `note` was struck.
+inline std::vector<long> StrikeTimes(const std::vector<NoteEvent>& events, int note) {
+  std::vector<long> times;
+  for (const NoteEvent& e : events) {
+    if (e.on && e.note == note) times.push_back(e.ms);
+  }
+  return times;
+}
+
+// Notes still sounding at the end of the log.
+inline int NotesLeftSounding(const std::vector<NoteEvent>& events) {
+  int sounding[128] = {};
+  for (const NoteEvent& e : events) {
+    if (e.on) {
+      ++sounding[e.note];
+    } else if (sounding[e.note] > 0) {
+      --sounding[e.note];
+    }
+  }
+  int n = 0;
+  for (int v : sounding) n += v;
+  return n;
+}
+
+// The index of the first log line after the interface's last stop mark (FC) before `ms`: the
+// title music is bracketed by start and stop marks, so what follows is the program's own.
+inline size_t AfterTitleMusic(const std::vector<MidiLine>& log) {
+  size_t from = 0;
+  for (size_t i = 0; i < log.size(); ++i) {
+    if (log[i].bytes.size() == 1 && log[i].bytes[0] == 0xFC) {
+      from = i + 1;
+      break;
+    }
+  }
+  return from;
+}
+
+// File > Save over the student's file (its name accepted with Enter, "Replace it?" with Yes).
+inline Script& SaveStudent(Script& script) {
+  return script.Key("ALT-F").Click(20, 63).Key("ENTER").Key("Y").Settle(20);
+}
+
+// File > Quit by a click on its item; "Discard your work?" answered Yes when asked.
+inline Script& QuitByClick(Script& script) {
+  return script.Key("ALT-F").Click(20, 94).Key("Y").Settle(40);
+}
+
+inline ActivityTally SavedTally(const std::string& path, int activity) {
+  const std::string text = ReadFileText(path);
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  StudentImage image;
+  EXPECT_TRUE(DecodeStudentFile(bytes, image)) << path;
+  return image.tallies[static_cast<size_t>(activity - 1)];
+}
+
+// The RGB of colour slot k of the default scheme on a 16-colour adapter.
+inline uint32_t SlotRgb(int k) {
+  return pc::EgaPaletteColor(PALETTE_TABLE[DEFAULT_COLOR_SCHEME[k - 1]]);
+}
+
+// White pixels inside the highlight rectangle of `item` (an inverted item is mostly white).
+inline int WhiteInItem(const PngImage& image, const Screen& screen, int item) {
+  const HighlightRect& r = HIGHLIGHT_RECTS[static_cast<size_t>(item)];
+  return CountRgb(image, screen.DevX(r.x1) + 2, screen.DevY(r.y1) + 3, screen.DevX(r.x2) - 2,
+                  screen.DevY(r.y2), 0xFFFFFF);
+}
+
+// Pixels that differ between two pictures inside a device rectangle.
+inline int DifferingIn(const PngImage& a, const PngImage& b, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (a.At(x, y) != b.At(x, y)) ++n;
+    }
+  }
+  return n;
+}
+
+// The "Activity:" line of the status area (virtual baseline 331).
+inline int ActivityLineDiffers(const PngImage& a, const PngImage& b, const Screen& screen) {
+  return DifferingIn(a, b, screen.DevX(330), screen.DevY(320), screen.DevX(635), screen.DevY(332));
+}
+
+}  // namespace hv::test
