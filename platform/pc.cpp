@@ -31,16 +31,11 @@ TextScreen& Text() {
 }
 
 bool KeyPressed() {
-  Machine& m = CurrentMachine();
-  m.Poll(!m.Keys().Waiting());
-  return m.Keys().Waiting();
+  return CurrentMachine().KeyPressed();
 }
 
 uint8_t ReadKey() {
-  Machine& m = CurrentMachine();
-  m.Poll(false);
-  while (!m.Keys().Waiting()) m.Poll(true);
-  return m.Keys().Read();
+  return CurrentMachine().ReadKey();
 }
 
 std::string ReadLn(int maxLength) {

@@ -55,17 +55,22 @@ class Machine {
   RandomGenerator& Rng();
 
   // --- the points where the machine moves on (used by pc.h) --------------------------------
-  // Called by every input test; `idle` says the caller found nothing new, so time may pass
+  // A wait point: host events and due script lines are taken, the MIDI interface runs, the
+  // program's interrupt handler is called. With `idle` and nothing new, time then passes
   // (virtual: to the next thing due; real: a short blocking wait for host events).
   void Poll(bool idle);
   void Delay(unsigned milliseconds);
-  // The services of pc.h that are wait points or see the machine's mode, with their idle rules.
-  void Int33(MouseRegs& regs);  // idle when the last mouse query found nothing new
-  uint8_t PeekByte(uint16_t segment, uint16_t offset);  // the tick count is a wait point
+  // The queries of pc.h. Each answers after its wait point; time passes after a query that
+  // found nothing when the program asks again, within one round of questions, a question that
+  // came back empty (a polling loop), and at the latest after a few empty rounds.
+  bool KeyPressed();
+  uint8_t ReadKey();  // waits, letting time pass, until a key is there
+  void Int33(MouseRegs& regs);
+  uint8_t PeekByte(uint16_t segment, uint16_t offset);  // the tick count is a query
   void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
-  uint32_t TickCount();  // idle when the count has not moved since the last read
+  uint32_t TickCount();
   void Int10(VideoRegs& regs);
-  uint8_t InPort(uint16_t port);  // idle when the same port is read again with nothing between
+  uint8_t InPort(uint16_t port);
   void OutPort(uint16_t port, uint8_t value);
   InterruptHandler GetIntVec(uint8_t vector) const;
   void SetIntVec(uint8_t vector, InterruptHandler handler);

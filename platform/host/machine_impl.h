@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/rgb.h"
@@ -70,11 +71,13 @@ struct Machine::Impl final : HostEventSink {
   bool ctrlBreakCheck = true;
   bool lastGraphics = false;
   int lastGraphMode = -1;
-  bool lastMouseQueryEmpty = false;
-  int mouseQueriesPastKeys = 0;
+  std::vector<int> emptyQueries;  // kinds of the questions that came back empty this round
+  int pointsWithoutTime = 0;      // empty wait points since time last passed
+  bool haveMouseState = false;
+  uint32_t lastMouseState = 0;
   bool haveLastTicks = false;
   uint32_t lastTicks = 0;
-  int lastInPort = -1;
+  std::unordered_map<uint16_t, uint8_t> lastPortValues;
   bool shutDown = false;
 
   // Presentation.
@@ -94,10 +97,20 @@ struct Machine::Impl final : HostEventSink {
   RgbImage frame;
   int64_t lastPresentRealUs = -1000000;
   bool presentPending = false;
-  int64_t realBusySinceUs = 0;  // real time the last wait point returned
+  int64_t realBusySinceUs = 0;  // real time the program's last call returned
+  int64_t programWorkUs = 0;    // real time the program worked before this call
 
   // --- work of the wait points -------------------------------------------------------------
   int64_t Now() const { return clock->NowUs(); }
+  // Host events and due script lines taken, the devices run, the frame shown; true when new
+  // input came.
+  bool WaitPoint();
+  // Time passes to the next thing due (virtual) or in a short blocking wait (real).
+  void Idle(bool evenAfterWork = false);
+  // A query of `kind` answered: `found` something new, or `news` came in at its wait point.
+  void Answered(int kind, bool found, bool news);
+  // A call that is work, not a question: a new round of questions begins.
+  void Busy();
   void CheckStop();
   void SyncVideoMode();
   bool TakeInput();
@@ -105,7 +118,7 @@ struct Machine::Impl final : HostEventSink {
   void ExecuteScriptLine(const ScriptLine& line);
   void RunDevices();
   void ServeInterrupts();
-  void PassIdleTime();
+  void PassIdleTime(bool evenAfterWork);
   int64_t NextDueUs() const;  // the next script line, interface event or the script's deadline
   void WaitReal(int64_t timeoutUs);
   void MaybePresent();
@@ -120,6 +133,14 @@ struct Machine::Impl final : HostEventSink {
   void OnMouseButton(int button, bool down) override;
   void OnCloseRequest() override { quitRequested = true; }
 };
+
+// Kinds of questions for the idle rule.
+constexpr int kQueryKey = 1;
+constexpr int kQueryTicks = 2;
+constexpr int kQueryMousePosition = 3;
+constexpr int kQueryLeftPresses = 4;
+constexpr int kQueryRightPresses = 5;
+constexpr int kQueryPortBase = 0x100;
 
 // How long a program may run on after its script has ended.
 constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;

@@ -215,7 +215,7 @@ void Machine::Impl::ServeInterrupts() {
   }
 }
 
-void Machine::Impl::PassIdleTime() {
+void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   const int64_t now = Now();
   int64_t next = NextDueUs();
   if (virtualClock) {
@@ -223,8 +223,8 @@ void Machine::Impl::PassIdleTime() {
     virtualClock->AdvanceTo(next);
     return;
   }
-  // Real time: a program that did real work since the last wait point is not polling.
-  if (HostRealUs() - realBusySinceUs > kBusyUs) return;
+  // Real time: a program that did real work since its last call is not polling.
+  if (!evenAfterWork && programWorkUs > kBusyUs) return;
   int64_t timeout = kMaxIdleWaitUs;
   if (next != INT64_MAX) timeout = std::clamp<int64_t>(next - now, kRealMinWaitUs, timeout);
   WaitReal(timeout);
@@ -337,28 +337,85 @@ void Machine::Impl::OnMouseButton(int button, bool down) {
 }
 
 // --- the wait points -------------------------------------------------------------------------
+//
+// Every query answers from what the machine holds once the host's events and the due script
+// lines are taken. Time passes after a query that found nothing new, when the program is
+// polling: when it asks again a question that came back empty earlier in the same round of
+// questions (a key test, a mouse query, a tick-count read, a read of a port whose value did not
+// change), with no input found and no other work in between. So a loop of queries lets time
+// pass once a round, while a one-off question (a press flush after drawing) does not. A program
+// that keeps doing other work between empty queries is still moved on after a few rounds.
+
+bool Machine::Impl::WaitPoint() {
+  programWorkUs = HostRealUs() - realBusySinceUs;
+  CheckStop();
+  SyncVideoMode();
+  const bool news = TakeInput();
+  RunDevices();
+  MaybePresent();
+  return news;
+}
+
+void Machine::Impl::Idle(bool evenAfterWork) {
+  emptyQueries.clear();
+  pointsWithoutTime = 0;
+  PassIdleTime(evenAfterWork);
+  TakeInput();
+  RunDevices();
+  MaybePresent();
+  realBusySinceUs = HostRealUs();
+  programWorkUs = 0;
+}
+
+void Machine::Impl::Answered(int kind, bool found, bool news) {
+  if (found || news) {
+    emptyQueries.clear();
+    pointsWithoutTime = 0;
+  } else if (std::find(emptyQueries.begin(), emptyQueries.end(), kind) != emptyQueries.end() ||
+             ++pointsWithoutTime > kStallGuardPoints) {
+    Idle();
+  } else {
+    emptyQueries.push_back(kind);
+  }
+  realBusySinceUs = HostRealUs();
+}
+
+void Machine::Impl::Busy() {
+  emptyQueries.clear();
+}
 
 void Machine::Poll(bool idle) {
   Impl& m = *impl_;
-  m.CheckStop();
-  m.SyncVideoMode();
-  const bool news = m.TakeInput();
-  m.RunDevices();
-  if (idle && !news) {
-    m.PassIdleTime();
-    m.TakeInput();
-    m.RunDevices();
-  }
-  m.MaybePresent();
+  const bool news = m.WaitPoint();
+  if (idle && !news) m.Idle(true);
   m.realBusySinceUs = HostRealUs();
+}
+
+bool Machine::KeyPressed() {
+  Impl& m = *impl_;
+  const bool news = m.WaitPoint();
+  const bool found = m.keys.Waiting();
+  m.Answered(kQueryKey, found, news);
+  return found;
+}
+
+uint8_t Machine::ReadKey() {
+  Impl& m = *impl_;
+  m.Busy();
+  m.WaitPoint();
+  while (!m.keys.Waiting()) {
+    m.Idle(true);
+    m.WaitPoint();
+  }
+  m.realBusySinceUs = HostRealUs();
+  return m.keys.Read();
 }
 
 void Machine::Delay(unsigned milliseconds) {
   Impl& m = *impl_;
-  m.CheckStop();
-  m.SyncVideoMode();
-  m.TakeInput();
-  m.RunDevices();
+  m.Busy();
+  m.pointsWithoutTime = 0;
+  m.WaitPoint();
   const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
   while (m.Now() < target) {
     m.CheckStop();
@@ -385,31 +442,35 @@ void Machine::Delay(unsigned milliseconds) {
 void Machine::Int33(MouseRegs& regs) {
   Impl& m = *impl_;
   const uint16_t fn = regs.ax;
-  // A mouse query is idle when the last one found nothing and no keys wait unread: typed keys
-  // are taken before time moves on to a later click. A loop that asks only the mouse while keys
-  // wait still moves time on after a while.
-  bool idle = (fn == 3 || fn == 5) && m.lastMouseQueryEmpty;
-  if (idle && m.keys.Waiting() && ++m.mouseQueriesPastKeys <= kMouseQueriesPastKeys) idle = false;
-  if (!m.keys.Waiting()) m.mouseQueriesPastKeys = 0;
-  Poll(idle);
-  if (fn == 0) {
-    m.SyncVideoMode();
-    if (IsGraphicsVideoMode(m.bios.VideoMode())) {
-      m.mouse.SetRange(m.gfx.Width(), m.gfx.Height());
-    } else {
-      m.mouse.SetRange(640, 200);
+  if (fn != 3 && fn != 5) {
+    // Reset, show, hide, move and cursor shape: work, not questions.
+    m.Busy();
+    if (fn == 0) {
+      m.SyncVideoMode();
+      if (IsGraphicsVideoMode(m.bios.VideoMode())) {
+        m.mouse.SetRange(m.gfx.Width(), m.gfx.Height());
+      } else {
+        m.mouse.SetRange(640, 200);
+      }
     }
+    m.mouse.Int33(regs);
+    return;
   }
-  const uint16_t oldX = static_cast<uint16_t>(m.mouse.X());
-  const uint16_t oldY = static_cast<uint16_t>(m.mouse.Y());
+  const uint16_t button = regs.bx;
+  const bool news = m.WaitPoint();
   m.mouse.Int33(regs);
+  bool found = false;
+  int kind = kQueryMousePosition;
   if (fn == 5) {
-    m.lastMouseQueryEmpty = regs.bx == 0;
-  } else if (fn == 3) {
-    m.lastMouseQueryEmpty = regs.bx == 0 && regs.cx == oldX && regs.dx == oldY;
+    found = regs.bx != 0;
+    kind = button == 0 ? kQueryLeftPresses : kQueryRightPresses;
   } else {
-    m.lastMouseQueryEmpty = false;
+    const uint32_t state = (uint32_t{regs.bx} << 28) ^ (uint32_t{regs.cx} << 14) ^ regs.dx;
+    found = !m.haveMouseState || state != m.lastMouseState;
+    m.lastMouseState = state;
+    m.haveMouseState = true;
   }
+  m.Answered(kind, found, news);
 }
 
 uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
@@ -424,16 +485,20 @@ uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
 }
 
 void Machine::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  impl_->Busy();
   impl_->SyncVideoMode();
   impl_->bios.Poke(segment, offset, value);
 }
 
 uint32_t Machine::TickCount() {
   Impl& m = *impl_;
-  Poll(m.haveLastTicks && m.bios.Ticks() == m.lastTicks);
-  m.lastTicks = m.bios.Ticks();
+  const bool news = m.WaitPoint();
+  const uint32_t ticks = m.bios.Ticks();
+  const bool found = !m.haveLastTicks || ticks != m.lastTicks;
+  m.lastTicks = ticks;
   m.haveLastTicks = true;
-  return m.lastTicks;
+  m.Answered(kQueryTicks, found, news);
+  return ticks;
 }
 
 void Machine::Int10(VideoRegs& regs) {
@@ -443,13 +508,17 @@ void Machine::Int10(VideoRegs& regs) {
 
 uint8_t Machine::InPort(uint16_t port) {
   Impl& m = *impl_;
-  Poll(m.lastInPort == port);
-  m.lastInPort = port;
-  return m.io.In(port);
+  const bool news = m.WaitPoint();
+  const uint8_t value = m.io.In(port);
+  auto last = m.lastPortValues.find(port);
+  const bool found = last == m.lastPortValues.end() || last->second != value;
+  m.lastPortValues[port] = value;
+  m.Answered(kQueryPortBase + port, found, news);
+  return value;
 }
 
 void Machine::OutPort(uint16_t port, uint8_t value) {
-  impl_->lastInPort = -1;
+  impl_->Busy();
   impl_->io.Out(port, value);
 }
 

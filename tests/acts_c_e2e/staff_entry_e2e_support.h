@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/rgb.h"
 #include "progress/student.h"
 #include "setup/data_files.h"
 #include "tests/e2e/e2e_support.h"
@@ -29,7 +33,14 @@ inline Script& LaunchActivity(Script& script, int activity) {
   return script.Key("ENTER").Settle(60);
 }
 
-// Bytes arriving at MIDI IN, e.g. Midi(script, {0x90, 75, 100}).
+// The MIDI keyboard plays on channel 16, which no instrument of the prepared setup uses, so
+// that what MIDI thru passes on can be told from the program's own notes in the log.
+inline constexpr int kKeyboardNoteOn = 0x9F;
+inline constexpr int kKeyboardNoteOff = 0x8F;
+inline constexpr int kKeyboardController = 0xBF;
+inline constexpr int kKeyboardChannel = 15;
+
+// Bytes arriving at MIDI IN, e.g. Midi(script, {kKeyboardNoteOn, 75, 100}).
 inline Script& Midi(Script& script, const std::vector<int>& bytes) {
   std::ostringstream line;
   line << "midi";
@@ -103,10 +114,11 @@ inline std::ostream& operator<<(std::ostream& out, const NoteEvent& e) {
   return out << e.ms << (e.on ? " on " : " off ") << e.note;
 }
 
+// The program's own notes (the keyboard's channel left out).
 inline std::vector<NoteEvent> NoteEvents(const std::vector<LogLine>& lines) {
   std::vector<NoteEvent> events;
   for (const LogLine& line : lines) {
-    if (line.bytes.size() != 3) continue;
+    if (line.bytes.size() != 3 || (line.bytes[0] & 0x0F) == kKeyboardChannel) continue;
     const int kind = line.bytes[0] & 0xF0;
     if (kind == 0x90) events.push_back({line.ms, line.bytes[1], line.bytes[2] > 0});
     if (kind == 0x80) events.push_back({line.ms, line.bytes[1], false});
@@ -153,6 +165,113 @@ inline std::vector<NoteEvent> Relative(std::vector<NoteEvent> events) {
   const long start = events.front().ms;
   for (NoteEvent& e : events) e.ms -= start;
   return events;
+}
+
+// The notes of the program's log after the title music.
+inline std::vector<NoteEvent> ProgramNotes(const std::string& dir) {
+  return NoteEvents(AfterTitleMusic(ReadLog(dir + "/midi.log")));
+}
+
+// Events [from, from + count) of `events`, timed from the first of them.
+inline std::vector<NoteEvent> Slice(const std::vector<NoteEvent>& events, size_t from,
+                                    size_t count) {
+  if (from + count > events.size()) return {};
+  return Relative(std::vector<NoteEvent>(events.begin() + static_cast<long>(from),
+                                         events.begin() + static_cast<long>(from + count)));
+}
+
+// The performances at the default speed (55) and articulation (Legato): a note lasts 550 ms and
+// sounds 385 ms of it.
+inline std::vector<NoteEvent> TwoNotesPattern(int first, int second) {
+  return {{0, first, true}, {385, first, false}, {550, second, true}, {935, second, false}};
+}
+inline std::vector<NoteEvent> ChordPattern(const std::vector<int>& notes) {
+  std::vector<NoteEvent> events;
+  for (int n : notes) events.push_back({0, n, true});
+  for (int n : notes) events.push_back({1100, n, false});
+  return events;
+}
+inline std::vector<NoteEvent> ArpeggioPattern(const std::vector<int>& notes) {
+  std::vector<NoteEvent> events;
+  long at = 0;
+  for (int n : notes) {
+    events.push_back({at, n, true});
+    events.push_back({at + 385, n, false});
+    at += 550;
+  }
+  return events;
+}
+// The correct signal: C5, E5, G5 struck twice; the wrong signal: C1 and C sharp 1 together.
+inline std::vector<NoteEvent> CorrectSignalPattern() {
+  return {{0, 72, true},     {0, 76, true},     {0, 79, true},     {80, 72, false},
+          {80, 76, false},   {80, 79, false},   {110, 72, true},   {110, 76, true},
+          {110, 79, true},   {1610, 72, false}, {1610, 76, false}, {1610, 79, false}};
+}
+inline std::vector<NoteEvent> WrongSignalPattern() {
+  return {{0, 24, true}, {0, 25, true}, {1800, 24, false}, {1800, 25, false}};
+}
+
+// --- pictures ----------------------------------------------------------------------------------
+// The notes colour (slot 8) of the default scheme on VGA.
+inline uint32_t NotesRgb() {
+  return pc::EgaPaletteColor(PALETTE_TABLE[DEFAULT_COLOR_SCHEME[7]]);
+}
+
+// Pixels of `rgb` in the device rectangle of virtual (vx1, vy1)..(vx2, vy2).
+inline int RgbIn(const PngImage& image, const Screen& s, double vx1, double vy1, double vx2,
+                 double vy2, uint32_t rgb) {
+  return CountRgb(image, s.DevX(vx1), s.DevY(vy1), s.DevX(vx2), s.DevY(vy2), rgb);
+}
+// Pixels that differ between two pictures in the device rectangle of a virtual one.
+inline int ChangedIn(const PngImage& a, const PngImage& b, const Screen& s, double vx1, double vy1,
+                     double vx2, double vy2) {
+  int n = 0;
+  for (int y = s.DevY(vy1); y <= s.DevY(vy2); ++y) {
+    for (int x = s.DevX(vx1); x <= s.DevX(vx2); ++x) n += a.At(x, y) != b.At(x, y);
+  }
+  return n;
+}
+// The inside of the head of a note placed at x on staff row `position` (the head takes about
+// x - 8 to x + 1).
+struct VirtualRect {
+  double x1, y1, x2, y2;
+};
+inline VirtualRect NoteHeadAt(double x, int position) {
+  return {x - 7, RowY(position) - 2, x, RowY(position) + 2};
+}
+inline int NotesInkAt(const PngImage& image, const Screen& s, const VirtualRect& r) {
+  return RgbIn(image, s, r.x1, r.y1, r.x2, r.y2, NotesRgb());
+}
+// The band between the staves where the name of the answer is written.
+inline VirtualRect NameBand() {
+  return {118, 150, 330, 161};
+}
+
+inline PngImage Picture(const std::string& dir, const std::string& name) {
+  PngImage image;
+  LoadPng(dir + "/" + name + ".png", image);
+  return image;
+}
+
+// Compares a screenshot with the picture looked at and kept in tests/acts_c_e2e/pictures/;
+// with HV_UPDATE_REFERENCES set the screenshot becomes that picture.
+inline void ExpectKeptPicture(const std::string& dir, const std::string& shot,
+                              const std::string& name) {
+  const std::string kept =
+      std::string(HV_SOURCE_DIR) + "/tests/acts_c_e2e/pictures/" + name + ".png";
+  const std::string taken = dir + "/" + shot + ".png";
+  if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) {
+    std::filesystem::create_directories(std::filesystem::path(kept).parent_path());
+    std::filesystem::copy_file(taken, kept, std::filesystem::copy_options::overwrite_existing);
+    return;
+  }
+  PngImage expected, actual;
+  ASSERT_TRUE(FileExists(kept)) << "no kept picture " << kept;
+  ASSERT_TRUE(LoadPng(kept, expected));
+  ASSERT_TRUE(LoadPng(taken, actual));
+  EXPECT_EQ(DifferingPixels(expected, actual), 0)
+      << taken << " differs from " << kept
+      << " (look at both; if the new picture is right, run with HV_UPDATE_REFERENCES=1)";
 }
 
 // Keeps the working folder when HV_KEEP_E2E is set (to look at its pictures), else removes it

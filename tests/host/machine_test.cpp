@@ -46,8 +46,9 @@ TEST(VirtualTime, DelayPassesExactlyItsTime) {
 
 TEST(VirtualTime, APollingLoopCannotStallTheClock) {
   HeadlessMachine m;
+  // A key test that asks again what came back empty lets one fixed step pass.
   for (int i = 0; i < 1000; ++i) EXPECT_FALSE(pc::KeyPressed());
-  EXPECT_EQ(Now(), 1000 * 1000);  // one fixed step per idle key test when nothing is due
+  EXPECT_EQ(Now(), 500 * 1000);
 
   // Waiting for the tick count to move ends.
   const uint32_t t0 = pc::TickCount();
@@ -59,10 +60,45 @@ TEST(VirtualTime, APollingLoopCannotStallTheClock) {
   Mouse(0);
   const int64_t before = Now();
   for (int i = 0; i < 50; ++i) Mouse(5, 0);
-  EXPECT_GE(Now() - before, 49 * 1000);
+  EXPECT_EQ(Now() - before, 25 * 1000);
   const int64_t beforePorts = Now();
   for (int i = 0; i < 20; ++i) pc::InPort(0x331);
-  EXPECT_GE(Now() - beforePorts, 19 * 1000);
+  EXPECT_EQ(Now() - beforePorts, 10 * 1000);
+
+  // The main loop's round of questions: one step a round.
+  const int64_t beforeRounds = Now();
+  for (int i = 0; i < 100; ++i) {
+    pc::KeyPressed();
+    Mouse(5, 0);
+    Mouse(5, 1);
+  }
+  EXPECT_EQ(Now() - beforeRounds, 100 * 1000);
+}
+
+TEST(VirtualTime, WorkBetweenEmptyQuestionsStillLetsTimePass) {
+  HeadlessMachine m;
+  const int64_t before = Now();
+  for (int i = 0; i < 1000; ++i) {
+    Mouse(2);  // hide, draw, show: work, a new round each time
+    Mouse(1);
+    pc::KeyPressed();
+  }
+  EXPECT_GT(Now() - before, 0);
+}
+
+TEST(VirtualTime, AOneOffQuestionLetsNoTimePass) {
+  HeadlessMachine m;
+  m.Feed("wait 10\nkey SPACE");
+  // A flush of both buttons after drawing, then a look at the keys: no time has passed yet...
+  Mouse(1);
+  Mouse(5, 0);
+  Mouse(5, 1);
+  EXPECT_FALSE(pc::KeyPressed());
+  EXPECT_EQ(Now(), 0);
+  // ...and asking the same again is polling: the key comes at its time.
+  EXPECT_FALSE(pc::KeyPressed());
+  EXPECT_EQ(Now(), 10 * 1000);
+  EXPECT_TRUE(pc::KeyPressed());
 }
 
 TEST(VirtualTime, AnIdleWaitJumpsToTheNextScriptLine) {

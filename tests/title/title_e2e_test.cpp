@@ -178,7 +178,7 @@ TEST_P(TitleE2e, StagesCaptionsByMeasureAndTheEndOfTheMusic) {
 
   // After the music the title is gone and the main screen stands as it does without it.
   if (display.mainReference != nullptr) {
-    test::ExpectMatchesReference(dir + "/main.png", display.mainReference);
+    test::ExpectMainScreenReference(dir + "/main.png", display.mainReference);
   } else {
     test::ExpectTitleReference(dir + "/main.png", std::string("main_after_title_") + display.name);
   }

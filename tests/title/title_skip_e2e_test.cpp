@@ -109,7 +109,7 @@ TEST_P(TitleSkipE2e, StopsTheMusicClearsAndIsConsumed) {
   }
   EXPECT_GT(titleShots, 0);
   EXPECT_GT(mainShots, 0);
-  test::ExpectMatchesReference(dir + "/main.png", "main_empty_Vga");
+  test::ExpectMainScreenReference(dir + "/main.png", "main_empty_Vga");
 }
 
 INSTANTIATE_TEST_SUITE_P(Skips, TitleSkipE2e,

@@ -125,3 +125,15 @@ inline void ExpectTitleReference(const std::string& shot, const std::string& nam
 }
 
 }  // namespace hv::test
+
+namespace hv::test {
+
+// Compares a screenshot with a main-screen picture of the main-screen scripts
+// (tests/data/e2e/). Those belong to their own scripts: a run that updates the title's
+// references leaves them alone.
+inline void ExpectMainScreenReference(const std::string& shot, const std::string& name) {
+  if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) return;
+  ExpectMatchesReference(shot, name);
+}
+
+}  // namespace hv::test

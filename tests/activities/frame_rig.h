@@ -1,0 +1,68 @@
+// A headless VGA machine with the main screen's state as start-up leaves it and an activity
+// running, for the tests of the activity frame.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "activities/activity_table.h"
+#include "activities/frame.h"
+#include "headless_machine.h"
+#include "midi/mpu_driver.h"
+#include "notation/score.h"
+#include "platform/pc.h"
+#include "progress/student.h"
+#include "screen/graphics_setup.h"
+#include "screen/main_screen.h"
+#include "setup/setup_record.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+namespace hv {
+
+// A VGA screen as start-up leaves it, with the student's counts cleared and an activity running.
+struct FrameRig {
+  explicit FrameRig(bool mpu = false, int16_t activity = TRIADS) {
+    test::HeadlessOptions options;
+    options.mpu = mpu;
+    machine = std::make_unique<test::HeadlessMachine>(options);
+    SetDefaults();
+    setup.Instrument(1).channel = 0;
+    writeIndex = 1;
+    midiEventBuffer = MidiEventBuffer{};
+    playing = false;
+    playEnded = false;
+    mpuResponding = false;
+    OpenGraphics();
+    BuildHighlightTable();
+    ClearTallies();
+    ClearScoreBuffer();
+    if (mpu) MpuStartUpSequence();
+    currentActivity = activity;
+    timesHeard = 1;
+    CountTry();
+  }
+  ~FrameRig() {
+    if (mpuResponding) MpuExitSequence();
+    currentActivity = 0;
+  }
+  const ActivityTally& Tally() const { return student.Tally(currentActivity); }
+  // The device point of a virtual one, as a script line's coordinates.
+  static std::string At(double vx, double vy) {
+    int x = 0;
+    while (std::trunc(x / ScaleX) < vx) ++x;
+    int y = 0;
+    while (std::trunc(y / ScaleY) < vy) ++y;
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  std::unique_ptr<test::HeadlessMachine> machine;
+};
+
+// Feeds one script line and lets the machine take it.
+inline void Deliver(FrameRig& rig, const std::string& line) {
+  rig.machine->Feed(line);
+  pc::Delay(20);
+}
+
+}  // namespace hv
