@@ -21,8 +21,6 @@
 
 namespace hv {
 
-const ChordType MIN_SUS4_CHORD = {"Min sus4", {{{2, 3, -1}, {3, 5, 0}, {4, 7, 0}}}};
-
 namespace {
 
 constexpr unsigned kWrongAnswerPauseMs = 1700;
@@ -37,7 +35,7 @@ int PlacementX(const ScoreEntry& entry) {
 }
 
 struct MissingNotesProblem {
-  const ChordType* chord = &MIN_SUS4_CHORD;
+  int chordType = MISSING_NOTES_CHORD_TYPE;
   int missingMember = MISSING_MEMBER;
   int rootNote = MISSING_NOTES_ROOT;
   std::array<ChordMember, 4> members{};
@@ -71,7 +69,7 @@ int WriteQuestion(const MissingNotesProblem& problem) {
 
 }  // namespace
 
-std::array<ChordMember, 4> BuildChordMembers(const ChordType& chord, int rootNote, int key,
+std::array<ChordMember, 4> BuildChordMembers(const FourNoteChordType& chord, int rootNote, int key,
                                              int missingMember) {
   std::array<ChordMember, 4> members{};
   ChordMember& root = members[0];
@@ -86,7 +84,7 @@ std::array<ChordMember, 4> BuildChordMembers(const ChordType& chord, int rootNot
   int noteColumn = CHORD_NOTE_X;
 
   for (int member = 2; member <= kChordNoteCount; ++member) {
-    const ChordStep& step = chord.notes[static_cast<size_t>(member - 2)];
+    const ChordMemberRecord& step = chord.members[static_cast<size_t>(member - 2)];
     ChordMember& note = members[static_cast<size_t>(member - 1)];
     note.accidental = static_cast<int16_t>(step.adjustment +
                                            ScaleDegreeAccidentals(key, MAJOR_MODE, step.steps + 1));
@@ -98,7 +96,7 @@ std::array<ChordMember, 4> BuildChordMembers(const ChordType& chord, int rootNot
     if (member == 2) {
       noteColumn = step.steps == 1 ? CHORD_SHIFTED_NOTE_X : CHORD_NOTE_X;
     } else {
-      const ChordStep& below = chord.notes[static_cast<size_t>(member - 3)];
+      const ChordMemberRecord& below = chord.members[static_cast<size_t>(member - 3)];
       // A second above a written note moves to the other column; above the missing note or a
       // wider gap it goes back to the stack.
       if (step.steps - below.steps == 1 && member - 1 != missingMember) {
@@ -110,15 +108,6 @@ std::array<ChordMember, 4> BuildChordMembers(const ChordType& chord, int rootNot
     note.noteX = noteColumn;
   }
   return members;
-}
-
-std::array<int16_t, 4> ChordNotes(const ChordType& chord, int rootNote) {
-  std::array<int16_t, 4> notes{};
-  notes[0] = static_cast<int16_t>(rootNote);
-  for (int k = 0; k < 3; ++k) {
-    notes[static_cast<size_t>(k + 1)] = static_cast<int16_t>(rootNote + chord.notes[k].semitones);
-  }
-  return notes;
 }
 
 void AnswerNoteColumns(int position, int& noteX, int& accidentalX) {
@@ -167,12 +156,12 @@ void RunMissingNotes() {
       return;
     }
 
-    problem.members =
-        BuildChordMembers(*problem.chord, problem.rootNote, currentKey, problem.missingMember);
+    const FourNoteChordType& chord = FourNoteChordOf(problem.chordType);
+    problem.members = BuildChordMembers(chord, problem.rootNote, currentKey, problem.missingMember);
     const int questionEntryCount = WriteQuestion(problem);
 
     NextVoice();
-    problem.chordNotes = ChordNotes(*problem.chord, problem.rootNote);
+    BuildFourNoteChord(problem.chordType, problem.rootNote, problem.chordNotes.data());
     PlayQuestion(problem);
 
     StaffEntryLoop loop;
@@ -187,7 +176,7 @@ void RunMissingNotes() {
     loop.countEveryPress = false;
     if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
 
-    ShowAnswerName("Chord: " + std::string(problem.chord->name));
+    ShowAnswerName("Chord: " + std::string(chord.name));
 
     StaffJudgement judgement;
     const int16_t lastQuestionNote = problem.chordNotes[kChordNoteCount - 1];

@@ -4,24 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
+
+#include "activities/four_note_chords.h"
 
 namespace hv {
 
-// One of the chord's notes above the root: staff steps and semitones above it, and the
-// accidental relative to the major scale of the root.
-struct ChordStep {
-  int steps;
-  int semitones;
-  int adjustment;
-};
-struct ChordType {
-  std::string_view name;           // at most 8 characters
-  std::array<ChordStep, 3> notes;  // notes 2..4
-};
-// The chord type of this activity's problem, as the four-note chord table has it.
+// The chord type of this activity's problem ("Min sus4" of the four-note chord table).
 constexpr int MISSING_NOTES_CHORD_TYPE = 9;
-extern const ChordType MIN_SUS4_CHORD;
 
 // Columns in PlaceIcon's units.
 constexpr int CHORD_NOTE_X = 325;
@@ -43,14 +32,15 @@ constexpr int MISSING_NOTES_KEY = 7;
 constexpr int MISSING_MEMBER = 2;
 
 // The staff positions, accidentals and columns of the four notes of `chord` on `rootNote`
-// written in `key`, with member `missingMember` (1..4) left out of the column choice.
-std::array<ChordMember, 4> BuildChordMembers(const ChordType& chord, int rootNote, int key,
+// written in `key`, with member `missingMember` (1..4, or 0 for none) left out of the column
+// choice.
+std::array<ChordMember, 4> BuildChordMembers(const FourNoteChordType& chord, int rootNote, int key,
                                              int missingMember);
-// The MIDI notes of the chord: the root, then the root plus the semitones of notes 2..4.
-std::array<int16_t, 4> ChordNotes(const ChordType& chord, int rootNote);
 
-// The columns a note written on `position` takes so that it covers none of the score's entries
-// on the same line or space or the next one up or down: note 325 or 337, accidental 310 or 298.
+// The columns of a note written on `position` beside the score's entries on the same line or
+// space or the next one up or down: a neighbouring note at 325 sends it to 337 (any other back
+// to 325), a neighbouring accidental at 310 sends its accidental to 298 (any other back to 310);
+// later entries decide over earlier ones.
 void AnswerNoteColumns(int position, int& noteX, int& accidentalX);
 // Writes an answer note (a whole note, with its accidental when not 0) in those columns.
 void PlaceAnswerNote(int position, int accidental);

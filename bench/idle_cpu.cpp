@@ -1,6 +1,7 @@
 // Idle cost: a program sitting in its polling loop in real time must cost under 2% of a core.
 // Measures an in-process polling loop (key test and both mouse buttons, as the main loop asks)
 // and the real binary left at its own main loop.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -61,6 +62,12 @@ double BinaryAtItsMainLoop(double seconds) {
   if (!mkdtemp(dir)) return 1.0;
   const pid_t pid = fork();
   if (pid == 0) {
+    // What the program writes (its text screen at the end) is not part of the measurement.
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
     if (chdir(dir) != 0) _exit(126);
     execl(HV_BINARY, HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none",
           static_cast<char*>(nullptr));

@@ -1,5 +1,6 @@
 // Script speed: 10 minutes of program time must pass in under 10 s of real time, for a program
 // polling for input and for one waiting in delays.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,12 @@ double Binary(const std::string& dir) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    // What the program writes (its text screen at the end) is not part of the measurement.
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
     const std::string arg = "--script=" + script;
     execl(HV_BINARY, HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none", arg.c_str(),

@@ -60,9 +60,9 @@ class Machine {
   // (virtual: to the next thing due; real: a short blocking wait for host events).
   void Poll(bool idle);
   void Delay(unsigned milliseconds);
-  // The queries of pc.h. Each answers after its wait point; time passes after a query that
-  // found nothing when the program asks again, within one round of questions, a question that
-  // came back empty (a polling loop), and at the latest after a few empty rounds.
+  // The queries of pc.h. Each answers after its wait point; time passes after a key test that
+  // found no key or a tick count that has not moved, and after a mouse query or port read that
+  // found nothing new when the program asks it again within one round of questions.
   bool KeyPressed();
   uint8_t ReadKey();  // waits, letting time pass, until a key is there
   void Int33(MouseRegs& regs);

@@ -19,7 +19,7 @@ constexpr int64_t kMaxIdleWaitUs = 8000;  // longest real idle wait
 constexpr int64_t kRealMinWaitUs = 1000;  // shortest real idle wait
 constexpr int64_t kBusyUs = 2000;         // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
-constexpr int kMouseQueriesPastKeys = 64;   // mouse queries while keys wait, before idling
+constexpr int kStallGuardPoints = 64;       // empty wait points without time passing, at most
 constexpr int kMaxInterruptsPerPoint = 64;  // a line that stays raised cannot hang the machine
 
 [[noreturn]] void ScriptStop(const ScriptLine& line, const std::string& what) {
@@ -339,12 +339,12 @@ void Machine::Impl::OnMouseButton(int button, bool down) {
 // --- the wait points -------------------------------------------------------------------------
 //
 // Every query answers from what the machine holds once the host's events and the due script
-// lines are taken. Time passes after a query that found nothing new, when the program is
-// polling: when it asks again a question that came back empty earlier in the same round of
-// questions (a key test, a mouse query, a tick-count read, a read of a port whose value did not
-// change), with no input found and no other work in between. So a loop of queries lets time
-// pass once a round, while a one-off question (a press flush after drawing) does not. A program
-// that keeps doing other work between empty queries is still moved on after a few rounds.
+// lines are taken; when it found nothing new, time passes after the answer. A key test that
+// finds no key and a tick count that has not moved always let time pass. A mouse query or a
+// port read that finds nothing new lets time pass when the program asks it again within one
+// round of questions (a polling loop), with no input found and no other work in between: so a
+// one-off question, such as the flush of both buttons after drawing, does not. A program that
+// keeps doing other work between empty questions is still moved on after a few of them.
 
 bool Machine::Impl::WaitPoint() {
   programWorkUs = HostRealUs() - realBusySinceUs;
@@ -368,12 +368,15 @@ void Machine::Impl::Idle(bool evenAfterWork) {
 }
 
 void Machine::Impl::Answered(int kind, bool found, bool news) {
+  const bool asksAgain =
+      kind == kQueryKey || kind == kQueryTicks ||
+      std::find(emptyQueries.begin(), emptyQueries.end(), kind) != emptyQueries.end();
   if (found || news) {
     emptyQueries.clear();
     pointsWithoutTime = 0;
-  } else if (std::find(emptyQueries.begin(), emptyQueries.end(), kind) != emptyQueries.end() ||
-             ++pointsWithoutTime > kStallGuardPoints) {
+  } else if (asksAgain || ++pointsWithoutTime > kStallGuardPoints) {
     Idle();
+    emptyQueries.push_back(kind);  // the question that ended the round begins the next one
   } else {
     emptyQueries.push_back(kind);
   }

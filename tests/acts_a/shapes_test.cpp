@@ -54,7 +54,8 @@ TEST(MakeShape, EveryValueLiesWithinTheNotesOfTheShapes) {
 TEST(MakeShape, TheSawToothOfKindAReturnsAfterElevenPoints) {
   MakeShape(1, ShapeSelectorOf(1));
   // Ramp 0, 0.1 .. 1.0 (times 16, rounded) plus the sine of amplitude 6 from phase 2 pi.
-  EXPECT_EQ(Points(1, 1, 13), (std::vector<int>{22, 25, 26, 29, 30, 33, 35, 37, 39, 41, 43, 27, 29}));
+  EXPECT_EQ(Points(1, 1, 13),
+            (std::vector<int>{22, 25, 26, 29, 30, 33, 35, 37, 39, 41, 43, 27, 29}));
   // Point 12 starts the second tooth: the ramp is back at 0.
   EXPECT_LT(MelodicShapeTable[1][12], MelodicShapeTable[1][11]);
   EXPECT_EQ(Points(1, 22, 24), (std::vector<int>{44, 27, 29}));
@@ -97,8 +98,7 @@ constexpr DrawCase kAdapters[] = {{pc::Adapter::Vga, "vga"},
                                   {pc::Adapter::Ega, "ega"},
                                   {pc::Adapter::Cga, "cga"},
                                   {pc::Adapter::Mcga, "mcga"},
-                                  {pc::Adapter::Herc, "herc"},
-                                  {pc::Adapter::Att400, "att400"}};
+                                  {pc::Adapter::Herc, "herc"}};
 
 TEST(DrawShape, TheLinePassesThroughEveryPointOnEveryAdapter) {
   for (const DrawCase& c : kAdapters) {

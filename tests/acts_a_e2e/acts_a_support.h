@@ -171,8 +171,8 @@ inline std::string StudentDir(const std::string& name) {
 
 inline RunResult RunActivityScript(const std::string& display, const Script& script,
                                    const std::string& dir) {
-  return RunHarmovista({"--display=" + display, "--midi-log=midi.log", kStudentFile},
-                       script.Text(), dir);
+  return RunHarmovista({"--display=" + display, "--midi-log=midi.log", kStudentFile}, script.Text(),
+                       dir);
 }
 
 // The tally of `activity` in the saved student file.

@@ -8,8 +8,8 @@
 namespace hv {
 namespace {
 
-using test::Script;
 using test::kKeyboardNoteOn;
+using test::Script;
 
 constexpr int kActivity = 1;
 // The tallies the student file starts with: another activity's pair must stay as it is.
@@ -42,12 +42,12 @@ TEST(HiLoGameE2e, ANoteWrittenBelowIsWrongAndTheSecondNoteIsShown) {
   const test::PngImage answered = test::Picture(dir, "answered");
   const test::PngImage shown = test::Picture(dir, "shown");
   // Middle C at 325; the student's A3 at 365; then G4 at 365 instead of it.
-  EXPECT_GT(test::NotesInkAt(question, s, test::NoteHeadAt(325, 21)), 10);
+  EXPECT_GT(test::NotesInkAt(question, s, test::NoteHeadAt(325, 21)), test::kHeadInk);
   EXPECT_EQ(test::NotesInkAt(question, s, test::NoteHeadAt(365, 23)), 0);
-  EXPECT_GT(test::NotesInkAt(answered, s, test::NoteHeadAt(365, 23)), 10);
+  EXPECT_GT(test::NotesInkAt(answered, s, test::NoteHeadAt(365, 23)), test::kHeadInk);
   EXPECT_EQ(test::NotesInkAt(shown, s, test::NoteHeadAt(365, 23)), 0);
-  EXPECT_GT(test::NotesInkAt(shown, s, test::NoteHeadAt(365, 17)), 10);
-  EXPECT_GT(test::NotesInkAt(shown, s, test::NoteHeadAt(325, 21)), 10);
+  EXPECT_GT(test::NotesInkAt(shown, s, test::NoteHeadAt(365, 17)), test::kHeadInk);
+  EXPECT_GT(test::NotesInkAt(shown, s, test::NoteHeadAt(325, 21)), test::kHeadInk);
   // Back in Free Form Play the staff is empty.
   EXPECT_EQ(test::RgbIn(test::Picture(dir, "after"), s, 90, 90, 555, 215, test::NotesRgb()), 0);
   test::ExpectKeptPicture(dir, "question", "hi_lo_question");
@@ -97,9 +97,9 @@ TEST(HiLoGameE2e, ANotePlayedAboveOnTheMidiKeyboardIsRight) {
 
   const test::PngImage low = test::Picture(dir, "low");
   const test::PngImage high = test::Picture(dir, "high");
-  EXPECT_GT(test::NotesInkAt(low, s, test::NoteHeadAt(365, 29)), 10);  // C3
-  EXPECT_EQ(test::NotesInkAt(high, s, test::NoteHeadAt(365, 29)), 0);
-  EXPECT_GT(test::NotesInkAt(high, s, test::NoteHeadAt(365, 14)), 10);  // C5
+  EXPECT_GT(test::NotesInkAt(low, s, test::NoteHeadAt(365, 28)), test::kHeadInk);  // C3
+  EXPECT_EQ(test::NotesInkAt(high, s, test::NoteHeadAt(365, 28)), 0);
+  EXPECT_GT(test::NotesInkAt(high, s, test::NoteHeadAt(365, 14)), test::kHeadInk);  // C5
   // A repeated note, notes outside 39..81 and note ends change nothing.
   EXPECT_EQ(DifferingPixels(high, test::Picture(dir, "repeated")), 0);
   EXPECT_EQ(DifferingPixels(high, test::Picture(dir, "outside")), 0);

@@ -69,8 +69,8 @@ inline std::string PreparedStudentDir(const std::string& name,
 
 inline RunResult RunScript(const Script& script, const std::string& dir,
                            const std::string& display = "vga") {
-  return RunHarmovista({"--display=" + display, "--midi-log=midi.log", kStudentFile},
-                       script.Text(), dir);
+  return RunHarmovista({"--display=" + display, "--midi-log=midi.log", kStudentFile}, script.Text(),
+                       dir);
 }
 
 // The tallies of the saved student file (all zero when it cannot be read).
@@ -203,9 +203,9 @@ inline std::vector<NoteEvent> ArpeggioPattern(const std::vector<int>& notes) {
 }
 // The correct signal: C5, E5, G5 struck twice; the wrong signal: C1 and C sharp 1 together.
 inline std::vector<NoteEvent> CorrectSignalPattern() {
-  return {{0, 72, true},     {0, 76, true},     {0, 79, true},     {80, 72, false},
-          {80, 76, false},   {80, 79, false},   {110, 72, true},   {110, 76, true},
-          {110, 79, true},   {1610, 72, false}, {1610, 76, false}, {1610, 79, false}};
+  return {{0, 72, true},   {0, 76, true},     {0, 79, true},     {80, 72, false},
+          {80, 76, false}, {80, 79, false},   {110, 72, true},   {110, 76, true},
+          {110, 79, true}, {1610, 72, false}, {1610, 76, false}, {1610, 79, false}};
 }
 inline std::vector<NoteEvent> WrongSignalPattern() {
   return {{0, 24, true}, {0, 25, true}, {1800, 24, false}, {1800, 25, false}};
@@ -231,17 +231,21 @@ inline int ChangedIn(const PngImage& a, const PngImage& b, const Screen& s, doub
   }
   return n;
 }
-// The inside of the head of a note placed at x on staff row `position` (the head takes about
-// x - 8 to x + 1).
+// The middle band of the head of a note placed at x on staff row `position`: the head takes
+// about x - 8 to x + 1 and three virtual units above and below the row's middle, so heads on
+// neighbouring rows overlap except in the two device rows of this band.
 struct VirtualRect {
   double x1, y1, x2, y2;
 };
 inline VirtualRect NoteHeadAt(double x, int position) {
-  return {x - 7, RowY(position) - 2, x, RowY(position) + 2};
+  return {x - 7, RowY(position), x, RowY(position) + 0.7};
 }
 inline int NotesInkAt(const PngImage& image, const Screen& s, const VirtualRect& r) {
   return RgbIn(image, s, r.x1, r.y1, r.x2, r.y2, NotesRgb());
 }
+// A head found there has several pixels in it.
+inline constexpr int kHeadInk = 2;
+
 // The band between the staves where the name of the answer is written.
 inline VirtualRect NameBand() {
   return {118, 150, 330, 161};

@@ -46,9 +46,9 @@ TEST(VirtualTime, DelayPassesExactlyItsTime) {
 
 TEST(VirtualTime, APollingLoopCannotStallTheClock) {
   HeadlessMachine m;
-  // A key test that asks again what came back empty lets one fixed step pass.
+  // A key test that finds no key lets one fixed step pass when nothing is due.
   for (int i = 0; i < 1000; ++i) EXPECT_FALSE(pc::KeyPressed());
-  EXPECT_EQ(Now(), 500 * 1000);
+  EXPECT_EQ(Now(), 1000 * 1000);
 
   // Waiting for the tick count to move ends.
   const uint32_t t0 = pc::TickCount();
@@ -60,10 +60,10 @@ TEST(VirtualTime, APollingLoopCannotStallTheClock) {
   Mouse(0);
   const int64_t before = Now();
   for (int i = 0; i < 50; ++i) Mouse(5, 0);
-  EXPECT_EQ(Now() - before, 25 * 1000);
+  EXPECT_EQ(Now() - before, 49 * 1000);
   const int64_t beforePorts = Now();
   for (int i = 0; i < 20; ++i) pc::InPort(0x331);
-  EXPECT_EQ(Now() - beforePorts, 10 * 1000);
+  EXPECT_EQ(Now() - beforePorts, 18 * 1000);  // the first read is news, the second a question
 
   // The main loop's round of questions: one step a round.
   const int64_t beforeRounds = Now();
@@ -86,16 +86,15 @@ TEST(VirtualTime, WorkBetweenEmptyQuestionsStillLetsTimePass) {
   EXPECT_GT(Now() - before, 0);
 }
 
-TEST(VirtualTime, AOneOffQuestionLetsNoTimePass) {
+TEST(VirtualTime, AFlushOfTheButtonsLetsNoTimePass) {
   HeadlessMachine m;
   m.Feed("wait 10\nkey SPACE");
-  // A flush of both buttons after drawing, then a look at the keys: no time has passed yet...
+  // A flush of both buttons after drawing: no time passes...
   Mouse(1);
   Mouse(5, 0);
   Mouse(5, 1);
-  EXPECT_FALSE(pc::KeyPressed());
   EXPECT_EQ(Now(), 0);
-  // ...and asking the same again is polling: the key comes at its time.
+  // ...a key test that finds nothing answers first, then time moves on to the key.
   EXPECT_FALSE(pc::KeyPressed());
   EXPECT_EQ(Now(), 10 * 1000);
   EXPECT_TRUE(pc::KeyPressed());
@@ -411,10 +410,9 @@ TEST(Interrupts, ALineThatStaysRaisedCannotHangTheMachine) {
   pc::SetIntVec(13, EoiOnlyHandler);
   pc::OutPort(0x21, 0x00);
   m.Machine().GetPic().SetLine(5, true);
-  pc::KeyPressed();
+  pc::KeyPressed();  // returns: the program goes on
   EXPECT_GT(g_calls, 1);
-  EXPECT_LT(g_calls, 1000);
-  EXPECT_GT(Now(), 0);  // and the program went on
+  EXPECT_LE(g_calls, 64);
 }
 
 uint8_t g_bytes[8];

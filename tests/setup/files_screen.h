@@ -2,10 +2,16 @@
 // boxes, menus and setup pages; and helpers to read the screens back.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless_machine.h"
@@ -25,13 +31,38 @@ inline HeadlessOptions FilesOptions(bool mouse, const std::string& outDir) {
   return o;
 }
 
+// Ends the test program when a test still runs after a minute: a screen that waits for input
+// the test never feeds would otherwise wait for ever.
+class Watchdog {
+ public:
+  Watchdog()
+      : thread_([this] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!done_cv_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) {
+            std::fputs("test still waiting for input after 60 s: aborted\n", stderr);
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 class FilesScreen {
  public:
   explicit FilesScreen(bool mouse = true, bool mainScreen = true)
       : dir_(MakeTempDir("hv_files")), machine_(FilesOptions(mouse, dir_)) {
-    // With a script line fed, a test that waits for input it never gets ends (the machine stops
-    // 60 s of program time after the last line) instead of hanging.
-    machine_.Feed("wait 1");
     SetDefaults();
     ClearScoreBuffer();
     OpenGraphics();
@@ -46,6 +77,16 @@ class FilesScreen {
   }
 
   void Feed(const std::string& lines) { machine_.Feed(lines); }
+  // Lines taken only after the program has polled for input a few times with nothing new:
+  // each such poll moves time on to the end of the next wait. Input that must come after the
+  // screen has discarded pending presses (a click on a menu) or drained the keyboard (the wait
+  // for a key) is fed this way; a wait after a click keeps the following keys for the screen
+  // the click opens.
+  void FeedLater(const std::string& lines) {
+    std::string waits;
+    for (int i = 0; i < 8; ++i) waits += "wait 1\n";
+    machine_.Feed(waits + lines);
+  }
   const std::string& Dir() const { return dir_; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -113,6 +154,7 @@ class FilesScreen {
   }
 
  private:
+  Watchdog watchdog_;
   std::string dir_;
   HeadlessMachine machine_;
 };

@@ -52,7 +52,7 @@ TEST(ShowFileError, AfterStartUpIsWrittenOnTheGraphicsScreen) {
   FilesScreen s;
   const int y = ToDevY(240);
   const int before = FilesScreen::CountColour(DrawColor[10], 0, y - 9, 639, y);
-  s.Feed("wait 10\nkey SPACE");  // a key already waiting is drained first
+  s.FeedLater("key SPACE");
   ShowFileError(kDiskFull);
   EXPECT_GT(FilesScreen::CountColour(DrawColor[10], ToDevX(10), y - 9, 639, y), before + 100);
   EXPECT_FALSE(pc::KeyPressed());

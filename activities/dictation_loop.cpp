@@ -1,0 +1,34 @@
+// The answer loop of the dictation activities.
+#include "activities/dictation_loop.h"
+
+#include "activities/frame.h"
+#include "shell/state.h"
+
+namespace hv {
+
+bool RunDictationAnswerLoop(const DictationLoop& loop) {
+  do {
+    // The poll places and removes the student's notes itself.
+    ActivityInputPoll();
+    switch (commandCode) {
+      case CMD_ABORT:
+        WithdrawTry();
+        return false;
+      case CMD_REPLAY:
+        if (ReplayAllowed()) {
+          FlashItem(CMD_REPLAY);
+          ++timesHeard;
+          if (loop.replay) loop.replay();
+        }
+        break;
+      case CMD_HELP:
+        if (loop.afterHelp) loop.afterHelp();
+        break;
+      default:
+        break;
+    }
+  } while (commandCode != CMD_OKAY);
+  return true;
+}
+
+}  // namespace hv
