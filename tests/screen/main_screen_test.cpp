@@ -14,6 +14,9 @@ struct DisplayCase {
   pc::Adapter adapter;
   const char* name;
 };
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MainScreenTest : public ::testing::TestWithParam<DisplayCase> {
  protected:
@@ -24,7 +27,10 @@ class MainScreenTest : public ::testing::TestWithParam<DisplayCase> {
     DrawMainScreen();
   }
   void TearDown() override {
-    test::ScreenFixture::SavePng((dir_ / (std::string(GetParam().name) + ".png")).string());
+    // One file per test: the tests of a display run in parallel processes.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string file = test.substr(0, test.find('/')) + "_" + GetParam().name + ".png";
+    test::ScreenFixture::SavePng((dir_ / file).string());
     screen_.reset();
   }
   // The colour number the frame and icon colours land on in the framebuffer.
