@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "activities/chord_progressions.h"
-#include "acts_b_rig.h"
 #include "activities/frame.h"
+#include "acts_b_rig.h"
 #include "headless_machine.h"
 #include "notation/score.h"
 #include "platform/pc.h"
