@@ -39,11 +39,11 @@ struct AdapterCase {
   const char* name;
   bool twoColour;
 };
-constexpr AdapterCase kAdapters[] = {{pc::Adapter::Vga, "vga", false},
-                                     {pc::Adapter::Ega, "ega", false},
-                                     {pc::Adapter::Cga, "cga", true},
-                                     {pc::Adapter::Mcga, "mcga", true},
-                                     {pc::Adapter::Herc, "herc", false}};
+constexpr AdapterCase kAdapters[] = {
+    {pc::Adapter::Vga, "vga", false},        {pc::Adapter::Ega, "ega", false},
+    {pc::Adapter::Cga, "cga", true},         {pc::Adapter::Mcga, "mcga", true},
+    {pc::Adapter::Herc, "herc", false},      {pc::Adapter::Ega64, "ega64", false},
+    {pc::Adapter::EgaMono, "egamono", false}};
 
 // The device row of a stem top of a stem-up note drawn at virtual y (as DrawBeam takes it).
 int StemTopRow(double y) {

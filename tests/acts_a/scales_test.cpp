@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "notation/notation_screen.h"
@@ -17,6 +18,26 @@ std::vector<ScoreEntry> Entries() {
   std::vector<ScoreEntry> out;
   for (int k = 1; k <= entryCount; ++k) out.push_back(ScoreBuffer[k]);
   return out;
+}
+
+// The rows the scales are written with: C in its four modes (the fixed problem goes up in the
+// melodic and comes down in the natural minor) and A harmonic minor.
+TEST(ScaleDegreeAccidentals, TheRowsTheScalesAreWrittenWith) {
+  struct Row {
+    int key, mode;
+    std::array<int, 7> accidentals;
+  };
+  const Row rows[] = {{1, MAJOR_MODE, {0, 0, 0, 0, 0, 0, 0}},
+                      {1, NATURAL_MINOR_MODE, {0, 0, -1, 0, 0, -1, -1}},
+                      {1, HARMONIC_MINOR_MODE, {0, 0, -1, 0, 0, -1, 0}},
+                      {1, MELODIC_MINOR_MODE, {0, 0, -1, 0, 0, 0, 0}},
+                      {10, HARMONIC_MINOR_MODE, {0, 0, 0, 0, 0, 0, 1}}};
+  for (const Row& r : rows) {
+    for (int d = 1; d <= 7; ++d) {
+      EXPECT_EQ(ScaleDegreeAccidentals(r.key, r.mode, d), r.accidentals[static_cast<size_t>(d - 1)])
+          << "key " << r.key << " mode " << r.mode << " degree " << d;
+    }
+  }
 }
 
 TEST(ScaleWritingKey, MinorFormsOfDAndGAreWrittenFromC) {

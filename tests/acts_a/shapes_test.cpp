@@ -94,11 +94,10 @@ struct DrawCase {
   pc::Adapter adapter;
   const char* name;
 };
-constexpr DrawCase kAdapters[] = {{pc::Adapter::Vga, "vga"},
-                                  {pc::Adapter::Ega, "ega"},
-                                  {pc::Adapter::Cga, "cga"},
-                                  {pc::Adapter::Mcga, "mcga"},
-                                  {pc::Adapter::Herc, "herc"}};
+constexpr DrawCase kAdapters[] = {{pc::Adapter::Vga, "vga"},        {pc::Adapter::Ega, "ega"},
+                                  {pc::Adapter::Cga, "cga"},        {pc::Adapter::Mcga, "mcga"},
+                                  {pc::Adapter::Herc, "herc"},      {pc::Adapter::Ega64, "ega64"},
+                                  {pc::Adapter::EgaMono, "egamono"}};
 
 TEST(DrawShape, TheLinePassesThroughEveryPointOnEveryAdapter) {
   for (const DrawCase& c : kAdapters) {

@@ -131,6 +131,11 @@ class ActivityScript : public Script {
     Script::Shot(name);
     return *this;
   }
+  // The text screen (a help screen) to NAME.txt.
+  ActivityScript& TextDump(const std::string& name) {
+    Script::Text(name);
+    return *this;
+  }
   ActivityScript& Settle(int waits = 8) {
     Script::Settle(waits);
     return *this;

@@ -127,5 +127,105 @@ TEST(MelodicShapesE2e, EarlyWrongChoiceShowsTheFourthBoxWithThePointer) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(MelodicShapesE2e, AChoiceDuringTheReplayLeavesOnlyTheBoxesPresentedAgain) {
+  const std::string dir = test::StudentDir("shapes_replay_wrong");
+  ActivityScript script(test::kVgaScreen);
+  // Box 1 during the first shape of the Replay: the column was cleared, so only box 1 and then
+  // box 4, for the pointer, are on the screen.
+  script.Launch(kShapes).Pass(27000).Press("R").Pass(2000).Press("1").Pass(16000);
+  script.Shot("wrong").Key("SPACE").Pass(1000);
+  script.SaveAndQuit();
+  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const std::vector<Note> notes =
+      test::Notes(test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log")));
+  ASSERT_EQ(notes.size(), 400u + 100u + 2u + 100u);
+  ExpectShape(notes, 400, 1);
+  EXPECT_TRUE(test::IsWrongSignal(notes, 500));
+  ExpectShape(notes, 502, 4);
+  EXPECT_EQ(test::Sounding(notes), 0);
+  const ActivityTally tally = test::SavedTally(dir, kShapes);
+  EXPECT_EQ(tally.tries, 1);
+  EXPECT_EQ(tally.correct, 0);
+
+  test::PngImage wrong;
+  ASSERT_TRUE(test::LoadPng(dir + "/wrong.png", wrong));
+  const test::Screen& s = test::kVgaScreen;
+  EXPECT_GT(test::CountNotBlack(wrong, s.DevX(561), s.DevY(100), s.DevX(583), s.DevY(117)), 20);
+  EXPECT_EQ(test::CountNotBlack(wrong, s.DevX(561), s.DevY(130), s.DevX(583), s.DevY(177)), 0);
+  EXPECT_GT(test::CountNotBlack(wrong, s.DevX(561), s.DevY(190), s.DevX(583), s.DevY(207)), 20);
+  EXPECT_GT(test::CountNotBlack(wrong, s.DevX(586), s.DevY(189), s.DevX(604), s.DevY(207)), 20);
+  test::RemoveWhenPassed(dir);
+}
+
+// Every row of the staff area and the answer column (virtual y 60..250) is the same in both
+// pictures.
+void ExpectSameStaffArea(const test::PngImage& a, const test::PngImage& b) {
+  const test::Screen& s = test::kVgaScreen;
+  ASSERT_EQ(a.width, b.width);
+  for (int y = s.DevY(60); y < s.DevY(250); ++y) {
+    int differ = 0;
+    for (int x = 0; x < s.width; ++x) differ += a.At(x, y) != b.At(x, y);
+    EXPECT_EQ(differ, 0) << "row " << y;
+  }
+}
+
+TEST(MelodicShapesE2e, HelpDuringThePresentationAndAfterItDrawsTheShapeAgain) {
+  const std::string dir = test::StudentDir("shapes_help");
+  ActivityScript script(test::kVgaScreen);
+  // Alt-H during shape 1: the box poll after it opens the Help pull-down, Enter its first topic.
+  script.Launch(kShapes).Pass(2000).Press("ALT-H").Press("ENTER").Pass(9000);
+  script.TextDump("during").Key("SPACE").Pass(20000).Shot("presented");
+  script.Key("ALT-H").Key("ENTER").Pass(500).TextDump("after").Key("SPACE").Pass(1000).Shot(
+      "helped");
+  script.Press("4").Pass(4000);
+  script.SaveAndQuit();
+  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  EXPECT_NE(test::ReadFileText(dir + "/during.txt").find("Menu Help"), std::string::npos);
+  EXPECT_NE(test::ReadFileText(dir + "/after.txt").find("Menu Help"), std::string::npos);
+  // The four shapes heard once each, the second after the help screen, then the right answer.
+  const std::vector<Note> notes =
+      test::Notes(test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log")));
+  ASSERT_EQ(notes.size(), 400u + 6u);
+  for (int s = 1; s <= 4; ++s) ExpectShape(notes, static_cast<size_t>(100 * (s - 1)), s);
+  EXPECT_GT(notes[100].on - notes[99].on, 4000);
+  EXPECT_TRUE(test::IsCorrectSignal(notes, 400));
+
+  test::PngImage presented, helped, reference;
+  ASSERT_TRUE(test::LoadPng(dir + "/presented.png", presented));
+  ASSERT_TRUE(test::LoadPng(dir + "/helped.png", helped));
+  ASSERT_TRUE(test::LoadPng(std::string(HV_TEST_DATA) + "/e2e/shapes_question_Vga.png", reference));
+  ExpectSameStaffArea(presented, reference);
+  ExpectSameStaffArea(helped, reference);
+  const ActivityTally tally = test::SavedTally(dir, kShapes);
+  EXPECT_EQ(tally.tries, 1);
+  EXPECT_EQ(tally.correct, 1);
+  test::RemoveWhenPassed(dir);
+}
+
+TEST(MelodicShapesE2e, TheShapeOnTheOtherDisplays) {
+  struct Case {
+    const char* option;
+    test::Screen screen;
+  };
+  for (const Case& c : {Case{"cga", test::kCgaScreen}, Case{"mcga", test::kCgaScreen},
+                        Case{"herc", test::kHercScreen}, Case{"ega", test::kEgaScreen},
+                        Case{"att400", test::kCgaScreen}}) {
+    const std::string dir = test::StudentDir(std::string("shapes_") + c.option);
+    test::WriteFileText(dir + "/ATT.BGI", "driver");  // the AT&T driver comes as a file
+    ActivityScript script(c.screen);
+    script.Launch(kShapes).Pass(27000).Shot("question").Press("4").Pass(4000);
+    script.SaveAndQuit();
+    const test::RunResult run = test::RunActivityScript(c.option, script, dir);
+    ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
+    EXPECT_EQ(test::SavedTally(dir, kShapes).correct, 1) << c.option;
+    test::ExpectMatchesReference(dir + "/question.png", std::string("shapes_question_") + c.option);
+    test::RemoveWhenPassed(dir);
+  }
+}
+
 }  // namespace
 }  // namespace hv

@@ -191,6 +191,109 @@ TEST(RhythmsE2e, CtrlDSlowsDownPlusWaitsAndAbortAfterAWrongAnswerKeepsTheTry) {
   test::RemoveWhenPassed(dir);
 }
 
+// The first bass drum of the rhythm that starts at hit `next` comes `pause` ms after the end
+// of the one before (its quarter note lasts n + n / 15).
+void ExpectPause(const std::vector<Hit>& hits, size_t next, int n, int pause) {
+  ASSERT_LT(next, hits.size());
+  const long gap = hits[next].ms - hits[next - 1].ms;
+  EXPECT_GE(gap, n + n / 15 + pause) << "before hit " << next;
+  EXPECT_LT(gap, n + n / 15 + pause + 100) << "before hit " << next;
+}
+
+TEST(RhythmsE2e, ReplayPresentsTheFourAgainOnceWithinTheAllowance) {
+  const std::string dir = DrumDir("rhythms_replay");
+  ActivityScript script(test::kVgaScreen);
+  script.Launch(kRhythms).Pass(26000).Shot("question");
+  script.Press("R").Pass(24000).Shot("replayed");
+  script.Press("R").Pass(2000);  // beyond replayCount 2: nothing
+  script.Press("2").Pass(4000);
+  script.SaveAndQuit();
+  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const std::vector<LogLine> messages =
+      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<Hit> hits = Hits(messages);
+  size_t next = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int r = 1; r <= 4; ++r) {
+      // 1400 ms between the rhythms of the first presentation, 1200 ms on Replay.
+      if (r > 1) ExpectPause(hits, next, 550, pass == 0 ? 1400 : 1200);
+      next = ExpectRhythm(hits, next, r, 550);
+    }
+  }
+  EXPECT_EQ(next, hits.size());
+
+  const std::vector<test::Note> notes = test::Notes(messages);
+  ASSERT_EQ(notes.size(), hits.size() + 6);
+  EXPECT_TRUE(test::IsCorrectSignal(notes, hits.size()));
+  EXPECT_EQ(test::Sounding(notes), 0);
+
+  const ActivityTally tally = test::SavedTally(dir, kRhythms);
+  EXPECT_EQ(tally.tries, 1);
+  EXPECT_EQ(tally.correct, 1);
+  // The column is cleared and the boxes come back one by one: the same picture afterwards.
+  test::PngImage question, replayed;
+  ASSERT_TRUE(test::LoadPng(dir + "/question.png", question));
+  ASSERT_TRUE(test::LoadPng(dir + "/replayed.png", replayed));
+  EXPECT_EQ(test::DifferingPixels(question, replayed), 0);
+  test::RemoveWhenPassed(dir);
+}
+
+TEST(RhythmsE2e, OnReplayTheFourthRhythmIsFollowedByThePauseToo) {
+  const std::string dir = DrumDir("rhythms_replay_pause");
+  ActivityScript script(test::kVgaScreen);
+  // "2" comes late in the fourth rhythm of the Replay: the box poll takes it only after the pause
+  // that follows that rhythm.
+  script.Launch(kRhythms).Pass(26000).Press("R").Pass(21200).Press("2").Pass(4000);
+  script.SaveAndQuit();
+  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const std::vector<LogLine> messages =
+      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<Hit> hits = Hits(messages);
+  size_t next = 0;
+  for (int r : {1, 2, 3, 4, 1, 2, 3, 4}) next = ExpectRhythm(hits, next, r, 550);
+  ASSERT_EQ(next, hits.size());
+  const std::vector<test::Note> notes = test::Notes(messages);
+  ASSERT_EQ(notes.size(), hits.size() + 6);
+  EXPECT_TRUE(test::IsCorrectSignal(notes, hits.size()));
+  const long after = notes[hits.size()].on - hits.back().ms;
+  EXPECT_GE(after, 586 + 1200);
+  EXPECT_LT(after, 586 + 1200 + 100);
+  EXPECT_EQ(test::SavedTally(dir, kRhythms).correct, 1);
+  test::RemoveWhenPassed(dir);
+}
+
+TEST(RhythmsE2e, AbortDuringTheReplayWithdrawsTheTry) {
+  const std::string dir = DrumDir("rhythms_replay_abort");
+  ActivityScript script(test::kVgaScreen);
+  script.Launch(kRhythms).Pass(26000);
+  script.Press("R").Pass(7000).Press("ALT-B").Pass(6000).Shot("left");  // during rhythm 2
+  script.SaveAndQuit(false);
+  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const std::vector<LogLine> messages =
+      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<Hit> hits = Hits(messages);
+  size_t next = 0;
+  for (int r : {1, 2, 3, 4, 1, 2}) next = ExpectRhythm(hits, next, r, 550);
+  EXPECT_EQ(next, hits.size());  // the Replay ends after rhythm 2, without a signal
+  EXPECT_EQ(test::Notes(messages).size(), hits.size());
+
+  const ActivityTally tally = test::SavedTally(dir, kRhythms);
+  EXPECT_EQ(tally.tries, 0);
+  EXPECT_EQ(tally.correct, 0);
+  // Back on the free-form pad: no box in the answer column.
+  test::PngImage left;
+  ASSERT_TRUE(test::LoadPng(dir + "/left.png", left));
+  const test::Screen& s = test::kVgaScreen;
+  EXPECT_EQ(test::CountNotBlack(left, s.DevX(561), s.DevY(100), s.DevX(583), s.DevY(207)), 0);
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(RhythmsE2e, HelpInTheAnswerLoopWritesTheRhythmAndTheBoxesAgain) {
   const std::string dir = DrumDir("rhythms_help");
   ActivityScript script(test::kVgaScreen);
@@ -218,14 +321,53 @@ TEST(RhythmsE2e, HelpInTheAnswerLoopWritesTheRhythmAndTheBoxesAgain) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(RhythmsE2e, HelpBeforeABoxOpensThePullDownTwiceThenWritesTheRhythmAgain) {
+  const std::string dir = DrumDir("rhythms_help_twice");
+  ActivityScript script(test::kVgaScreen);
+  // During rhythm 1: "X" for the box poll after it (nothing), then Alt-H and Enter for the input
+  // pass before box 2: the first help topic.
+  script.Launch(kRhythms).Pass(1500).Press("X").Press("ALT-H").Press("ENTER").Pass(9000);
+  script.TextDump("topic").Key("SPACE").Pass(500).Shot("again").Key("ESC").Pass(23000);
+  script.Shot("presented").Press("2").Pass(4000);
+  script.SaveAndQuit();
+  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  EXPECT_NE(test::ReadFileText(dir + "/topic.txt").find("Menu Help"), std::string::npos);
+  // After the help screen the Help pull-down is open once more.
+  test::PngImage again, presented, reference;
+  ASSERT_TRUE(test::LoadPng(dir + "/again.png", again));
+  const test::Screen& s = test::kVgaScreen;
+  EXPECT_GT(test::CountNotBlack(again, s.DevX(363), s.DevY(30), s.DevX(430), s.DevY(88)), 100);
+  // Closed with Esc: the rhythm and the boxes are written again, and the presentation goes on.
+  ASSERT_TRUE(test::LoadPng(dir + "/presented.png", presented));
+  ASSERT_TRUE(
+      test::LoadPng(std::string(HV_TEST_DATA) + "/e2e/rhythms_question_Vga.png", reference));
+  for (int y = s.DevY(60); y < s.DevY(250); ++y) {
+    int differ = 0;
+    for (int x = 0; x < s.width; ++x) differ += presented.At(x, y) != reference.At(x, y);
+    EXPECT_EQ(differ, 0) << "row " << y;
+  }
+  const std::vector<LogLine> messages =
+      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<Hit> hits = Hits(messages);
+  size_t next = 0;
+  for (int r = 1; r <= 4; ++r) next = ExpectRhythm(hits, next, r, 550);
+  EXPECT_EQ(next, hits.size());
+  EXPECT_EQ(test::SavedTally(dir, kRhythms).correct, 1);
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(RhythmsE2e, TheWrittenRhythmOnTheOtherDisplays) {
   struct Case {
     const char* option;
     test::Screen screen;
   };
   for (const Case& c : {Case{"cga", test::kCgaScreen}, Case{"herc", test::kHercScreen},
-                        Case{"ega", test::kEgaScreen}, Case{"mcga", test::kCgaScreen}}) {
+                        Case{"ega", test::kEgaScreen}, Case{"mcga", test::kCgaScreen},
+                        Case{"att400", test::kCgaScreen}}) {
     const std::string dir = DrumDir(std::string("rhythms_") + c.option);
+    test::WriteFileText(dir + "/ATT.BGI", "driver");  // the AT&T driver comes as a file
     ActivityScript script(c.screen);
     script.Launch(kRhythms).Pass(26000).Shot("question").Press("2").Pass(4000);
     script.SaveAndQuit();

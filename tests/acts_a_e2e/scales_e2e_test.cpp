@@ -44,11 +44,40 @@ void ExpectSameStaffArea(const test::PngImage& a, const test::PngImage& b, const
   }
 }
 
+// The lowest row with anything drawn in columns x1..x2, rows y1..y2, leaving out `skip`.
+int LowestInk(const test::PngImage& image, int x1, int x2, int y1, int y2, int skip) {
+  int lowest = -1;
+  for (int y = y1; y <= y2; ++y) {
+    if (y == skip) continue;
+    for (int x = x1; x <= x2; ++x) {
+      if (image.At(x, y) != 0) lowest = y;
+    }
+  }
+  return lowest;
+}
+
+// Label 3 ("Harmonic", past the right edge of its box) stands on its baseline 159, 4 lower on
+// CGA and MCGA; the digit of box 1 on its baseline 113, 5 lower there (below the box's frame). Text
+// of the default font stands on the row above its baseline.
+void ExpectLabelAndDigitRows(const test::PngImage& image, const test::Screen& s, bool twoColour,
+                             const std::string& name) {
+  const int labelBottom =
+      LowestInk(image, s.DevX(583) + 1, s.DevX(562) + 63, s.DevY(140), s.DevY(170), -1);
+  EXPECT_EQ(labelBottom, s.DevY(159 + (twoColour ? 4 : 0)) - 1) << name;
+  // The shifted digit reaches one row below the box's frame; the label of box 2 may start there
+  // on a 200-line screen when it is not shifted.
+  const int digitBottom = LowestInk(image, s.DevX(568), s.DevX(568) + 7, s.DevY(101) + 1,
+                                    s.DevY(116) + (twoColour ? 1 : 0), s.DevY(116));
+  EXPECT_EQ(digitBottom, s.DevY(113 + (twoColour ? 5 : 0)) - 1) << name;
+}
+
 TEST(ScalesE2e, ReplayWithinTheAllowanceThenMelodicIsRight) {
   const std::string dir = test::StudentDir("scales_right");
   ActivityScript script(test::kVgaScreen);
   script.Launch(kScales).Pass(5000).Shot("question");
   script.Press("R").Pass(5000).Press("R").Pass(1000);  // the second Replay is beyond the allowance
+  // Neither the oKay icon nor "A" (no Arpegg here) does anything in the answer loop.
+  script.Click(420, 275).Press("A").Pass(1000);
   script.Press("4").Pass(800).Shot("right").Pass(3000);
   script.SaveAndQuit();
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
@@ -68,6 +97,9 @@ TEST(ScalesE2e, ReplayWithinTheAllowanceThenMelodicIsRight) {
   const ActivityTally tally = test::SavedTally(dir, kScales);
   EXPECT_EQ(tally.tries, 1);
   EXPECT_EQ(tally.correct, 1);
+  test::PngImage question;
+  ASSERT_TRUE(test::LoadPng(dir + "/question.png", question));
+  ExpectLabelAndDigitRows(question, test::kVgaScreen, false, "vga");
   test::ExpectMatchesReference(dir + "/question.png", "scales_question_Vga");
   test::ExpectMatchesReference(dir + "/right.png", "scales_right_Vga");
   test::RemoveWhenPassed(dir);
@@ -76,7 +108,7 @@ TEST(ScalesE2e, ReplayWithinTheAllowanceThenMelodicIsRight) {
 TEST(ScalesE2e, NaturalIsWrongAndTheScaleIsHeardAgain) {
   const std::string dir = test::StudentDir("scales_wrong");
   ActivityScript script(test::kVgaScreen);
-  script.Launch(kScales).Pass(5000).Press("2").Pass(6000).Shot("wrong").Pass(2000);
+  script.Launch(kScales).Pass(5000).Press("2").Pass(6000).Shot("wrong").Pass(3000);
   script.Key("SPACE").Pass(500);
   script.SaveAndQuit();
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
@@ -151,16 +183,24 @@ TEST(ScalesE2e, TheScaleAndTheLabelsOnTheOtherDisplays) {
   struct Case {
     const char* option;
     test::Screen screen;
+    bool twoColour;
   };
-  for (const Case& c : {Case{"cga", test::kCgaScreen}, Case{"mcga", test::kCgaScreen},
-                        Case{"herc", test::kHercScreen}, Case{"ega", test::kEgaScreen}}) {
+  for (const Case& c :
+       {Case{"cga", test::kCgaScreen, true}, Case{"mcga", test::kCgaScreen, true},
+        Case{"herc", test::kHercScreen, false}, Case{"ega", test::kEgaScreen, false},
+        Case{"att400", test::kCgaScreen, false}}) {
     const std::string dir = test::StudentDir(std::string("scales_") + c.option);
+    // The library does not carry the AT&T driver: it comes as a file in the working folder.
+    test::WriteFileText(dir + "/ATT.BGI", "driver");
     ActivityScript script(c.screen);
     script.Launch(kScales).Pass(5000).Shot("question").Press("4").Pass(4000);
     script.SaveAndQuit();
     const test::RunResult run = test::RunActivityScript(c.option, script, dir);
     ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
     EXPECT_EQ(test::SavedTally(dir, kScales).correct, 1) << c.option;
+    test::PngImage question;
+    ASSERT_TRUE(test::LoadPng(dir + "/question.png", question));
+    ExpectLabelAndDigitRows(question, c.screen, c.twoColour, c.option);
     test::ExpectMatchesReference(dir + "/question.png", std::string("scales_question_") + c.option);
     test::RemoveWhenPassed(dir);
   }
