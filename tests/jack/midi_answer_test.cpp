@@ -1,0 +1,282 @@
+// A staff-entry answer played on a real MIDI keyboard: a JACK server with its dummy driver, the
+// program's virtual input port on a machine with a real clock, and a JACK client of the test's
+// own as the keyboard playing the answer and pressing the pedal that confirms it. The note must
+// come through the interface, its interrupt routine and the ring to the answer loop and be
+// judged.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "activities/activities.h"
+#include "activities/activity_table.h"
+#include "activities/frame.h"
+#include "headless_machine.h"
+#include "midi/mpu_driver.h"
+#include "notation/score.h"
+#include "platform/midi/outputs.h"
+#include "platform/pc.h"
+#include "progress/student.h"
+#include "screen/graphics_setup.h"
+#include "screen/main_screen.h"
+#include "setup/setup_record.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+extern char** environ;
+
+namespace hv {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A child process with its output in a file, ended by its own id when the object goes.
+class Child {
+ public:
+  Child(std::vector<std::string> argv, const std::string& outPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(20ms);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  bool Started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+template <typename F>
+bool WaitFor(F done, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
+// A message of the MIDI log: its time and bytes.
+struct Logged {
+  long ms = 0;
+  std::vector<int> bytes;
+};
+
+std::vector<Logged> ReadLog(const std::string& path) {
+  std::vector<Logged> lines;
+  std::istringstream in(ReadFile(path));
+  for (std::string text; std::getline(in, text);) {
+    std::istringstream fields(text);
+    Logged line;
+    fields >> line.ms;
+    for (std::string hex; fields >> hex;) line.bytes.push_back(std::stoi(hex, nullptr, 16));
+    if (!line.bytes.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IsNoteOn(const Logged& line, int note) {
+  return line.bytes.size() == 3 && (line.bytes[0] & 0xF0) == 0x90 && line.bytes[1] == note &&
+         line.bytes[2] > 0;
+}
+bool IsNoteEnd(const Logged& line, int note) {
+  return line.bytes.size() == 3 && line.bytes[1] == note &&
+         ((line.bytes[0] & 0xF0) == 0x80 || ((line.bytes[0] & 0xF0) == 0x90 && line.bytes[2] == 0));
+}
+int CountIf(const std::vector<Logged>& lines, int note, bool (*is)(const Logged&, int)) {
+  int n = 0;
+  for (const Logged& line : lines) n += is(line, note) ? 1 : 0;
+  return n;
+}
+
+constexpr int kAnswer = 75;  // E flat 5: the upper note of the Melodic Intervals problem
+constexpr const char* kInputPort = "Harmovista MIDI In";
+
+class MidiKeyboardAnswer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v jackd >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "jackd is not installed";
+    }
+    dir_ = std::filesystem::temp_directory_path() / ("hv_jack_answer_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    const std::string server = "hvanswer" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    setenv("HARMOVISTA_MIDI_API", "jack", 1);
+    jackd_ =
+        std::make_unique<Child>(std::vector<std::string>{"jackd", "--no-realtime", "-n", server,
+                                                         "-d", "dummy", "-r", "44100", "-p", "256"},
+                                Path("jackd.log"));
+    ASSERT_TRUE(jackd_->Started());
+    ASSERT_TRUE(WaitFor([] { return pc::SystemHasMidiPorts(); })) << ReadFile(Path("jackd.log"));
+  }
+  void TearDown() override {
+    if (machine_) {
+      if (mpuResponding) MpuExitSequence();
+      currentActivity = 0;
+      ClearScoreBuffer();
+      ClearTallies();
+      pc::BindMachine(nullptr);
+      machine_.reset();
+    }
+    jackd_.reset();
+    unsetenv("HARMOVISTA_MIDI_API");
+    unsetenv("JACK_DEFAULT_SERVER");
+    unsetenv("JACK_NO_START_SERVER");
+    if (!dir_.empty() && !HasFailure()) std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // A VGA main screen on a machine with a real clock whose MIDI IN is the virtual port, with
+  // the student's counts cleared and `activity` about to run.
+  void StartMachine(int16_t activity) {
+    pc::HostOptions o = test::HeadlessHostOptions(test::HeadlessOptions{});
+    o.virtualTime = false;
+    o.midiIn = "virtual";
+    o.midiLog = Path("midi.log");
+    machine_ = std::make_unique<pc::Machine>(o);
+    pc::BindMachine(machine_.get());
+    SetDefaults();
+    setup.Instrument(1).channel = 0;
+    writeIndex = 1;
+    midiEventBuffer = MidiEventBuffer{};
+    playing = false;
+    playEnded = false;
+    mpuResponding = false;
+    OpenGraphics();
+    BuildHighlightTable();
+    ClearTallies();
+    ClearScoreBuffer();
+    ASSERT_TRUE(MpuStartUpSequence());
+    DrawMainScreen();
+    currentActivity = activity;
+    // Should the answer never come, aBort after a minute ends the loop or the wait after a
+    // wrong judgement, so that the test fails rather than hangs.
+    for (const char* line : {"wait 60000", "key ALT-B", "wait 60000", "key ALT-B"}) {
+      std::string error;
+      ASSERT_TRUE(machine_->FeedScriptLine(line, error)) << error;
+    }
+  }
+
+  // The full name of the program's input port as JACK lists it.
+  std::string InputPortName() {
+    if (std::system(("jack_lsp > '" + Path("lsp.txt") + "' 2>/dev/null").c_str()) != 0) return "";
+    std::istringstream ports(ReadFile(Path("lsp.txt")));
+    for (std::string line; std::getline(ports, line);) {
+      if (line.find(kInputPort) != std::string::npos) return line;
+    }
+    return "";
+  }
+
+  // The student at the keyboard, on a thread of its own while the activity runs: a JACK client
+  // of its own connected to the program's port. When the question has been played it plays
+  // E flat 5 (and once the note has come through, as MIDI thru shows in the log, the same note
+  // again, a note off the staff and the note's end), then presses the pedal until the activity
+  // has ended.
+  void Keyboard(const std::atomic<bool>& ended, std::string& trouble) {
+    const std::string log = Path("midi.log");
+    std::unique_ptr<pc::MidiSink> keys = pc::OpenMidiOutPort(kInputPort);
+    if (!keys) {
+      trouble += "no keyboard port; ";
+      return;
+    }
+    if (!WaitFor([&] { return CountIf(ReadLog(log), kAnswer, IsNoteEnd) >= 1; })) {
+      trouble += "the question was not played; ";
+    }
+    std::this_thread::sleep_for(300ms);  // the answer loop is listening by now
+    const uint8_t note[] = {0x9F, kAnswer, 90};
+    keys->Send(0, note);
+    if (!WaitFor([&] { return CountIf(ReadLog(log), kAnswer, IsNoteOn) >= 2; })) {
+      trouble += "the keyboard's note did not arrive; ";
+    }
+    const std::vector<std::vector<uint8_t>> more = {
+        {0x9F, kAnswer, 90}, {0x9F, 30, 90}, {0x8F, kAnswer, 64}};
+    for (const std::vector<uint8_t>& message : more) {
+      std::this_thread::sleep_for(100ms);
+      keys->Send(0, message);
+    }
+    const uint8_t press[] = {0xBF, 0x40, 0x7F};
+    while (!ended) {
+      std::this_thread::sleep_for(200ms);
+      if (!ended) keys->Send(0, press);
+    }
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<Child> jackd_;
+  std::unique_ptr<pc::Machine> machine_;
+};
+
+TEST_F(MidiKeyboardAnswer, ANotePlayedOnAJackClientIsJudged) {
+  StartMachine(MELODIC_INTERVALS);
+  ASSERT_FALSE(InputPortName().empty()) << "the program's input port is up";
+
+  std::atomic<bool> ended{false};
+  std::string trouble;
+  std::thread keyboard([&] { Keyboard(ended, trouble); });
+  const auto start = std::chrono::steady_clock::now();
+  ActivityRunnerOf(currentActivity)();
+  const auto took = std::chrono::steady_clock::now() - start;
+  ended = true;
+  keyboard.join();
+
+  EXPECT_EQ(trouble, "");
+  EXPECT_LT(took, 50s) << "the activity ended by the answer, not by the aBort kept in reserve";
+  EXPECT_EQ(student.Tally(MELODIC_INTERVALS).tries, 1);
+  EXPECT_EQ(student.Tally(MELODIC_INTERVALS).correct, 1) << ReadFile(Path("midi.log"));
+  // The correct signal (C5, E5 and G5 together) follows the keyboard's note.
+  const std::vector<Logged> log = ReadLog(Path("midi.log"));
+  size_t keyboardNote = 0;
+  int answerOns = 0;
+  for (size_t i = 0; i < log.size() && keyboardNote == 0; ++i) {
+    if (IsNoteOn(log[i], kAnswer) && ++answerOns == 2) keyboardNote = i;
+  }
+  ASSERT_GT(keyboardNote, 0u);
+  const std::vector<Logged> after(log.begin() + static_cast<long>(keyboardNote), log.end());
+  EXPECT_GE(CountIf(after, 72, IsNoteOn), 1);
+  EXPECT_GE(CountIf(after, 76, IsNoteOn), 1);
+  EXPECT_GE(CountIf(after, 79, IsNoteOn), 1);
+  EXPECT_EQ(CountIf(after, 24, IsNoteOn), 0) << "no wrong signal";
+}
+
+}  // namespace
+}  // namespace hv
