@@ -8,8 +8,11 @@ namespace hv {
 
 bool RunDictationAnswerLoop(const DictationLoop& loop) {
   do {
-    // The poll places and removes the student's notes itself.
+    // The poll places and removes the student's notes itself; a note taken away (Oops or a
+    // right click) redraws its staff.
+    const int written = entryCount;
     ActivityInputPoll();
+    if (entryCount < written && loop.redrawStaves) loop.redrawStaves();
     switch (commandCode) {
       case CMD_ABORT:
         WithdrawTry();
@@ -22,7 +25,7 @@ bool RunDictationAnswerLoop(const DictationLoop& loop) {
         }
         break;
       case CMD_HELP:
-        if (loop.afterHelp) loop.afterHelp();
+        if (loop.redrawStaves) loop.redrawStaves();
         break;
       default:
         break;

@@ -38,6 +38,16 @@ void PlayMelody() {
   StartDictationPlayback();
 }
 
+// The key signature is no longer in the score, and a full redraw of the score leaves out
+// the notes on middle C below the lower staff: both are drawn again over the redrawn staves.
+void RedrawAroundTheAnswer() {
+  RedrawKeySignatureGlyphs(currentKey);
+  SetNotesColour();
+  for (int k = 1; k <= entryCount; ++k) {
+    if (ScoreBuffer[k].position == LAST_STAFF_POSITION) DrawEntry(k);
+  }
+}
+
 }  // namespace
 
 void RunMelodicDictation() {
@@ -70,7 +80,7 @@ void RunMelodicDictation() {
 
     DictationLoop loop;
     loop.replay = PlayMelody;
-    loop.afterHelp = [] { RedrawKeySignatureGlyphs(currentKey); };
+    loop.redrawStaves = RedrawAroundTheAnswer;
     if (!RunDictationAnswerLoop(loop)) {
       StopDictationPlayback();
       return;
