@@ -113,10 +113,15 @@ class Script {
   std::string text_;
 };
 
-// Virtual y in the middle of the hit band of staff row `position`.
+// Virtual y in the middle of the hit band of staff row `position` (10..32, and 33: the row
+// below the lower staff that only Melodic Dictation takes).
 inline double RowY(int position) {
   static const double kRowY[] = {95,  100, 105, 110, 114, 118, 123, 127, 132, 136, 141, 148,
-                                 165, 170, 175, 180, 184, 188, 193, 197, 202, 206, 212};
+                                 165, 170, 175, 180, 184, 188, 193, 197, 202, 206, 212, 220};
+  if (position < 10 || position > 33) {
+    ADD_FAILURE() << "no staff row " << position;
+    return 0;
+  }
   return kRowY[position - 10];
 }
 
