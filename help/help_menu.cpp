@@ -70,6 +70,8 @@ void OpenHelpMenu() {
       if (key != kKeyEnter) continue;
       vx = 400;
       vy = kEnterY[highlighted - kFirstItem];
+    } else if (pc::QuitRequested()) {
+      break;  // the window is to close: the caller asks about it
     } else if (mousePresent) {
       if (MouseButtonPresses(kRightButton).pressCount > 0) break;
       const ButtonPresses left = MouseButtonPresses(kLeftButton);

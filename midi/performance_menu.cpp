@@ -183,6 +183,7 @@ void PerformanceMenu() {
       }
       continue;
     }
+    if (pc::QuitRequested()) break;  // the window is to close: the caller asks about it
     if (!mousePresent) continue;
     if (MouseButtonPresses(kRightButton).pressCount > 0) break;
     const ButtonPresses press = MouseButtonPresses(kLeftButton);

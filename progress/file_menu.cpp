@@ -140,6 +140,8 @@ void OpenFileMenu() {
       if (key != kKeyEnter) continue;
       vx = 50;
       vy = kEnterY[previousFileItem - kLoadItem];
+    } else if (pc::QuitRequested()) {
+      break;  // the window is to close: the main loop asks about it
     } else if (mousePresent) {
       if (MouseButtonPresses(kRightButton).pressCount > 0) break;
       const ButtonPresses left = MouseButtonPresses(kLeftButton);

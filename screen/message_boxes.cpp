@@ -172,6 +172,8 @@ void EditTextField(int x, int y, std::string& text, bool& cancelled) {
       key = kKeyEnter;
     } else if (MouseButtonPresses(kRightButton).pressCount > 0) {
       key = kKeyEsc;
+    } else if (pc::QuitRequested()) {
+      key = kKeyEsc;  // the window is to close: the field is cancelled, nothing is written
     } else {
       continue;
     }

@@ -40,11 +40,27 @@ bool FileExists(const std::string& name) {
   return result == pc::kDosOk || result == pc::kDosAccessDenied;
 }
 
+// True when `name` is there but may not be written (a read-only file, or a folder).
+bool RefusesWrites(const std::string& name) {
+  pc::DosFiles& files = pc::Files();
+  uint16_t handle = 0;
+  const int result = files.Open(name, pc::DosFiles::kReadWrite, handle);
+  if (result == pc::kDosOk) files.Close(handle);
+  return result == pc::kDosAccessDenied;
+}
+
 // Writes the whole file beside `name` and renames it over `name` only when every byte is
 // stored; otherwise the temporary file goes and the old file stays as it was.
 bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes) {
-  if (FileExists(name) && !ConfirmYesNo(kConfirmReplace)) return false;
+  const bool exists = FileExists(name);
+  if (exists && !ConfirmYesNo(kConfirmReplace)) return false;
   pc::DosFiles& files = pc::Files();
+  // The new file replaces the old one by a rename, which a read-only file would not stop: it
+  // is refused here as writing over it would be.
+  if (exists && RefusesWrites(name)) {
+    ShowFileError(kDiskFull);
+    return false;
+  }
   const std::string temporary = SaveTemporaryName(name);
   uint16_t handle = 0;
   if (files.Create(temporary, handle) != pc::kDosOk) {

@@ -71,9 +71,11 @@ void ShowFirstRunNotice() {
   DrawTextFrame(1, 3, 80, 15, setup.ColorSlot(kSlotBorders), setup.ColorSlot(kSlotBackground));
   SlotColors(kSlotTitles, kSlotBackground);
   for (int i = 0; i < 9; ++i) WriteAt(13, 5 + i, kFirstRunNotice[i]);
-  // A key, not a click, goes on.
+  // A key, not a click, goes on. A click made meanwhile is discarded with the waiting keys, so
+  // that it does not act on the page that follows.
   if (pc::ReadKey() == 0) pc::ReadKey();
   while (pc::KeyPressed()) pc::ReadKey();
+  MouseFlush();
 }
 
 }  // namespace

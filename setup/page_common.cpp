@@ -64,6 +64,9 @@ PagePoint WaitForPagePoint() {
       return PagePoint{false, x / 8 + 1, y / 8 + 1};
     }
     if (MouseButtonPresses(kRightButton).pressCount > 0) return PagePoint{true, 0, 0};
+    // The window is to close: the page is left as with Esc, and the request is answered
+    // once the main screen is back.
+    if (pc::QuitRequested()) return PagePoint{true, 0, 0};
     const ButtonPresses left = MouseButtonPresses(kLeftButton);
     if (left.pressCount > 0) return PagePoint{false, left.pressX / 8 + 1, left.pressY / 8 + 1};
   }

@@ -97,6 +97,8 @@ void OpenSetupMenu() {
       if (key != kKeyEnter) continue;
       vx = 350;
       vy = kEnterY[previousSetupItem - kColorsItem];
+    } else if (pc::QuitRequested()) {
+      break;  // the window is to close: the main loop asks about it
     } else if (mousePresent) {
       if (MouseButtonPresses(kRightButton).pressCount > 0) break;
       const ButtonPresses left = MouseButtonPresses(kLeftButton);

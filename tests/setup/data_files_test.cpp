@@ -182,6 +182,19 @@ TEST(DataFiles, SaveIntoAMissingFolderReportsDiskFull) {
   EXPECT_EQ(FirstTextLine(), "Disk Full, or Not Ready.  Press any key.");
 }
 
+TEST(DataFiles, AReadOnlyFileIsNotWrittenOver) {
+  FilesScreen s;
+  const std::string name = s.Path("Harmvst.Dat");
+  FilesScreen::WriteBytes(name, {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+  TextMessages();
+  s.Feed("key Y\nkey SPACE");
+  EXPECT_FALSE(SaveSetupFile(name));
+  EXPECT_EQ(FilesScreen::ReadBytes(name), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(FirstTextLine(), "Disk Full, or Not Ready.  Press any key.");
+  EXPECT_FALSE(test::FileExists(SaveTemporaryName(name)));
+}
+
 // A real full disk: a small file system that the old file fills.
 TEST(DataFiles, SaveOntoAFullDiskKeepsTheOldFile) {
   FilesScreen s;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "files_screen.h"
 #include "progress/student.h"
 #include "setup/data_files.h"
@@ -30,7 +32,10 @@ class FileMenuTest : public ::testing::Test {
 };
 
 TEST_F(FileMenuTest, SaveAsksForTheNameFirstWhileItIsNoName) {
-  s.Feed("key DOWN\nkey DOWN\nkey ENTER\ntype Ann\nkey ENTER\nkey ENTER");
+  // The name field starts from the old name: seven backspaces take "No Name" away.
+  std::string erase;
+  for (int i = 0; i < 7; ++i) erase += "key BACKSPACE\n";
+  s.Feed("key DOWN\nkey DOWN\nkey ENTER\n" + erase + "type Ann\nkey ENTER\nkey ENTER");
   OpenFileMenu();
   EXPECT_EQ(studentName, "Ann");
   StudentImage saved;
@@ -67,10 +72,18 @@ TEST_F(FileMenuTest, UpAndDownWrapAndTheItemIsRemembered) {
 
 TEST_F(FileMenuTest, QuitWithoutProgressEndsAtOnce) {
   lastFileItem = 62;
+  s.FeedLater(FilesScreen::ClickAt(20, 95));
+  OpenFileMenu();
+  EXPECT_TRUE(quitRequested);
+  EXPECT_EQ(lastFileItem, 62);  // a click on Quit leaves the remembered item alone
+}
+
+TEST_F(FileMenuTest, ArrowsToQuitAreRemembered) {
+  lastFileItem = 62;
   s.Feed("key DOWN\nkey ENTER");
   OpenFileMenu();
   EXPECT_TRUE(quitRequested);
-  EXPECT_EQ(lastFileItem, 62);  // Quit leaves the remembered item alone
+  EXPECT_EQ(lastFileItem, 63);  // the arrows moved the remembered item before Enter
 }
 
 TEST_F(FileMenuTest, QuitWithProgressAsksAndNoKeepsRunning) {
