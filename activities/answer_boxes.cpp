@@ -18,6 +18,7 @@ namespace hv {
 namespace {
 
 constexpr uint8_t kScanAltP = 25;
+constexpr uint8_t kScanAltF = 33;
 constexpr uint8_t kScanAltH = 35;
 constexpr uint8_t kScanAltB = 48;
 constexpr uint8_t kCtrlD = 4;
@@ -38,12 +39,21 @@ int DigitOf(uint8_t key) {
   return key >= '1' && key <= '4' ? key - '0' : 0;
 }
 
+// File, Activity and Setup stay closed while an activity runs: their item flashes and the
+// buzz sounds; other codes are left alone.
+void RefuseClosedMenu(int16_t code) {
+  if (code != CMD_FILE && code != CMD_ACTIVITY && code != CMD_SETUP) return;
+  FlashItem(code);
+  PlayBuzz();
+}
+
 // The answer-box loop's key: sets commandCode (and chosenBox for a digit).
 void ReadBoxLoopKey(const AnswerBoxLoop& loop, int& chosenBox) {
   const uint8_t key = pc::ReadKey();
   if (key == 0) {
     const uint8_t scanCode = pc::ReadKey();
     if (scanCode == kScanAltP) commandCode = CMD_PERFORMANCE;
+    if (scanCode == kScanAltF) commandCode = CMD_FILE;
     if (scanCode == kScanAltH) commandCode = CMD_HELP;
     if (scanCode == kScanAltB) commandCode = CMD_ABORT;
     return;
@@ -131,6 +141,7 @@ void PollAnswerBoxes(int presented, int& chosenBox) {
         FlashItem(CMD_ABORT);
         return;
       }
+      if (scanCode == kScanAltF) RefuseClosedMenu(CMD_FILE);
     } else if (key == kCtrlD) {
       commandCode = CMD_SLOWER;
       ChangeSpeed(CMD_SLOWER);
@@ -173,6 +184,7 @@ void PollAnswerBoxes(int presented, int& chosenBox) {
           SetSpeedFromBar(left.pressY);
           break;
         default:
+          RefuseClosedMenu(commandCode);
           break;
       }
     }
@@ -247,6 +259,7 @@ bool RunAnswerBoxLoop(const AnswerBoxLoop& loop, int& chosenBox) {
         SetSpeedFromBar(pressY);
         break;
       default:
+        RefuseClosedMenu(commandCode);
         break;
     }
   } while (commandCode != CMD_OKAY);
@@ -268,9 +281,11 @@ void InvertAnswerBox(int n) {
 
 void DrawAnswerPointer(int n) {
   pc::Graphics& g = pc::Gfx();
+  MouseHide();
   g.SetColor(DrawColor[8]);
   g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
   DrawDoubleSharp(kPointerX, 115 + 30 * (n - 1), kPointerScaleX, kPointerScaleY);
+  MouseShow();
 }
 
 bool JudgeAnswerBox(int chosenBox, int rightBox, const std::function<void()>& replay) {

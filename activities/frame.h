@@ -210,8 +210,10 @@ struct StaffEntryLoop {
 };
 
 // The staff-entry loop: mouse and keyboard through ActivityInputPoll, the newest MIDI event
-// from the MIDI keyboard; ends on oKay (also any MIDI status above 0x9F). Returns true on oKay,
-// false after aBort (the try withdrawn, MIDI input off when midiInput; the activity returns).
+// from the MIDI keyboard; ends on oKay (also any MIDI status above 0x9F). The interface's
+// timing-overflow marks in the ring are passed over, and a command the poll read stays when a
+// MIDI event comes in the same pass. Returns true on oKay, false after aBort (the try
+// withdrawn, MIDI input off when midiInput; the activity returns).
 bool RunStaffEntryLoop(const StaffEntryLoop& loop);
 
 // The pitch the student wrote: LastEnteredPitch, or `fallback` when the score holds no note.

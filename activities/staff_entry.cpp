@@ -22,13 +22,26 @@ void PlaceDefaultMidiAnswer(const StaffEntryLoop& loop, int position, int accide
   PlaceStaffNote(position, accidental, loop.answerIcon, ANSWER_NOTE_X, ANSWER_ACCIDENTAL_X);
 }
 
-// Takes the newest MIDI event when the ring has moved on since the last look.
+// Takes the newest MIDI event when the ring has moved on since the last look. A timing-overflow
+// mark (the interface sends one every 240 ticks while nothing arrives) carries no message: its
+// other bytes are left from an older event, so it is passed over for the message before it, if
+// that came since the last look. A command the input poll found in the same pass stays; a
+// controller or pedal adds oKay unless aBort was asked for.
 void ReadMidiKeyboard(const StaffEntryLoop& loop, int& lastMidiNote, uint16_t& lastRingIndex) {
   if (writeIndex == lastRingIndex) return;
-  commandCode = CMD_NONE;
-  const MidiEvent& event = midiEventBuffer.Entry(NewestMidiEventNumber());
+  // The newest message among the entries that came since the last look, passing over marks.
+  int fresh = (writeIndex - lastRingIndex + MIDI_EVENT_COUNT) % MIDI_EVENT_COUNT;
+  lastRingIndex = writeIndex;
+  int number = NewestMidiEventNumber();
+  while (fresh > 0 && midiEventBuffer.Entry(number).timing == MPU_TIMING_OVERFLOW) {
+    --fresh;
+    number = number == 1 ? MIDI_EVENT_COUNT : number - 1;
+  }
+  if (fresh == 0) return;
+  const MidiEvent& event = midiEventBuffer.Entry(number);
   const int velocity = (event.status >> 4) == kNoteOnNibble ? event.data2 : 0;
-  if (event.status > kLastNoteStatus) commandCode = CMD_OKAY;
+  const bool confirms = event.status > kLastNoteStatus && commandCode != CMD_ABORT;
+  if (confirms) commandCode = CMD_OKAY;
   if (velocity != 0) {
     const int note = event.data1;
     int16_t position = -1;
@@ -45,8 +58,7 @@ void ReadMidiKeyboard(const StaffEntryLoop& loop, int& lastMidiNote, uint16_t& l
       lastMidiNote = note;
     }
   }
-  lastRingIndex = writeIndex;
-  if (commandCode == CMD_OKAY) FlashItem(CMD_OKAY);
+  if (confirms) FlashItem(CMD_OKAY);
 }
 
 // Oops that took away part of the question puts that entry back from the data still in the

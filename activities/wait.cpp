@@ -1,3 +1,4 @@
+// The wait at the end of a judged answer, of a help screen, a message and the statistics.
 #include "activities/wait.h"
 
 #include "platform/pc.h"
@@ -30,6 +31,12 @@ void WaitForClickOrKey() {
       break;
     }
     if (MouseButtonPresses(kRightButton).pressCount > 0) break;
+    // Closing the window ends the wait as aBort does: an activity leaves at once and the main
+    // loop then asks about quitting. Nothing is flashed on a screen that is about to go.
+    if (pc::QuitRequested()) {
+      commandCode = kAbortCode;
+      return;
+    }
   }
   if (commandCode == kAbortCode) Highlight(kAbortCode, false);
 }

@@ -23,9 +23,13 @@ namespace hv {
 
 // A VGA screen as start-up leaves it, with the student's counts cleared and an activity running.
 struct FrameRig {
-  explicit FrameRig(bool mpu = false, int16_t activity = TRIADS) {
+  // `midiLog`: a file that takes every MIDI message the interface sends (with `mpu`).
+  explicit FrameRig(bool mpu = false, int16_t activity = TRIADS,
+                    pc::Adapter display = pc::Adapter::Vga, const std::string& midiLog = "") {
     test::HeadlessOptions options;
     options.mpu = mpu;
+    options.display = display;
+    options.midiLog = midiLog;
     machine = std::make_unique<test::HeadlessMachine>(options);
     SetDefaults();
     setup.Instrument(1).channel = 0;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "activities/activity_table.h"
+#include "activities/box_presentation.h"
+#include "activities_e2e/activity_e2e.h"
 #include "frame_rig.h"
 #include "midi/mpu_driver.h"
 #include "notation/score.h"
@@ -195,6 +198,140 @@ TEST(PollAnswerBoxes, TabAndCtrlDChangeTheSpeedButPlusDoesNot) {
   int chosen = 0;
   for (int i = 0; i < 5; ++i) PollAnswerBoxes(4, chosen);
   EXPECT_EQ(speed, 55 - 5);
+}
+
+// The presentation draws box k, plays its example and pauses before the boxes so far may be
+// chosen. A digit for a box not yet drawn is passed over; an early choice ends the
+// presentation, and the right box is then drawn for the pointer.
+TEST(PresentBoxes, AnEarlyChoiceEndsItAndTheRightBoxIsDrawnAfterwards) {
+  FrameRig rig;
+  std::vector<int> played;
+  BoxPresentation presentation;
+  presentation.play = [&played](int k) { played.push_back(k); };
+  rig.machine->Feed("key 3\nkey 1");
+  int chosen = 0;
+  EXPECT_EQ(PresentBoxes(presentation, chosen), LoopSignal::Chosen);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(presentation.presented, 2);
+  EXPECT_EQ(played, (std::vector<int>{1, 2}));
+
+  pc::Graphics& g = pc::Gfx();
+  const int left = ToDevX(ANSWER_BOX_LEFT);
+  auto boxDrawn = [&g, left](int n) { return g.GetPixel(left, ToDevY(AnswerBoxTop(n))) != 0; };
+  EXPECT_TRUE(boxDrawn(2));
+  EXPECT_FALSE(boxDrawn(4));
+  DrawRightBoxIfMissing(4, presentation.presented);
+  EXPECT_TRUE(boxDrawn(4));
+  EXPECT_FALSE(boxDrawn(3));
+}
+
+TEST(PresentBoxes, ABortDuringThePresentationStopsIt) {
+  FrameRig rig;
+  int plays = 0;
+  BoxPresentation presentation;
+  presentation.play = [&plays](int) { ++plays; };
+  presentation.pollBeforeBox = true;
+  rig.machine->Feed("key 4\nkey ALT-B");
+  int chosen = 0;
+  EXPECT_EQ(PresentBoxes(presentation, chosen), LoopSignal::Aborted);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(plays, 1);
+}
+
+// The lowest lit row of the label and the highest lit row of the digit of box 2, each less the
+// device row of its baseline. The font is the same 8x8 in device pixels everywhere, so these
+// are the same on every adapter when the baselines are where they belong: 4 units lower for
+// the label and 5 for the digit on CGA and MCGA.
+struct BoxTextRows {
+  int labelBottom = -1000;
+  int digitTop = -1000;
+};
+
+BoxTextRows MeasureBoxTwo(pc::Adapter display) {
+  FrameRig rig(false, TRIADS, display);
+  const bool twoColour = display == pc::Adapter::Cga || display == pc::Adapter::Mcga;
+  const pc::Graphics& g = pc::Gfx();
+  BoxTextRows rows;
+  // The label alone first: on the 200-line screens it reaches into the box's top line.
+  DrawAnswerLabel(2, "Minor");
+  const int labelX = ToDevX(ANSWER_BOX_LEFT);
+  for (int y = ToDevY(100); y < ToDevY(AnswerBoxBottom(2)); ++y) {
+    for (int x = labelX; x < labelX + 40; ++x) {
+      if (g.GetPixel(x, y) != 0) rows.labelBottom = y - ToDevY(129 + (twoColour ? 4 : 0));
+    }
+  }
+  DrawAnswerBox(2);
+  const int digitX = ToDevX(568);
+  for (int y = ToDevY(AnswerBoxBottom(2)) + 8; y > ToDevY(AnswerBoxTop(2)); --y) {
+    for (int x = digitX; x < digitX + 8; ++x) {
+      if (g.GetPixel(x, y) != 0) rows.digitTop = y - ToDevY(143 + (twoColour ? 5 : 0));
+    }
+  }
+  return rows;
+}
+
+TEST(DrawAnswerBox, LabelAndDigitStandLowerOnTheTwoColourAdapters) {
+  const BoxTextRows vga = MeasureBoxTwo(pc::Adapter::Vga);
+  EXPECT_GE(vga.labelBottom, -2);
+  EXPECT_LE(vga.labelBottom, 0);
+  EXPECT_GE(vga.digitTop, -7);
+  EXPECT_LE(vga.digitTop, -5);
+  for (pc::Adapter display :
+       {pc::Adapter::Ega, pc::Adapter::Cga, pc::Adapter::Mcga, pc::Adapter::Herc}) {
+    const BoxTextRows rows = MeasureBoxTwo(display);
+    EXPECT_EQ(rows.labelBottom, vga.labelBottom) << static_cast<int>(display);
+    EXPECT_EQ(rows.digitTop, vga.digitTop) << static_cast<int>(display);
+  }
+}
+
+TEST(ClearAnswerColumn, ErasesTheBoxesAndTheirDigitsOnly) {
+  FrameRig rig;
+  pc::Graphics& g = pc::Gfx();
+  // Marks just outside the column on both sides stay.
+  g.PutPixel(ToDevX(559), ToDevY(150), 1);
+  g.PutPixel(ToDevX(585), ToDevY(150), 1);
+  for (int n = 1; n <= ANSWER_BOX_COUNT; ++n) DrawAnswerBox(n);
+  ClearAnswerColumn();
+  int lit = 0;
+  for (int y = ToDevY(100); y <= ToDevY(207); ++y) {
+    for (int x = ToDevX(561); x <= ToDevX(583); ++x) lit += g.GetPixel(x, y) != 0;
+  }
+  EXPECT_EQ(lit, 0);
+  EXPECT_NE(g.GetPixel(ToDevX(559), ToDevY(150)), 0);
+  EXPECT_NE(g.GetPixel(ToDevX(585), ToDevY(150)), 0);
+}
+
+// Strikes of the buzz's first note (96) in a MIDI log.
+size_t BuzzStrikes(const std::string& log) {
+  return test::StrikeTimes(test::NoteEvents(test::ReadMidiLog(log)), 96).size();
+}
+
+// The oKay icon never answers in the answer-box loops: the loop passes over it silently, the
+// presentation poll refuses it with the buzz.
+TEST(AnswerBoxes, TheOkayIconIsIgnoredInTheLoopAndBuzzesInThePresentation) {
+  const std::string dir = test::MakeTempDir("frame_okay");
+  const std::string loopLog = dir + "/loop.log";
+  const std::string pollLog = dir + "/poll.log";
+  {
+    FrameRig rig(true, TRIADS, pc::Adapter::Vga, loopLog);
+    rig.machine->Feed("click " + FrameRig::At(420, 275) + "\nwait 50\nkey 2");
+    Counts counts;
+    int chosen = 0;
+    EXPECT_TRUE(RunAnswerBoxLoop(CountingLoop(counts), chosen));
+    EXPECT_EQ(chosen, 2);
+  }
+  {
+    FrameRig rig(true, TRIADS, pc::Adapter::Vga, pollLog);
+    Deliver(rig, "click " + FrameRig::At(420, 275));
+    int chosen = 0;
+    PollAnswerBoxes(4, chosen);
+    EXPECT_EQ(commandCode, CMD_NONE);
+    EXPECT_EQ(chosen, 0);
+  }
+  ASSERT_TRUE(test::FileExists(loopLog));
+  EXPECT_EQ(BuzzStrikes(loopLog), 0u);
+  EXPECT_EQ(BuzzStrikes(pollLog), 4u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ TEST(ActivityInputPoll, KeysBecomeCommands) {
     int16_t command;
   };
   const Case cases[] = {
-      {"k", CMD_OKAY},      {"O", CMD_OOPS},     {"r", CMD_REPLAY},      {"a", CMD_ARPEGG},
-      {"+", CMD_FASTER},    {"-", CMD_SLOWER},   {"ALT-P", -1},          {"ALT-B", CMD_ABORT},
-      {"ALT-F", CMD_FILE},  {"ALT-A", CMD_NONE}, {"ALT-S", CMD_NONE},    {"ALT-U", CMD_NONE},
-      {"x", CMD_NONE},      {"F1", WHOLE_NOTE},  {"F5", SIXTEENTH_NOTE}, {"F6", DOUBLE_SHARP},
+      {"k", CMD_OKAY},      {"O", CMD_OOPS},     {"r", CMD_REPLAY},          {"a", CMD_ARPEGG},
+      {"+", CMD_FASTER},    {"-", CMD_SLOWER},   {"ALT-P", CMD_PERFORMANCE}, {"ALT-B", CMD_ABORT},
+      {"ALT-F", CMD_FILE},  {"ALT-A", CMD_NONE}, {"ALT-S", CMD_NONE},        {"ALT-U", CMD_NONE},
+      {"x", CMD_NONE},      {"F1", WHOLE_NOTE},  {"F5", SIXTEENTH_NOTE},     {"F6", DOUBLE_SHARP},
       {"F10", DOUBLE_FLAT},
   };
   for (const Case& c : cases) {
@@ -26,8 +26,7 @@ TEST(ActivityInputPoll, KeysBecomeCommands) {
     // The Performance pull-down runs its own loop: Esc leaves it at once.
     Deliver(rig, std::string("key ") + c.key + (std::string(c.key) == "ALT-P" ? "\nkey ESC" : ""));
     ActivityInputPoll();
-    const int16_t expected = c.command == -1 ? CMD_PERFORMANCE : c.command;
-    EXPECT_EQ(commandCode, expected) << c.key;
+    EXPECT_EQ(commandCode, c.command) << c.key;
   }
 }
 
@@ -56,12 +55,23 @@ TEST(ActivityInputPoll, ClicksOnTheStaffPlaceTheIconAndRightClicksErase) {
 }
 
 TEST(ActivityInputPoll, TheLowestLedgerLineTakesNotesOnlyInMelodicDictation) {
+  // Virtual y 216..224 is StaffPosition 33 only while Melodic Dictation runs; elsewhere it is
+  // off the staff. Just above it (209..215) lies position 32 for every activity.
   for (int16_t activity : {TRIADS, MELODIC_DICTATION}) {
+    const bool dictation = activity == MELODIC_DICTATION;
     FrameRig rig(false, activity);
+    Deliver(rig, "click " + FrameRig::At(200, 220));
+    ActivityInputPoll();
+    EXPECT_EQ(commandCode, dictation ? LAST_STAFF_POSITION : CMD_NONE) << activity;
+    ASSERT_EQ(entryCount, dictation ? 1 : 0) << activity;
+    if (dictation) {
+      EXPECT_EQ(ScoreBuffer[1].position, LAST_STAFF_POSITION);
+    }
     Deliver(rig, "click " + FrameRig::At(200, 212));
     ActivityInputPoll();
-    EXPECT_EQ(commandCode, LAST_STAFF_POSITION);
-    EXPECT_EQ(entryCount, activity == MELODIC_DICTATION ? 1 : 0) << activity;
+    EXPECT_EQ(commandCode, LAST_STAFF_POSITION - 1) << activity;
+    ASSERT_EQ(entryCount, dictation ? 2 : 1) << activity;
+    EXPECT_EQ(ScoreBuffer[entryCount].position, LAST_STAFF_POSITION - 1) << activity;
   }
 }
 
@@ -214,25 +224,27 @@ TEST(JudgeStaffAnswer, AWrongAnswerShowsTheRightNoteAndMayBeAborted) {
 }
 
 TEST(WaitForClickOrKey, WhatEndsTheWaitAndWhatItLeaves) {
+  // A key, or a press at a virtual point (the device point is taken once the screen is up).
   struct Case {
-    std::string line;
+    const char* action;
+    int vx;
+    int vy;
     int16_t command;
   };
   const Case cases[] = {
-      {"key SPACE", CMD_OKAY},
-      {"key ALT-B", CMD_ABORT},
-      {"key ALT-H", CMD_OKAY},
-      {"click " + FrameRig::At(437, 10), CMD_ABORT},
-      {"click " + FrameRig::At(540, 275), CMD_ARPEGG},
-      {"rclick " + FrameRig::At(437, 10), CMD_OKAY},
+      {"key SPACE", 0, 0, CMD_OKAY}, {"key ALT-B", 0, 0, CMD_ABORT},  {"key ALT-H", 0, 0, CMD_OKAY},
+      {"click", 437, 10, CMD_ABORT}, {"click", 540, 275, CMD_ARPEGG}, {"click", 200, 160, CMD_NONE},
+      {"rclick", 437, 10, CMD_OKAY}, {"close", 0, 0, CMD_ABORT},
   };
   for (const Case& c : cases) {
     FrameRig rig;
     commandCode = CMD_OKAY;
-    rig.machine->Feed("key Q\nwait 100\n" + c.line);
+    std::string line = c.action;
+    if (line.find("click") != std::string::npos) line += " " + FrameRig::At(c.vx, c.vy);
+    rig.machine->Feed("key Q\nwait 100\n" + line);
     WaitForClickOrKey();
-    EXPECT_EQ(commandCode, c.command) << c.line;
-    EXPECT_FALSE(pc::KeyPressed()) << c.line;
+    EXPECT_EQ(commandCode, c.command) << line;
+    EXPECT_FALSE(pc::KeyPressed()) << line;
   }
 }
 
@@ -242,6 +254,78 @@ TEST(EnteredPitch, AnEmptyScoreGivesTheFallback) {
   PlaceIcon(17, 300, QUARTER_NOTE);
   PlaceIcon(17, 310, SHARP);
   EXPECT_EQ(EnteredPitch(65), 68);
+}
+
+// The interface puts a timing-overflow mark into the ring every 240 ticks while nothing
+// arrives; the other bytes of such an entry are left from an older event. Neither a stale note
+// nor a stale controller counts, and keys read in the same passes are kept.
+TEST(StaffEntryLoop, TheInterfacesTimingMarksNeitherAnswerNorSwallowKeys) {
+  FrameRig rig(true);
+  for (int n = 1; n <= 16; ++n) {
+    midiEventBuffer.Entry(n) = MidiEvent{0, static_cast<uint8_t>(n % 2 ? 0x90 : 0xB0), 0x4C, 0x40};
+  }
+  EnableMidiInput();
+  StaffEntryLoop loop;
+  loop.questionEntryCount = WriteQuestion();
+  rig.machine->Feed("wait 6000\nkey ALT-B");
+  EXPECT_FALSE(RunStaffEntryLoop(loop));
+  EXPECT_GT(writeIndex, 3);  // marks did arrive meanwhile
+  EXPECT_EQ(entryCount, 1);
+  EXPECT_EQ(rig.Tally().tries, 0);
+}
+
+// A key and a MIDI note taken in the same pass: both count.
+TEST(StaffEntryLoop, AKeyTogetherWithAMidiNoteIsKept) {
+  FrameRig rig(true);
+  EnableMidiInput();
+  StaffEntryLoop loop;
+  loop.questionEntryCount = WriteQuestion();
+  rig.machine->Feed("midi 90 4C 40\nkey ALT-B\nwait 1000\nkey K");
+  EXPECT_FALSE(RunStaffEntryLoop(loop));
+  EXPECT_EQ(rig.Tally().tries, 0);
+}
+
+// aBort in the loop or in the wait after a wrong answer switches MIDI input off: notes played
+// afterwards no longer reach the ring.
+TEST(StaffEntryLoop, EveryWayOutByABortSwitchesMidiInputOff) {
+  for (bool inTheWait : {false, true}) {
+    FrameRig rig(true);
+    EnableMidiInput();
+    StaffEntryLoop loop;
+    loop.questionEntryCount = WriteQuestion();
+    if (inTheWait) {
+      rig.machine->Feed("key K");
+      ASSERT_TRUE(RunStaffEntryLoop(loop));
+      StaffJudgement judgement;
+      judgement.questionEntryCount = loop.questionEntryCount;
+      rig.machine->Feed("wait 5000\nkey ALT-B");
+      EXPECT_FALSE(JudgeStaffAnswer(judgement));
+    } else {
+      rig.machine->Feed("key ALT-B");
+      EXPECT_FALSE(RunStaffEntryLoop(loop));
+    }
+    const uint16_t ring = writeIndex;
+    rig.machine->Feed("midi 90 4C 40\nwait 100\nmidi 80 4C 00");
+    pc::Delay(500);
+    EXPECT_EQ(writeIndex, ring) << inTheWait;
+  }
+}
+
+// A note played while the loop was busy (here a long replay) is followed in the ring by the
+// interface's timing marks before the loop looks again: the note still counts.
+TEST(StaffEntryLoop, ANoteBeforeTimingMarksIsStillTaken) {
+  FrameRig rig(true);
+  EnableMidiInput();
+  StaffEntryLoop loop;
+  loop.questionEntryCount = WriteQuestion();
+  currentKey = 1;
+  loop.replay = [] { pc::Delay(4000); };
+  rig.machine->Feed("key R\nwait 100\nmidi 90 4C 40\nwait 6000\nkey K");
+  const uint16_t before = writeIndex;
+  EXPECT_TRUE(RunStaffEntryLoop(loop));
+  EXPECT_GT(writeIndex, before + 2);  // the note and at least two marks
+  ASSERT_EQ(entryCount, 2);
+  EXPECT_EQ(EnteredPitch(0), 76);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // screen, its keyboard highlight, and the entry it remembers.
 #include <gtest/gtest.h>
 
+#include "activities/activity_menu.h"
+#include "activities/activity_table.h"
 #include "activity_e2e.h"
 
 namespace hv {
@@ -100,6 +102,45 @@ TEST(ActivityMenuE2e, ClicksChooseByRowAndTheChoiceIsRemembered) {
   EXPECT_EQ(test::WhiteInItem(afterScales, kVga, 16), 0);
   EXPECT_GT(test::WhiteInItem(afterChords, kVga, 19), 1000);
   EXPECT_EQ(test::WhiteInItem(afterChords, kVga, 15), 0);
+  test::RemoveWhenPassed(dir);
+}
+
+// Every activity, launched by a click on its entry and left with aBort before its answer:
+// back in Free Form Play the staff is empty on the grand staff again, the status line reads
+// "Free Form Play." as before, and no try is counted.
+TEST(ActivityMenuE2e, EveryActivityReturnsToAnEmptyFreeFormPlay) {
+  const std::string dir = test::PreparedDir("menu_every");
+  test::WriteStudentFile(dir + "/Tess.Dat", "Tess Example", {});
+  Script script(kVga);
+  script.Start().Shot("main");
+  for (int a = 1; a <= ACTIVITY_COUNT; ++a) {
+    int vx = 0;
+    int vy = 0;
+    ActivityMenuEnterPoint(ActivityMenuItemOf(a), vx, vy);
+    script.Key("ALT-A").Click(vx, vy).Line("key ALT-B").Settle(300);
+    script.Shot("after_" + std::to_string(a));
+  }
+  test::SaveStudent(script);
+  test::QuitByClick(script);
+  const test::RunResult run = test::RunHarmovista({"Tess.Dat"}, script.Text(), dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  test::PngImage main;
+  ASSERT_TRUE(test::LoadPng(dir + "/main.png", main));
+  for (int a = 1; a <= ACTIVITY_COUNT; ++a) {
+    test::PngImage after;
+    ASSERT_TRUE(test::LoadPng(dir + "/after_" + std::to_string(a) + ".png", after));
+    // The staves and the answer column, and the "Activity:" line.
+    EXPECT_EQ(test::DifferingIn(main, after, 0, kVga.DevY(20), kVga.width - 1, kVga.DevY(240)), 0)
+        << ACTIVITY_NAMES[static_cast<size_t>(a)];
+    EXPECT_EQ(test::ActivityLineDiffers(main, after, kVga), 0)
+        << ACTIVITY_NAMES[static_cast<size_t>(a)];
+  }
+  for (int a = 1; a <= ACTIVITY_COUNT; ++a) {
+    const ActivityTally tally = test::SavedTally(dir + "/Tess.Dat", a);
+    EXPECT_EQ(tally.tries, 0) << ACTIVITY_NAMES[static_cast<size_t>(a)];
+    EXPECT_EQ(tally.correct, 0) << ACTIVITY_NAMES[static_cast<size_t>(a)];
+  }
   test::RemoveWhenPassed(dir);
 }
 

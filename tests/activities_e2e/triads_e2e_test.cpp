@@ -1,66 +1,18 @@
 // Triads in the real program: launched from the Activity menu, the E minor chord written and
 // played, answered right and wrong, withdrawn with aBort, heard again within the replay
 // allowance; what the student's file counts afterwards.
+#include "triads_e2e.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "activity_e2e.h"
 
 namespace hv {
 namespace {
 
 using test::Script;
+using namespace test::triads;
 const test::Screen& kVga = test::kVgaScreen;
-
-constexpr int kRoot = 64;         // E4
-constexpr int kThird = 67;        // G4
-constexpr int kFifth = 71;        // B4
-constexpr long kTwoBeats = 1100;  // two beats at the default speed (550 ms a beat)
-
-// Alt-A, six times Down from "Hi-Lo Game", Enter: "Triads" starts; then time for the chord.
-Script& LaunchTriads(Script& script) {
-  script.Key("ALT-A");
-  for (int i = 0; i < 6; ++i) script.Key("DOWN");
-  return script.Key("ENTER").Settle(40);
-}
-
-struct TriadsRun {
-  std::string dir;
-  std::vector<test::NoteEvent> notes;  // after the title music
-  test::RunResult result;
-};
-
-TriadsRun RunTriadsScript(const std::string& name, Script& script,
-                          const SetupRecord& setupRecord = test::SetUpInstruments()) {
-  TriadsRun run;
-  run.dir = test::MakeTempDir("hv_e2e_" + name);
-  test::WriteBytes(run.dir + "/Harmvst.Dat", EncodeSetupFile(setupRecord));
-  // The student file carries its own copy of the setup, which the program takes on loading it.
-  StudentImage image;
-  image.setup = setupRecord;
-  image.name = "Tess Example";
-  test::WriteBytes(run.dir + "/Tess.Dat", EncodeStudentFile(image));
-  run.result = test::RunHarmovista({"--midi-log=midi.log", "Tess.Dat"}, script.Text(), run.dir);
-  const std::vector<test::MidiLine> log = test::ReadMidiLog(run.dir + "/midi.log");
-  run.notes = test::NoteEvents(log, test::AfterTitleMusic(log));
-  return run;
-}
-
-// How often each chord note was struck, and whether the three always sounded together.
-int ChordHearings(const std::vector<test::NoteEvent>& notes) {
-  const std::vector<long> root = test::StrikeTimes(notes, kRoot);
-  const std::vector<long> third = test::StrikeTimes(notes, kThird);
-  const std::vector<long> fifth = test::StrikeTimes(notes, kFifth);
-  int together = 0;
-  for (long t : root) {
-    if (std::count(third.begin(), third.end(), t) == 1 &&
-        std::count(fifth.begin(), fifth.end(), t) == 1) {
-      ++together;
-    }
-  }
-  return together;
-}
 
 TEST(TriadsE2e, TheQuestionIsEMinorHeldTwoBeatsAndBoxTwoIsRight) {
   Script script(kVga);
@@ -259,6 +211,29 @@ TEST(TriadsE2e, AClickInABoxAnswers) {
   const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
   EXPECT_EQ(tally.tries, 1);
   EXPECT_EQ(tally.correct, 1);
+  test::RemoveWhenPassed(run.dir);
+}
+
+// aBort already waiting when Triads starts: its first look at the keyboard takes it, before
+// anything is written or played; no try is counted.
+TEST(TriadsE2e, ABortAtTheFirstPollPlaysNothing) {
+  Script script(kVga);
+  script.Start().Shot("main").Key("ALT-A");
+  for (int i = 0; i < 6; ++i) script.Key("DOWN");
+  script.Line("key ENTER").Line("key ALT-B").Settle(40).Shot("after");
+  test::SaveStudent(script);
+  test::QuitByClick(script);
+  const TriadsRun run = RunTriadsScript("triads_first_poll", script);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(ChordHearings(run.notes), 0);
+  EXPECT_TRUE(test::StrikeTimes(run.notes, kRoot).empty());
+  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
+  EXPECT_EQ(tally.tries, 0);
+  EXPECT_EQ(tally.correct, 0);
+  test::PngImage main, after;
+  ASSERT_TRUE(test::LoadPng(run.dir + "/main.png", main));
+  ASSERT_TRUE(test::LoadPng(run.dir + "/after.png", after));
+  EXPECT_EQ(test::DifferingPixels(main, after), 0);
   test::RemoveWhenPassed(run.dir);
 }
 
