@@ -280,10 +280,8 @@ void InvertAnswerBox(int n) {
 }
 
 void DrawAnswerPointer(int n) {
-  pc::Graphics& g = pc::Gfx();
   MouseHide();
-  g.SetColor(DrawColor[8]);
-  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+  UseNoteColour();
   DrawDoubleSharp(kPointerX, 115 + 30 * (n - 1), kPointerScaleX, kPointerScaleY);
   MouseShow();
 }

@@ -157,12 +157,8 @@ void DrawBoxes() {
 void RunArpeggioIdent() {
   BeginActivity();
   for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(1);
-    CountTry();
-    pc::Gfx().SetColor(DrawColor[8]);
-    pc::Gfx().SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+    BeginProblemOnEmptyStaves(1);
+    UseNoteColour();
     SetProblem();
 
     ActivityInputPoll();

@@ -228,10 +228,7 @@ void PlayReference() {
 void RunChordProgressions() {
   BeginActivity();
   for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(1);
-    CountTry();
+    BeginProblemOnEmptyStaves(1);
     // The fixed problem of this edition: rows 4, 8, 12 and 16 in the boxes, row 8 played.
     for (int n = 1; n <= ANSWER_BOX_COUNT; ++n) {
       progression.boxProgression[static_cast<size_t>(n - 1)] = 4 * n;
@@ -250,8 +247,7 @@ void RunChordProgressions() {
     currentKey = KeyOfNote(progression.progressionTonic);
     VoiceProgression();
 
-    pc::Gfx().SetColor(DrawColor[8]);
-    pc::Gfx().SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+    UseNoteColour();
     DrawKeySignature(currentKey, 1);
 
     NextVoice();

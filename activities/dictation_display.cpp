@@ -25,12 +25,6 @@ constexpr int kStubLength = 10;  // virtual width of the second-beam stubs of co
 constexpr int kArcRadius = 40;   // of the triplet arc, before its shrink by screen height
 constexpr int kArcRise = 8;      // the arc's centre above (stems down: below) the beam
 
-void SetNotesColour() {
-  pc::Graphics& g = pc::Gfx();
-  g.SetColor(DrawColor[8]);
-  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
-}
-
 // The device height of a stem's foot for position p: the head's centre.
 int StemFoot(int p) {
   return Nearest((AnswerNoteY(p) - 4) * ScaleY);
@@ -217,7 +211,7 @@ void DrawBeatStems(int firstNote, int staffOffset, double firstX, double lastX, 
 
 void DrawDictationAnswer() {
   const int staffOffset = MelodyAnswerStaffOffset();
-  SetNotesColour();
+  UseNoteColour();
   double x = MELODY_ANSWER_X;
   int note = 1;
   for (int beat = 1; beat <= DICTATION_BEATS; ++beat) {
@@ -240,7 +234,7 @@ void DrawDictationAnswer() {
 
 void RedrawKeySignatureGlyphs(int key) {
   if (key < 1 || key > 12) return;
-  SetNotesColour();
+  UseNoteColour();
   const bool flats = KeySpelling[static_cast<size_t>(key)] == FLAT_SPELLING;
   const int16_t code = flats ? FLAT : SHARP;
   const auto& places = KEY_SIGNATURE_POSITIONS[flats ? 0 : 1];

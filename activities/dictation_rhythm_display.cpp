@@ -84,9 +84,7 @@ double RhythmAnswerRowY() {
 void DrawRhythmAnswer() {
   const double y = RhythmAnswerRowY();
   const double gap = TwoColourDriver() ? 6 : 4;
-  pc::Graphics& g = pc::Gfx();
-  g.SetColor(DrawColor[8]);
-  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+  UseNoteColour();
   for (int beat = 1; beat <= DICTATION_BEATS; ++beat) {
     const double x = RHYTHM_ANSWER_X + RHYTHM_ANSWER_BEAT * (beat - 1);
     DrawNote(x, y + RHYTHM_BEAT_NOTE_DROP, 3, STEM_DOWN);

@@ -151,13 +151,9 @@ void PlayQuestion() {
 void RunFourNoteChords() {
   BeginActivity();
   for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(1);
-    CountTry();
+    BeginProblemOnEmptyStaves(1);
     chord.chordLevel = 2;
-    pc::Gfx().SetColor(DrawColor[8]);
-    pc::Gfx().SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+    UseNoteColour();
 
     // The fixed problem of this edition: "Maj sus2" on E flat in box 1.
     chord.chordType = 5;

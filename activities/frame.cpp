@@ -8,6 +8,7 @@
 #include "midi/performance.h"
 #include "midi/performance_menu.h"
 #include "midi/voices.h"
+#include "notation/glyphs.h"
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/student.h"
@@ -170,6 +171,19 @@ void CountTry() {
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries < 0xFFFF) {
     ++tally->tries;
   }
+}
+
+void BeginProblemOnEmptyStaves(int layout) {
+  timesHeard = 1;
+  entryCount = 0;
+  DrawEmptyStaves(static_cast<int16_t>(layout));
+  CountTry();
+}
+
+void UseNoteColour() {
+  pc::Graphics& g = pc::Gfx();
+  g.SetColor(DrawColor[8]);
+  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
 }
 
 void WithdrawTry() {

@@ -86,6 +86,11 @@ void BeginActivity();
 void CountTry();
 void WithdrawTry();
 void CountCorrect();
+// The start of a problem written on fresh staves: heard once, the score emptied, the empty
+// staves of `layout` drawn (DrawEmptyStaves) and one try counted.
+void BeginProblemOnEmptyStaves(int layout);
+// Drawing and fill colour := the notes' colour (colour slot 8).
+void UseNoteColour();
 // timesHeard < replayCount: the question may be heard once more.
 bool ReplayAllowed();
 // Flashes a menu item or icon (Highlight(item, false)).

@@ -24,12 +24,6 @@ namespace {
 constexpr int kStaffLayout = 2;  // two treble staves
 constexpr unsigned kAfterTonicMs = 1000;
 
-void SetNotesColour() {
-  pc::Graphics& g = pc::Gfx();
-  g.SetColor(DrawColor[8]);
-  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
-}
-
 // The melody and its click from the start (the streams follow the current articulation,
 // instrument and speed).
 void PlayMelody() {
@@ -42,7 +36,7 @@ void PlayMelody() {
 // the notes on middle C below the lower staff: both are drawn again over the redrawn staves.
 void RedrawAroundTheAnswer() {
   RedrawKeySignatureGlyphs(currentKey);
-  SetNotesColour();
+  UseNoteColour();
   for (int k = 1; k <= entryCount; ++k) {
     if (ScoreBuffer[k].position == LAST_STAFF_POSITION) DrawEntry(k);
   }
@@ -53,13 +47,10 @@ void RedrawAroundTheAnswer() {
 void RunMelodicDictation() {
   BeginActivity();
   for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(kStaffLayout);
-    CountTry();
+    BeginProblemOnEmptyStaves(kStaffLayout);
 
     GenerateDictationMelody();
-    SetNotesColour();
+    UseNoteColour();
     // The key signature goes in through PlaceIcon; its entries are dropped from the count
     // before the student writes, and stay on the screen.
     DrawKeySignature(currentKey, kStaffLayout);
@@ -94,7 +85,7 @@ void RunMelodicDictation() {
       CountCorrect();
     } else {
       PlayWrongSignal();
-      SetNotesColour();
+      UseNoteColour();
     }
 
     DrawDictationAnswer();

@@ -98,12 +98,8 @@ void DrawBoxes() {
 void RunMelodicModes() {
   BeginActivity();
   for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(1);
-    CountTry();
-    pc::Gfx().SetColor(DrawColor[8]);
-    pc::Gfx().SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+    BeginProblemOnEmptyStaves(1);
+    UseNoteColour();
 
     // The fixed problem of this edition: Dorian in A-flat major, from B-flat 3.
     mode.correctBox = 1;

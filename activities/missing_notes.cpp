@@ -138,13 +138,8 @@ void RunMissingNotes() {
   BeginActivity();
 
   for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(1);
-    CountTry();
-    pc::Graphics& g = pc::Gfx();
-    g.SetColor(DrawColor[8]);
-    g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+    BeginProblemOnEmptyStaves(1);
+    UseNoteColour();
 
     MissingNotesProblem problem;
     currentKey = MISSING_NOTES_KEY;

@@ -134,10 +134,8 @@ void DrawBeatFigure(int code, double x) {
 
 void DrawRhythm(int r) {
   if (r < 1 || r > RHYTHM_COUNT) return;
-  pc::Graphics& g = pc::Gfx();
   CursorHidden hidden;
-  g.SetColor(DrawColor[8]);
-  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+  UseNoteColour();
   const RhythmPattern& pattern = Rhythms[static_cast<size_t>(r)];
   for (int i = 1; i <= RHYTHM_BEATS; ++i) {
     const double x = BeatX(i);

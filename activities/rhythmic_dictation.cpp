@@ -34,10 +34,7 @@ void PlayDictationRhythm() {
 void RunRhythmicDictation() {
   BeginActivity();
   for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(kStaffLayout);
-    CountTry();
+    BeginProblemOnEmptyStaves(kStaffLayout);
     SetRhythmicDictationRhythm();
     NextVoice();
     ProgramChange(kSnareInstrument);
@@ -60,9 +57,7 @@ void RunRhythmicDictation() {
     } else {
       // No mark is drawn after a wrong answer: the answer itself follows.
       PlayWrongSignal();
-      pc::Graphics& g = pc::Gfx();
-      g.SetColor(DrawColor[8]);
-      g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+      UseNoteColour();
       pc::Delay(kWrongAnswerPauseMs);
     }
 

@@ -65,10 +65,7 @@ LoopSignal PresentAgain(int& chosenBox) {
 void RunRhythms() {
   BeginActivity();
   for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
-    timesHeard = 1;
-    entryCount = 0;
-    DrawEmptyStaves(3);
-    CountTry();
+    BeginProblemOnEmptyStaves(3);
     CopyRhythmBank();
 
     ActivityInputPoll();

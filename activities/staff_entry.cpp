@@ -66,9 +66,7 @@ void ReadMidiKeyboard(const StaffEntryLoop& loop, int& lastMidiNote, uint16_t& l
 void RestoreQuestionEntry(int questionEntryCount) {
   if (entryCount >= questionEntryCount || entryCount >= SCORE_CAPACITY) return;
   entryCount = static_cast<int16_t>(entryCount + 1);
-  pc::Graphics& g = pc::Gfx();
-  g.SetColor(DrawColor[8]);
-  g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
+  UseNoteColour();
   DrawEntry(entryCount);
 }
 
