@@ -8,6 +8,7 @@
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "screen/pulldown_choice.h"
 #include "shell/state.h"
 
 namespace hv {
@@ -45,45 +46,14 @@ void OpenHelpMenu() {
   for (int i = 0; i < 4; ++i) g.OutTextXY(ToDevX(363), ToDevY(baselines[i]), labels[i]);
   MouseShow();
   Highlight(lastHelpItem, true);
-  int16_t highlighted = lastHelpItem;
   MouseFlush();
 
-  for (;;) {
-    int vx = -1;
-    int vy = -1;
-    if (pc::KeyPressed()) {
-      const uint8_t key = static_cast<uint8_t>(std::toupper(pc::ReadKey()));
-      if (key == 0) {
-        const uint8_t scanCode = pc::ReadKey();
-        if (scanCode == pc::scan::kUp || scanCode == pc::scan::kDown) {
-          int16_t next = static_cast<int16_t>(highlighted + (scanCode == pc::scan::kUp ? -1 : 1));
-          if (next < kFirstItem) next = kLastItem;
-          if (next > kLastItem) next = kFirstItem;
-          Highlight(highlighted, true);
-          Highlight(next, true);
-          highlighted = next;
-          lastHelpItem = next;
-        }
-        continue;
-      }
-      if (key == kKeyEsc) break;
-      if (key != kKeyEnter) continue;
-      vx = 400;
-      vy = kEnterY[highlighted - kFirstItem];
-    } else if (pc::QuitRequested()) {
-      break;  // the window is to close: the caller asks about it
-    } else if (mousePresent) {
-      if (MouseButtonPresses(kRightButton).pressCount > 0) break;
-      const ButtonPresses left = MouseButtonPresses(kLeftButton);
-      if (left.pressCount == 0) continue;
-      vx = ToVirtX(left.pressX);
-      vy = ToVirtY(left.pressY);
-    } else {
-      continue;
-    }
-    const int16_t item = HelpItemAt(vx, vy);
-    if (item == 0) break;
-    Highlight(highlighted, true);
+  int vx = -1;
+  int vy = -1;
+  const bool picked = ReadPulldownChoice(lastHelpItem, kFirstItem, kLastItem, 400, kEnterY, vx, vy);
+  const int16_t item = picked ? HelpItemAt(vx, vy) : int16_t{0};
+  if (item != 0) {
+    Highlight(lastHelpItem, true);
     Highlight(item, true);
     lastHelpItem = item;
     // The topic's closing redraws the whole main screen: the saved image is not needed.

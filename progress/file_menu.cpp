@@ -12,6 +12,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/pulldown_choice.h"
 #include "shell/state.h"
 
 namespace hv {
@@ -120,37 +121,12 @@ void OpenFileMenu() {
   previousFileItem = lastFileItem;
   MouseFlush();
 
+  int vx = -1;
+  int vy = -1;
+  const bool picked = ReadPulldownChoice(lastFileItem, kLoadItem, kQuitItem, 50, kEnterY, vx, vy);
+  previousFileItem = lastFileItem;
   bool restored = false;
-  for (;;) {
-    int vx = -1;
-    int vy = -1;
-    if (pc::KeyPressed()) {
-      const uint8_t key = static_cast<uint8_t>(std::toupper(pc::ReadKey()));
-      if (key == 0) {
-        const uint8_t scanCode = pc::ReadKey();
-        if (scanCode == pc::scan::kUp || scanCode == pc::scan::kDown) {
-          lastFileItem = static_cast<int16_t>(lastFileItem + (scanCode == pc::scan::kUp ? -1 : 1));
-          if (lastFileItem < kLoadItem) lastFileItem = kQuitItem;
-          if (lastFileItem > kQuitItem) lastFileItem = kLoadItem;
-          MoveHighlight(lastFileItem);
-        }
-        continue;
-      }
-      if (key == kKeyEsc) break;
-      if (key != kKeyEnter) continue;
-      vx = 50;
-      vy = kEnterY[previousFileItem - kLoadItem];
-    } else if (pc::QuitRequested()) {
-      break;  // the window is to close: the main loop asks about it
-    } else if (mousePresent) {
-      if (MouseButtonPresses(kRightButton).pressCount > 0) break;
-      const ButtonPresses left = MouseButtonPresses(kLeftButton);
-      if (left.pressCount == 0) continue;
-      vx = ToVirtX(left.pressX);
-      vy = ToVirtY(left.pressY);
-    } else {
-      continue;
-    }
+  if (picked) {
     switch (FileItemAt(vx, vy)) {
       case kLoadItem:
         LoadItem();
@@ -170,7 +146,6 @@ void OpenFileMenu() {
       default:
         break;
     }
-    break;
   }
   if (!quitRequested && !restored) {
     RestorePulldownArea(area);

@@ -13,6 +13,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/pulldown_choice.h"
 #include "setup/setup_pages.h"
 #include "setup/setup_record.h"
 #include "shell/state.h"
@@ -76,41 +77,12 @@ void OpenSetupMenu() {
   previousSetupItem = lastSetupItem;
   MouseFlush();
 
-  int16_t chosen = 0;
-  for (;;) {
-    int vx = -1;
-    int vy = -1;
-    if (pc::KeyPressed()) {
-      const uint8_t key = static_cast<uint8_t>(std::toupper(pc::ReadKey()));
-      if (key == 0) {
-        const uint8_t scanCode = pc::ReadKey();
-        if (scanCode == pc::scan::kUp || scanCode == pc::scan::kDown) {
-          lastSetupItem =
-              static_cast<int16_t>(lastSetupItem + (scanCode == pc::scan::kUp ? -1 : 1));
-          if (lastSetupItem < kColorsItem) lastSetupItem = kLoadItem;
-          if (lastSetupItem > kLoadItem) lastSetupItem = kColorsItem;
-          MoveHighlight(lastSetupItem);
-        }
-        continue;
-      }
-      if (key == kKeyEsc) break;
-      if (key != kKeyEnter) continue;
-      vx = 350;
-      vy = kEnterY[previousSetupItem - kColorsItem];
-    } else if (pc::QuitRequested()) {
-      break;  // the window is to close: the main loop asks about it
-    } else if (mousePresent) {
-      if (MouseButtonPresses(kRightButton).pressCount > 0) break;
-      const ButtonPresses left = MouseButtonPresses(kLeftButton);
-      if (left.pressCount == 0) continue;
-      vx = ToVirtX(left.pressX);
-      vy = ToVirtY(left.pressY);
-    } else {
-      continue;
-    }
-    chosen = SetupItemAt(vx, vy);
-    break;
-  }
+  int vx = -1;
+  int vy = -1;
+  const bool picked =
+      ReadPulldownChoice(lastSetupItem, kColorsItem, kLoadItem, 350, kEnterY, vx, vy);
+  previousSetupItem = lastSetupItem;
+  const int16_t chosen = picked ? SetupItemAt(vx, vy) : int16_t{0};
 
   if (chosen != 0) {
     MoveHighlight(chosen);
