@@ -108,6 +108,9 @@ void SkipSystemMessage() {
 void MpuInterruptHandler() {
   if (handlerBusy) return;
   handlerBusy = true;
+  // The end of interrupt goes to the controller before the byte is read; interrupts stay off
+  // until the routine returns, so nothing nests.
+  pc::OutPort(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
   uint8_t byte = 0;
   if (ReadByte(byte)) {
     if (byte <= 0xEF) {
@@ -128,7 +131,6 @@ void MpuInterruptHandler() {
     // 0xF9, 0xFA, 0xFB, 0xFE: ignored.
   }
   handlerBusy = false;
-  pc::OutPort(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
 }
 
 }  // namespace hv

@@ -239,6 +239,16 @@ TEST(MpuInterrupt, EndOfInterruptIsSentEveryTime) {
   EXPECT_EQ(rig.machine.Machine().GetPic().InService(), 0);
 }
 
+TEST(MpuInterrupt, EndOfInterruptComesBeforeTheFirstByteIsRead) {
+  FakeMpuRig rig;
+  MpuInstallHandler(2);
+  rig.mpu.ClearLog();
+  rig.mpu.SendToHost({0x10, 0x90, 60, 70});
+  ASSERT_EQ(rig.mpu.inServiceAtReads.size(), 4u);
+  for (uint8_t inService : rig.mpu.inServiceAtReads) EXPECT_EQ(inService, 0);
+  EXPECT_EQ(writeIndex, 2);
+}
+
 // --- the interrupt routine: playback ---------------------------------------------------------
 
 // A chain of records in the activity region, linked in block 1.

@@ -56,6 +56,7 @@ void FakeMpu::ClearLog() {
   messages.clear();
   resets = 0;
   statusReads = 0;
+  inServiceAtReads.clear();
 }
 
 void FakeMpu::UpdateLine() {
@@ -71,6 +72,7 @@ uint8_t FakeMpu::In(uint16_t port) {
     return status;
   }
   if (toHost_.empty()) return 0xFF;
+  inServiceAtReads.push_back(machine_.GetPic().InService());
   const uint8_t b = toHost_.front();
   toHost_.pop_front();
   UpdateLine();

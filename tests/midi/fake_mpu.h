@@ -44,6 +44,9 @@ class FakeMpu final : public pc::IoDevice {
   std::vector<Message> messages;
   int resets = 0;
   int statusReads = 0;
+  // The interrupt controller's in-service register at each read of the data port that found a
+  // byte.
+  std::vector<uint8_t> inServiceAtReads;
 
   // --- the card's side ---------------------------------------------------------------------
   // Queues bytes for the host (the line rises) and lets the machine serve the interrupt.
