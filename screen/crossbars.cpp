@@ -68,6 +68,8 @@ void MoveCrossbars(int& x, int& y) {
     }
     if (MouseButtonPresses(kLeftButton).pressCount > 0) key = kKeyEsc;
     if (MouseButtonPresses(kRightButton).pressCount > 0) key = kKeyEsc;
+    // The window is to close: the crossbars are cancelled and the caller asks about it.
+    if (pc::QuitRequested()) key = kKeyEsc;
     if (key == 0) {
       if (scanCode >= 0x3B && scanCode <= 0x3F) {
         SelectIcon(static_cast<int16_t>(35 + scanCode - 0x3B));

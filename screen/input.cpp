@@ -189,7 +189,11 @@ bool TextPointer(int& x, int& y) {
   uint8_t key = '*';
   do {
     key = '*';
-    if (pc::KeyPressed()) key = pc::ReadKey();
+    uint8_t scanCode = 0;
+    if (pc::KeyPressed()) {
+      key = pc::ReadKey();
+      if (key == 0) scanCode = pc::ReadKey();  // taken whole, even when a click decides
+    }
     if (mousePresent) {
       if (MouseButtonPresses(kRightButton).pressCount > 0) key = kKeyEsc;
       const ButtonPresses left = MouseButtonPresses(kLeftButton);
@@ -203,7 +207,6 @@ bool TextPointer(int& x, int& y) {
       }
     }
     if (key == 0) {
-      const uint8_t scanCode = pc::ReadKey();
       int px = textPointerX, py = textPointerY;
       if (scanCode == pc::scan::kUp && py > 0) py -= 8;
       if (scanCode == pc::scan::kDown && py < 192) py += 8;
@@ -218,6 +221,8 @@ bool TextPointer(int& x, int& y) {
         SaveAndInvertPointerCell();
       }
     }
+    // The window is to close: nothing is chosen and the screen asks about it.
+    if (pc::QuitRequested()) key = kKeyEsc;
   } while (key != kKeyEnter && key != kKeyEsc);
   if (!mousePresent) RestorePointerCell();
   x = textPointerX;

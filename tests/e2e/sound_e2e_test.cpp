@@ -89,20 +89,45 @@ TEST(SoundE2e, ReplayPlaysThePlacedNotes) {
   test::RemoveWhenPassed(dir);
 }
 
-TEST(SoundE2e, ArpeggAndAbortBuzzOnThePad) {
-  for (const char* key : {"A", "ALT-B"}) {
+TEST(SoundE2e, ArpeggAbortAndRightClicksOnAnEmptyScoreBuzz) {
+  struct Case {
+    const char* name;
+    bool noteFirst;   // a note stands on the staff before the action
+    bool rightClick;  // on the File title; else the key `key`
+    const char* key;
+    bool buzz;
+  };
+  const Case cases[] = {
+      {"Arpegg", false, false, "A", true},
+      {"aBort", false, false, "ALT-B", true},
+      {"right click, empty score", false, true, nullptr, true},
+      // With a score the right click finds no entry on the menu bar: nothing sounds.
+      {"right click, a note placed", true, true, nullptr, false},
+  };
+  for (const Case& c : cases) {
     const std::string dir = test::PreparedDir("buzz");
     Script script(test::kVgaScreen);
-    script.Start().Key(key).Settle(20).Quit();
+    script.Start();
+    if (c.noteFirst) script.Click(300, test::RowY(17));
+    if (c.rightClick) {
+      script.RClick(10, 10);
+    } else {
+      script.Key(c.key);
+    }
+    script.Settle(20).Quit();
     const test::RunResult run = test::RunHarmovista({"--midi-log=midi.log"}, script.Text(), dir);
-    ASSERT_EQ(run.exitCode, 0) << key << ": " << run.err;
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     const std::vector<LogLine> log = ReadLog(dir + "/midi.log");
-    EXPECT_EQ(CountNotes(log).sounding, 0) << key;
+    EXPECT_EQ(CountNotes(log).sounding, 0) << c.name;
     const NoteCount notes = CountNotes(After(log, 0xFC, false));  // after the title music
     int struck = 0;
     for (const auto& [note, n] : notes.struck) struck += n;
-    EXPECT_GE(struck, 4) << key;  // the buzz is several short notes
-    EXPECT_EQ(notes.sounding, 0) << key;
+    if (c.buzz) {
+      EXPECT_GE(struck, 4) << c.name;  // the buzz is several short notes
+    } else {
+      EXPECT_EQ(struck, 0) << c.name;
+    }
+    EXPECT_EQ(notes.sounding, 0) << c.name;
     test::RemoveWhenPassed(dir);
   }
 }

@@ -1,6 +1,9 @@
 // The ways the real program starts and ends: the fatal stops with their lines and exit code 1,
 // the command-line forms, and the exit banner after Quit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
 
 #include "e2e_support.h"
 #include "shell/startup.h"
@@ -61,6 +64,21 @@ TEST(FatalStopE2e, AWrongCommandLineStopsInTextMode) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(FatalStopE2e, AKeyHeldOnTheMidiKeyboardIsSilenced) {
+  const std::string dir = test::PreparedDir("fatal_held");
+  Script script(test::kVgaScreen);
+  // The interface passes the key through from the moment it answers at start-up.
+  script.Line("midi 90 40 50").Settle(10);
+  const test::RunResult run = test::RunHarmovista(
+      {"--free-memory=10", "--midi-log=" + dir + "/midi.log"}, script.Text(), dir);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const std::string log = test::ReadFileText(dir + "/midi.log");
+  const size_t on = log.find(" 90 40 50");
+  ASSERT_NE(on, std::string::npos) << log;
+  EXPECT_NE(log.find(" 90 40 00", on), std::string::npos) << log;  // its note-off
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(ExitE2e, QuitWithoutProgressWritesTheBanner) {
   const std::string dir = test::PreparedDir("quit");
   Script script(test::kVgaScreen);
@@ -85,6 +103,62 @@ TEST(CommandLineE2e, TheSwitchInAnyCaseAndAFileNameAsTyped) {
     EXPECT_NE(run.out.find(kExitNotice), std::string::npos) << args[0];
   }
   test::RemoveWhenPassed(dir);
+}
+
+TEST(StartUpE2e, AReadOnlySetupFileIsStillRead) {
+  const std::string dir = test::PreparedDir("read_only_setup");
+  ASSERT_EQ(chmod((dir + "/Harmvst.Dat").c_str(), 0444), 0);
+  Script script(test::kVgaScreen);
+  script.Start().Shot("main").Quit();
+  const test::RunResult run = test::RunHarmovista({}, script.Text(), dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Its instrument table counts as set up: no first-run text screen, the main screen at once.
+  test::PngImage main;
+  ASSERT_TRUE(test::LoadPng(dir + "/main.png", main));
+  EXPECT_EQ(main.width, 640);
+  EXPECT_EQ(main.height, 480);
+  chmod((dir + "/Harmvst.Dat").c_str(), 0644);
+  test::RemoveWhenPassed(dir);
+}
+
+// Without a setup file the Hercules display takes its own colour defaults; a setup file read at
+// start keeps its colours. Setup > Save To shows what the program holds.
+TEST(StartUpE2e, HerculesColourDefaultsOnlyWithoutASetupFile) {
+  struct Case {
+    const char* display;
+    bool setupFile;
+    std::array<uint8_t, kColorSlots> expected;
+  };
+  const Case cases[] = {
+      {"herc", false, HERCULES_COLOR_SCHEME},
+      {"vga", false, DEFAULT_COLOR_SCHEME},
+      {"herc", true, {15, 15, 15, 15, 15, 15, 15, 15, 0, 1, 12, 11, 14, 10, 14, 1, 12, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir =
+        c.setupFile ? test::PreparedDir("herc_colours") : test::MakeTempDir("hv_e2e_herc_colours");
+    const test::Screen& screen =
+        std::string(c.display) == "herc" ? test::kHercScreen : test::kVgaScreen;
+    Script script(screen);
+    // Without a setup file: the first-run notice (a key) and instrument page (Esc) come first.
+    if (!c.setupFile) script.Settle(20).Key("SPACE").Key("ESC");
+    script.Start();
+    script.Key("ALT-S").Click(350, 78).Key("ENTER");  // Save To, keeping "Harmvst.Dat"
+    if (c.setupFile) script.Key("Y");                 // replacing the file that is there
+    script.Quit();
+    const test::RunResult run =
+        test::RunHarmovista({std::string("--display=") + c.display}, script.Text(), dir);
+    ASSERT_EQ(run.exitCode, 0) << c.display << run.err;
+    SetupRecord saved;
+    const std::string text = test::ReadFileText(dir + "/Harmvst.Dat");
+    ASSERT_TRUE(DecodeSetupFile(std::vector<uint8_t>(text.begin(), text.end()), saved))
+        << c.display;
+    for (int slot = 1; slot <= kColorSlots; ++slot) {
+      EXPECT_EQ(saved.ColorSlot(slot), c.expected[slot - 1])
+          << c.display << (c.setupFile ? " with" : " without") << " a setup file, slot " << slot;
+    }
+    test::RemoveWhenPassed(dir);
+  }
 }
 
 }  // namespace

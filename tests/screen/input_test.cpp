@@ -121,6 +121,31 @@ TEST(TextPointer, WithAMouseAClickChoosesAndTheRightButtonCancels) {
   EXPECT_EQ(my, 40);
 }
 
+TEST(TextPointer, AWindowCloseRequestChoosesNothing) {
+  for (const bool mouse : {false, true}) {
+    auto machine = TextMachine(mouse, pc::Adapter::Vga);
+    pc::Text().TextColor(14);
+    pc::Text().TextBackground(1);
+    pc::Text().ClrScr();
+    const uint8_t plain = AttributeAt(39, 12);
+    SetTextPointer(312, 96);
+    if (!mouse) SaveAndInvertPointerCell();
+    machine->Feed("key RIGHT\nclose");
+    int x = 0, y = 0;
+    EXPECT_FALSE(TextPointer(x, y)) << "mouse " << mouse;
+    EXPECT_TRUE(pc::QuitRequested());  // left for the screen to answer
+    EXPECT_EQ(AttributeAt(39, 12), plain);
+    EXPECT_EQ(AttributeAt(40, 12), plain);
+    // A click taken together with an arrow key leaves no half of the key behind.
+    pc::AcknowledgeQuitRequest();
+    if (mouse) {
+      machine->Feed("key DOWN\nclick 16 16");
+      EXPECT_TRUE(TextPointer(x, y));
+      EXPECT_FALSE(pc::KeyPressed());
+    }
+  }
+}
+
 TEST(TextCursor, HiddenAndShownByAdapter) {
   {
     auto machine = TextMachine(true, pc::Adapter::Vga);

@@ -251,6 +251,25 @@ TEST_F(MainLoopTest, CrossbarsLeaveNoTraceAndAClickCancelsThem) {
   EXPECT_EQ(entryCount, 0);
 }
 
+TEST_F(MainLoopTest, CloseRequestCancelsTheCrossbarsAndIsThenAsked) {
+  const std::vector<uint8_t> before = pc::Gfx().Pixels();
+  student.Tally(5).tries = 1;
+  Feed("key UP");  // the crossbars come up and wait for Enter
+  Feed("close");
+  Feed("wait 200");
+  Feed("key N");  // "Discard your work?" No: the program goes on
+  Passes();
+  EXPECT_EQ(entryCount, 0);
+  EXPECT_FALSE(quitRequested);
+  EXPECT_FALSE(pc::QuitRequested());
+  EXPECT_EQ(pc::Gfx().Pixels(), before);  // crossbars and the question box are gone
+  // The crossbars answer the next arrow key as before.
+  Feed("key UP");
+  Feed("key ENTER");
+  Passes();
+  EXPECT_EQ(entryCount, 1);
+}
+
 TEST_F(MainLoopTest, CloseRequestWithoutProgressEndsTheLoop) {
   quitRequested = false;
   HandleCloseRequest();

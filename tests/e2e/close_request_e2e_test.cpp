@@ -1,0 +1,97 @@
+// The window's close button in the real program: with progress it asks "Discard your work?"
+// as Quit does, a No keeps everything, a Yes ends with the exit banner; whatever was playing or
+// held is silenced on the way out. A close request also ends the crossbars at once.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "e2e_support.h"
+#include "shell/startup.h"
+
+namespace hv {
+namespace {
+
+using test::Script;
+
+// The notes a MIDI log leaves sounding (channel x 128 + key), and how many note-ons it has.
+struct Sounding {
+  std::set<int> notes;
+  int noteOns = 0;
+};
+
+Sounding NotesLeftSounding(const std::string& log) {
+  Sounding s;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long long ms = 0;
+    words >> ms;
+    std::vector<int> bytes;
+    for (std::string hex; words >> hex;) bytes.push_back(std::stoi(hex, nullptr, 16));
+    if (bytes.size() != 3) continue;
+    const int kind = bytes[0] & 0xF0;
+    const int note = (bytes[0] & 0x0F) * 128 + bytes[1];
+    if (kind == 0x90 && bytes[2] > 0) {
+      s.notes.insert(note);
+      ++s.noteOns;
+    } else if (kind == 0x80 || kind == 0x90) {
+      s.notes.erase(note);
+    }
+  }
+  return s;
+}
+
+TEST(CloseRequestE2e, WithProgressItAsksAndANoKeepsEverything) {
+  const std::string dir = test::PreparedDir("close_progress");
+  test::WriteStudentFile(dir + "/Anna.Dat", "Anna", {{5, ActivityTally{2, 3}}});
+  Script s(test::kVgaScreen);
+  s.Start();
+  for (int position : {14, 17, 19, 21}) s.Click(200 + 40 * (position - 14), test::RowY(position));
+  s.Shot("before");
+  s.Key("R");  // the score is playing when the window is closed
+  s.Line("close").Settle();
+  s.Shot("asked");
+  s.Key("N").Shot("kept");
+  // A key held on a MIDI keyboard is silenced on the way out.
+  s.Line("midi 90 40 50").Settle(2);
+  s.Line("close").Settle().Key("Y").Settle(40);
+  const test::RunResult run =
+      test::RunHarmovista({"--midi-log=" + dir + "/midi.log", "Anna.Dat"}, s.Text(), dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(std::string(" Harmovista Demo ") + kExitNotice), std::string::npos)
+      << run.out;
+
+  test::PngImage before, asked, kept;
+  ASSERT_TRUE(test::LoadPng(dir + "/before.png", before));
+  ASSERT_TRUE(test::LoadPng(dir + "/asked.png", asked));
+  ASSERT_TRUE(test::LoadPng(dir + "/kept.png", kept));
+  // The question box stands in the middle of the screen; after No the screen is as it was.
+  const test::Screen& screen = test::kVgaScreen;
+  EXPECT_GT(test::DifferingPixels(before, asked), 500);
+  const int frameY = screen.DevY(175) - 1;  // the top line of the box's frame
+  const int frameLit =
+      test::CountNotBlack(asked, screen.DevX(230), frameY, screen.DevX(410), frameY);
+  EXPECT_EQ(frameLit, screen.DevX(410) - screen.DevX(230) + 1);
+  EXPECT_EQ(test::CountNotBlack(before, screen.DevX(230), frameY, screen.DevX(410), frameY), 0);
+  EXPECT_EQ(test::DifferingPixels(before, kept), 0);
+
+  const Sounding left = NotesLeftSounding(test::ReadFileText(dir + "/midi.log"));
+  EXPECT_GT(left.noteOns, 4);  // the replay and the held key did sound
+  EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left sounding";
+  test::RemoveWhenPassed(dir);
+}
+
+TEST(CloseRequestE2e, TheCrossbarsGiveWayAtOnce) {
+  const std::string dir = test::PreparedDir("close_crossbars");
+  Script s(test::kVgaScreen);
+  s.Start().Key("UP").Key("UP");  // the crossbars are up and wait for Enter or a cancel
+  s.Line("close").Settle(40);
+  const test::RunResult run = test::RunHarmovista({}, s.Text(), dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(kExitNotice), std::string::npos) << run.out;
+  test::RemoveWhenPassed(dir);
+}
+
+}  // namespace
+}  // namespace hv
