@@ -64,6 +64,10 @@ void ShowFileError(int code) {
     pc::TextScreen& t = pc::Text();
     t.TextColor(setup.ColorSlot(17));
     t.WriteLn(FileErrorText(code, true));
+    // Any key ends the message; so does a request to close the window (asked about later).
+    while (!pc::KeyPressed()) {
+      if (pc::QuitRequested()) return;
+    }
     if (pc::ReadKey() == 0) pc::ReadKey();
     return;
   }

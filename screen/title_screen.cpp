@@ -258,6 +258,8 @@ void CheckSkip(bool& skip) {
   const bool left = MouseButtonPresses(kLeftButton).pressCount > 0;
   const bool right = MouseButtonPresses(kRightButton).pressCount > 0;
   if (left || right) skip = true;
+  // A request to close the window skips the title too; the main loop then asks about it.
+  if (pc::QuitRequested()) skip = true;
 }
 
 void DrawTitleNote(double x, double y, double sx, double sy) {

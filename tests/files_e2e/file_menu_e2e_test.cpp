@@ -259,5 +259,19 @@ TEST(FileMenuE2e, AStudentFileThatCannotBeReadAtStartUp) {
   }
 }
 
+// Closing the window while a start-up file error waits for its key goes on with the start-up
+// and then ends the program as a close request does (no progress: at once, with the banner).
+TEST(FileMenuE2e, AWindowCloseEndsAStartUpFileError) {
+  const std::string dir = test::PreparedDir("startup_close");
+  Script script(test::kVgaScreen);
+  script.Settle(20).Text("error").Line("close").Settle(40);
+  const test::RunResult run = test::RunHarmovista({"Missing.Dat"}, script.Text(), dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(test::ReadFileText(dir + "/error.txt").find("File Not Found.  Press any key."),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Harmovista Demo"), std::string::npos) << run.out;
+  test::Done(dir);
+}
+
 }  // namespace
 }  // namespace hv

@@ -112,6 +112,32 @@ TEST_P(TitleSkipE2e, StopsTheMusicClearsAndIsConsumed) {
   test::ExpectMainScreenReference(dir + "/main.png", "main_empty_Vga");
 }
 
+// Closing the window while the title plays skips it; with no progress the program then ends
+// with its exit banner, the music stopped and no note left sounding.
+TEST(TitleCloseE2e, AWindowCloseSkipsTheTitleAndEnds) {
+  const std::string dir = test::PreparedDir("title_close");
+  test::TimedScript script;
+  script.At(300, "close");
+  for (int i = 0; i < 40; ++i) script.Line("wait 50");
+  const test::RunResult run =
+      test::RunHarmovista({"--display=vga", "--midi-log=" + dir + "/midi.log"}, script.Text(), dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Harmovista Demo"), std::string::npos) << run.out;
+  const std::vector<test::MidiLine> log = test::ReadMidiLog(dir + "/midi.log");
+  const int stop = test::FindMidi(log, {0xFC});
+  ASSERT_GE(stop, 0) << "no stop from the interface";
+  EXPECT_LT(log[static_cast<size_t>(stop)].ms, 1000) << "the title was not skipped";
+  std::multiset<std::pair<int, int>> sounding;
+  for (const test::MidiLine& m : log) {
+    if (test::IsNoteOn(m)) sounding.insert({m.bytes[0] & 0x0F, m.bytes[1]});
+    if (test::IsNoteOff(m)) {
+      auto it = sounding.find({m.bytes[0] & 0x0F, m.bytes[1]});
+      if (it != sounding.end()) sounding.erase(it);
+    }
+  }
+  EXPECT_TRUE(sounding.empty()) << sounding.size() << " notes left sounding";
+}
+
 INSTANTIATE_TEST_SUITE_P(Skips, TitleSkipE2e,
                          ::testing::Values(SkipCase{"Key", "key S", 0},
                                            SkipCase{"ExtendedKey", "key F1", 0},
