@@ -28,8 +28,10 @@ std::vector<std::vector<uint8_t>> NoteTracker::SilenceMessages() const {
   }
   for (int ch = 0; ch < 16; ++ch) {
     if (!used_[ch]) continue;
-    out.push_back({static_cast<uint8_t>(0xB0 | ch), 120, 0});  // all sound off
-    out.push_back({static_cast<uint8_t>(0xB0 | ch), 64, 0});   // sustain off
+    out.push_back({static_cast<uint8_t>(0xB0 | ch), 120, 0});      // all sound off
+    out.push_back({static_cast<uint8_t>(0xB0 | ch), 64, 0});       // sustain off
+    out.push_back({static_cast<uint8_t>(0xE0 | ch), 0x00, 0x40});  // pitch bend centred
+    out.push_back({static_cast<uint8_t>(0xB0 | ch), 1, 0});        // modulation off
   }
   return out;
 }

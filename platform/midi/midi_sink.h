@@ -34,8 +34,8 @@ class MidiFanOut final : public MidiSink {
 class NoteTracker final : public MidiSink {
  public:
   void Send(int64_t timeUs, std::span<const uint8_t> message) override;
-  // The note-offs (note-on with velocity 0) of every sounding note, then all-sound-off and
-  // sustain-off on every channel that played.
+  // The note-offs (note-on with velocity 0) of every sounding note, then all-sound-off,
+  // sustain-off, a centred pitch bend and modulation off on every channel that played.
   std::vector<std::vector<uint8_t>> SilenceMessages() const;
   bool AnySounding() const;
 

@@ -51,9 +51,12 @@ TEST(NoteTracker, SilencesWhatSoundsAndEveryChannelThatPlayed) {
                                                 {0xB5, 123, 0},  {0xC7, 3}};
   for (const auto& m : in) t.Send(0, m);
   EXPECT_TRUE(t.AnySounding());
-  const Messages want = {{0x90, 64, 0},  {0x93, 40, 0}, {0xB0, 120, 0}, {0xB0, 64, 0},
-                         {0xB3, 120, 0}, {0xB3, 64, 0}, {0xB5, 120, 0}, {0xB5, 64, 0},
-                         {0xB7, 120, 0}, {0xB7, 64, 0}};
+  Messages want = {{0x90, 64, 0}, {0x93, 40, 0}};
+  for (uint8_t ch : {0, 3, 5, 7}) {
+    const auto status = static_cast<uint8_t>(0xB0 | ch);
+    const auto bend = static_cast<uint8_t>(0xE0 | ch);
+    want.insert(want.end(), {{status, 120, 0}, {status, 64, 0}, {bend, 0, 0x40}, {status, 1, 0}});
+  }
   EXPECT_EQ(t.SilenceMessages(), want);
   const uint8_t off[] = {0x80, 64, 0};
   t.Send(0, off);
