@@ -30,10 +30,19 @@ $(ASAN_BUILD)/CMakeCache.txt:
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+# Every benchmark runs and prints PASS or FAIL against its target; the target fails if any did.
+bench: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target benches
+	@failed=""; \
+	for b in $(BUILD)/bench/bench_*; do \
+	  echo "== $$(basename $$b)"; \
+	  $$b || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "benchmarks that missed their target:$$failed"; exit 1; fi; \
+	echo "every benchmark met its target"
 
 format:
 	find platform shell screen notation midi activities progress setup help tests bench \

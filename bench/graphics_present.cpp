@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench_support.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/rgb.h"
 
@@ -39,9 +40,8 @@ int main() {
 
   const double drawMs = std::chrono::duration<double, std::milli>(t1 - t0).count() / kFrames;
   const double renderMs = std::chrono::duration<double, std::milli>(t2 - t1).count() / kFrames;
-  std::printf(
-      "graphics_present: redraw %.3f ms/frame, RenderGraphics 640x480 %.3f ms/frame "
-      "(target under 1 ms)\n",
-      drawMs, renderMs);
-  return 0;
+  std::printf("graphics_present: redraw %.3f ms/frame, RenderGraphics 640x480 %.3f ms/frame\n",
+              drawMs, renderMs);
+  return hv::bench::Verdict(drawMs + renderMs < 1.0,
+                            "a full redraw and its rendering take under 1 ms a frame");
 }

@@ -1,6 +1,6 @@
 // Idle cost: a program sitting in its polling loop in real time must cost under 2% of a core.
 // Measures an in-process polling loop (key test and both mouse buttons, as the main loop asks)
-// and the real binary left at its own main loop.
+// and the real binary left waiting for input, headless and in a window on Xvfb.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_support.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 
@@ -57,9 +58,12 @@ double InProcessLoop(double seconds) {
   return share;
 }
 
-double BinaryAtItsMainLoop(double seconds) {
+// The real binary waiting for its first input (the title screen waits for a key), headless or,
+// with `display`, in a window on that X server.
+double BinaryWaiting(double seconds, const std::string& display) {
   char dir[] = "/tmp/hv-bench-idle-XXXXXX";
   if (!mkdtemp(dir)) return 1.0;
+  hv::bench::WriteSetupFile(dir);
   const pid_t pid = fork();
   if (pid == 0) {
     // What the program writes (its text screen at the end) is not part of the measurement.
@@ -69,12 +73,19 @@ double BinaryAtItsMainLoop(double seconds) {
       dup2(devnull, 2);
     }
     if (chdir(dir) != 0) _exit(126);
-    execl(HV_BINARY, HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none",
-          static_cast<char*>(nullptr));
+    if (display.empty()) {
+      execl(HV_BINARY, HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none",
+            static_cast<char*>(nullptr));
+    } else {
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      execl(HV_BINARY, HV_BINARY, "--midi-out=none", "--midi-in=none", "--scale=1",
+            static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
-  // Start-up (title music and so on) is not idle: measure from one second in.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Start-up (the title and its music) is not idle: measure from four seconds in.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   char statPath[64];
   std::snprintf(statPath, sizeof statPath, "/proc/%d/stat", pid);
   auto ticks = [&]() {
@@ -100,16 +111,55 @@ double BinaryAtItsMainLoop(double seconds) {
     return 1.0;
   }
   const double share = (t1 - t0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
-  std::printf("harmovista at its main loop: %.2f%% of a core over %.0f s\n", share * 100, seconds);
+  std::printf("harmovista waiting for input (%s): %.2f%% of a core over %.0f s\n",
+              display.empty() ? "headless" : "in a window", share * 100, seconds);
   return share;
+}
+
+// An X server of its own for the window measurement; -1 when none can start.
+pid_t StartXvfb(std::string& display) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return -1;
+  for (int n = 150; n < 200; ++n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(socket.c_str(), F_OK) == 0) continue;
+    const std::string name = ":" + std::to_string(n);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (access(socket.c_str(), F_OK) == 0) {
+      display = name;
+      return pid;
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return -1;
 }
 
 }  // namespace
 
 int main() {
   const double a = InProcessLoop(3.0);
-  const double b = BinaryAtItsMainLoop(3.0);
-  const bool ok = a < 0.02 && b < 0.02;
-  std::printf("%s: idle cost must stay under 2%% of a core\n", ok ? "PASS" : "FAIL");
-  return ok ? 0 : 1;
+  const double b = BinaryWaiting(3.0, "");
+  double c = 0;
+  std::string display;
+  const pid_t xvfb = StartXvfb(display);
+  if (xvfb > 0) {
+    c = BinaryWaiting(3.0, display);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+  } else {
+    std::printf("no Xvfb: the window is not measured\n");
+  }
+  return hv::bench::Verdict(a < 0.02 && b < 0.02 && c < 0.02, "idle costs under 2% of a core");
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/clock.h"
 #include "platform/devices/io_bus.h"
 #include "platform/devices/pic.h"
@@ -160,7 +161,6 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
   std::printf("  load average %.2f on %u cores\n", load, std::thread::hardware_concurrency());
-  const bool ok = pct(0.99) < 1000;
-  std::printf("  99th percentile under 1 ms: %s\n", ok ? "yes" : "NO");
-  return ok ? 0 : 1;
+  return hv::bench::Verdict(pct(0.99) < 1000,
+                            "99% of MIDI OUT messages leave within 1 ms of their time");
 }

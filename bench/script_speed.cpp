@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 
@@ -50,11 +51,17 @@ double InProcess() {
   return s;
 }
 
-// The real program left alone for 10 minutes of program time (it then runs on for the grace
-// minute and ends with code 3).
+// The real program at its main screen for 10 minutes of program time, the script asking every
+// 50 ms as the end-to-end tests do (it then runs on for the grace minute and ends with code 3).
 double Binary(const std::string& dir) {
+  hv::bench::WriteSetupFile(dir);
   const std::string script = dir + "/idle.txt";
-  std::ofstream(script) << "wait 600000\nscreenshot end\n";
+  {
+    std::ofstream out(script);
+    out << "key SPACE\n";
+    for (int i = 0; i < 600000 / 50; ++i) out << "wait 50\n";
+    out << "screenshot end\n";
+  }
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -87,7 +94,5 @@ int main() {
   const double b = Binary(dir);
   std::string cleanup = std::string("rm -rf ") + dir;
   if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir);
-  const bool ok = a < 10.0 && b < 11.0;
-  std::printf("%s: 10 minutes of program time must take under 10 s\n", ok ? "PASS" : "FAIL");
-  return ok ? 0 : 1;
+  return hv::bench::Verdict(a < 10.0 && b < 10.0, "10 minutes of program time take under 10 s");
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +56,9 @@ Machine::Impl::Impl(const HostOptions& o)
   if (!o.scriptPath.empty()) {
     script.Append(LoadScript(o.scriptPath));
     scriptLoaded = true;
+    // The out dir is there from the start: a MIDI log or WAV file may be asked for inside it.
+    std::error_code ec;
+    if (!o.outDir.empty()) std::filesystem::create_directories(o.outDir, ec);
   }
   if (!o.headless) PrepareSdl();
 
@@ -229,7 +233,7 @@ void Machine::Shutdown(bool toStderr) {
   if (m.gfx.IsGraphicsMode()) m.gfx.RestoreCrtMode();
   m.SyncVideoMode();
   // No note is left sounding: the interface's own note-offs leave its MIDI OUT, then the
-  // outputs get the tracker's note-offs, all-sound-off and sustain-off.
+  // outputs get the tracker's note-offs and the resets of every channel that played.
   if (m.mpu) m.mpu->SilenceAll();
   const int64_t now = m.Now();
   for (const std::vector<uint8_t>& msg : m.tracker.SilenceMessages()) {

@@ -55,14 +55,12 @@ class Machine {
   RandomGenerator& Rng();
 
   // --- the points where the machine moves on (used by pc.h) --------------------------------
-  // A wait point: host events and due script lines are taken, the MIDI interface runs, the
-  // program's interrupt handler is called. With `idle` and nothing new, time then passes
-  // (virtual: to the next thing due; real: a short blocking wait for host events).
-  void Poll(bool idle);
   void Delay(unsigned milliseconds);
-  // The queries of pc.h. Each answers after its wait point; time passes after a key test that
-  // found no key or a tick count that has not moved, and after a mouse query or port read that
-  // found nothing new when the program asks it again within one round of questions.
+  // The queries of pc.h, each a wait point: host events and due script lines are taken, the
+  // MIDI interface runs, the program's interrupt routine is called, then the query answers.
+  // Time passes after a key test that found no key, and after a tick count, mouse query or
+  // port read that found nothing new when the program asks it again within one round of
+  // questions (see machine_poll.cpp for the whole rule).
   bool KeyPressed();
   uint8_t ReadKey();  // waits, letting time pass, until a key is there
   void Int33(MouseRegs& regs);

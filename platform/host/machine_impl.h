@@ -59,6 +59,7 @@ struct Machine::Impl final : HostEventSink {
   std::array<InterruptHandler, 256> vectors{};
   bool interruptsEnabled = true;
   bool inHandler = false;
+  int interruptBudget = 0;  // interrupts still to be served in this call into the machine
 
   // Script.
   bool scriptLoaded = false;  // a script file drives the run (its end starts the grace time)
@@ -119,7 +120,8 @@ struct Machine::Impl final : HostEventSink {
   void RunDevices();
   void ServeInterrupts();
   void PassIdleTime(bool evenAfterWork);
-  int64_t NextDueUs() const;  // the next script line, interface event or the script's deadline
+  int64_t NextDueUs() const;         // the next script line or interface event
+  int64_t ScriptDeadlineUs() const;  // 60 s after the script's end (INT64_MAX before it)
   void WaitReal(int64_t timeoutUs);
   void MaybePresent();
   bool TextNeedsBlink() const;
@@ -131,7 +133,10 @@ struct Machine::Impl final : HostEventSink {
   void OnKeyBytes(const std::vector<uint8_t>& bytes) override;
   void OnMouseMove(int frameX, int frameY) override;
   void OnMouseButton(int button, bool down) override;
-  void OnCloseRequest() override { quitRequested = true; }
+  void OnCloseRequest() override {
+    quitRequested = true;
+    hostNews = true;
+  }
 };
 
 // Kinds of questions for the idle rule.
@@ -144,6 +149,10 @@ constexpr int kQueryPortBase = 0x100;
 
 // How long a program may run on after its script has ended.
 constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;
+// Interrupts served in one call into the machine, at most.
+constexpr int kMaxInterruptsPerCall = 64;
+// The idle step of the virtual clock when nothing is due.
+constexpr int64_t kVirtualStepUs = 1000;
 
 // Real time of the host, for presentation and the busy test (never program time).
 int64_t HostRealUs();

@@ -1,40 +1,21 @@
 // The wait points: host events and script lines are taken, the MIDI interface runs, the
-// program's interrupt handler is called, time passes and the frame is presented.
+// program's interrupt routine is called, time passes and the frame is presented.
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/host/machine_impl.h"
-#include "platform/host/png_writer.h"
 
 namespace hv::pc {
 namespace {
 
-constexpr int64_t kVirtualStepUs = 1000;  // idle step when nothing is due
 constexpr int64_t kMaxIdleWaitUs = 8000;  // longest real idle wait
 constexpr int64_t kRealMinWaitUs = 1000;  // shortest real idle wait
 constexpr int64_t kBusyUs = 2000;         // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
-constexpr int kStallGuardPoints = 64;       // empty wait points without time passing, at most
-constexpr int kMaxInterruptsPerPoint = 64;  // a line that stays raised cannot hang the machine
-
-[[noreturn]] void ScriptStop(const ScriptLine& line, const std::string& what) {
-  std::fprintf(stderr, "harmovista: script line %d: %s: %s\n", line.lineNumber, what.c_str(),
-               line.source.c_str());
-  std::fflush(stderr);
-  throw HaltRequest{2, false};
-}
-
-std::string OutPath(const std::string& dir, const std::string& name, const char* ext) {
-  std::filesystem::path p = std::filesystem::path(dir.empty() ? "." : dir) / (name + ext);
-  std::error_code ec;
-  std::filesystem::create_directories(p.parent_path(), ec);
-  return p.string();
-}
+constexpr int kStallGuardPoints = 64;  // empty wait points without time passing, at most
 
 }  // namespace
 
@@ -113,78 +94,6 @@ bool Machine::Impl::TakeInput() {
   return news;
 }
 
-bool Machine::Impl::TakeScriptLines() {
-  bool news = false;
-  while (const ScriptLine* due = script.NextDue(Now())) {
-    const ScriptLine line = *due;
-    script.Pop();
-    ExecuteScriptLine(line);
-    news = true;
-  }
-  if (scriptLoaded && !scriptEnded && script.Empty()) {
-    scriptEnded = true;
-    scriptEndUs = Now();
-  }
-  return news;
-}
-
-void Machine::Impl::ExecuteScriptLine(const ScriptLine& line) {
-  switch (line.op) {
-    case ScriptOp::Wait:
-      break;
-    case ScriptOp::Key:
-    case ScriptOp::Type:
-      keys.PushBytes(line.bytes);
-      break;
-    case ScriptOp::Move:
-      mouse.HostMove(line.x, line.y);
-      break;
-    case ScriptOp::Click:
-    case ScriptOp::RClick: {
-      const int button = line.op == ScriptOp::Click ? 0 : 1;
-      mouse.HostMove(line.x, line.y);
-      mouse.HostButton(button, true);
-      mouse.HostButton(button, false);
-      break;
-    }
-    case ScriptOp::Midi:
-      if (mpu) mpu->MidiIn(line.bytes);
-      break;
-    case ScriptOp::Screenshot: {
-      RgbImage image;
-      if (gfx.IsGraphicsMode()) {
-        RenderGraphics(gfx, image);
-      } else {
-        RenderText(text, SystemFonts().text8x16, true, image);
-      }
-      std::string error;
-      if (!WritePng(OutPath(options.outDir, line.name, ".png"), image, error))
-        ScriptStop(line, error);
-      break;
-    }
-    case ScriptOp::Text: {
-      if (gfx.IsGraphicsMode()) ScriptStop(line, "the graphics screen is up, not the text screen");
-      const std::string path = OutPath(options.outDir, line.name, ".txt");
-      const std::string temp = path + ".part";
-      const std::string dump = text.Dump();
-      {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << dump;
-        out.close();
-        if (!out) {
-          std::remove(temp.c_str());
-          ScriptStop(line, "cannot write " + path);
-        }
-      }
-      if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        ScriptStop(line, "cannot write " + path);
-      }
-      break;
-    }
-  }
-}
-
 void Machine::Impl::RunDevices() {
   const int64_t now = Now();
   if (mpu) mpu->Run(now);
@@ -193,13 +102,16 @@ void Machine::Impl::RunDevices() {
 }
 
 void Machine::Impl::ServeInterrupts() {
-  for (int served = 0; served < kMaxInterruptsPerPoint; ++served) {
+  // A line that stays raised (a routine that never clears its cause) cannot hang the machine:
+  // each call into the machine serves at most a fixed number of interrupts.
+  while (interruptBudget > 0) {
     if (!interruptsEnabled || inHandler) return;
     const std::optional<int> irq = pic.Pending();
     if (!irq) return;
     const InterruptHandler handler = vectors[static_cast<uint8_t>(*irq + 8)];
     if (!handler) return;
     pic.Acknowledge(*irq);
+    --interruptBudget;
     // As the CPU does: interrupts off while the handler runs, the flags back after it.
     struct Guard {
       Impl& m;
@@ -220,7 +132,7 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   int64_t next = NextDueUs();
   if (virtualClock) {
     if (next == INT64_MAX || next <= now) next = now + kVirtualStepUs;
-    virtualClock->AdvanceTo(next);
+    virtualClock->AdvanceTo(std::min(next, std::max(now + 1, ScriptDeadlineUs())));
     return;
   }
   // Real time: a program that did real work since its last call is not polling.
@@ -233,8 +145,11 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
 int64_t Machine::Impl::NextDueUs() const {
   int64_t next = script.WaitEndsUs();
   if (mpu) next = std::min(next, mpu->NextEventUs());
-  if (scriptLoaded && scriptEnded) next = std::min<int64_t>(next, scriptEndUs + kScriptGraceUs);
   return next;
+}
+
+int64_t Machine::Impl::ScriptDeadlineUs() const {
+  return scriptLoaded && scriptEnded ? scriptEndUs + kScriptGraceUs : INT64_MAX;
 }
 
 void Machine::Impl::WaitReal(int64_t timeoutUs) {
@@ -338,16 +253,34 @@ void Machine::Impl::OnMouseButton(int button, bool down) {
 
 // --- the wait points -------------------------------------------------------------------------
 //
+// When program time passes. Under a script it passes only here, so that every run of the same
+// script is the same; with the real clock the same rule decides when the host may block.
+//
 // Every query answers from what the machine holds once the host's events and the due script
-// lines are taken; when it found nothing new, time passes after the answer. A key test that
-// finds no key and a tick count that has not moved always let time pass. A mouse query or a
-// port read that finds nothing new lets time pass when the program asks it again within one
-// round of questions (a polling loop), with no input found and no other work in between: so a
-// one-off question, such as the flush of both buttons after drawing, does not. A program that
-// keeps doing other work between empty questions is still moved on after a few of them.
+// lines are taken. When the answer is "nothing new" the query may be idle: after the answer,
+// time moves on to the next thing due (the end of the running script wait or the interface's
+// next clock event), or by one small step when nothing is due.
+//  - A key test that finds no key is idle at once.
+//  - A tick count that has not moved, a mouse query (the presses of one button, or the
+//    position and buttons) and a port read are idle only when the previous question of the
+//    same kind in this round also came back empty: the program is polling. A round ends when
+//    a question finds something, when new input comes, when time passes (the question that
+//    let it pass begins the next round), and when the program does work that is not a
+//    question (a delay, a key read, a port write, a mouse command, a BIOS write). So a one-off
+//    question lets no time pass: the flush of both buttons after a screen is drawn, or the
+//    tick count read as the start of a time-out, do not carry the program to the end of the
+//    script's wait, and a key given one wait later is there for the program's real question.
+//  - A program that keeps working between empty questions is moved on after 64 of them.
+//  - Questions the program's interrupt routine asks are not idle: the routine runs at one
+//    instant (only the stall guard above moves it on).
+// Delays pass exactly their time. Once the script has ended nothing more is due from it:
+// time passes in small steps (or to the interface's events) until the program ends or the
+// 60 s of program time after the end are over.
 
 bool Machine::Impl::WaitPoint() {
   programWorkUs = HostRealUs() - realBusySinceUs;
+  // The budget is the outer call's: the routine's own port reads do not renew it.
+  if (!inHandler) interruptBudget = kMaxInterruptsPerCall;
   CheckStop();
   SyncVideoMode();
   const bool news = TakeInput();
@@ -368,16 +301,20 @@ void Machine::Impl::Idle(bool evenAfterWork) {
 }
 
 void Machine::Impl::Answered(int kind, bool found, bool news) {
-  const bool asksAgain =
-      kind == kQueryKey || kind == kQueryTicks ||
-      std::find(emptyQueries.begin(), emptyQueries.end(), kind) != emptyQueries.end();
   if (found || news) {
     emptyQueries.clear();
     pointsWithoutTime = 0;
-  } else if (asksAgain || ++pointsWithoutTime > kStallGuardPoints) {
+    realBusySinceUs = HostRealUs();
+    return;
+  }
+  const bool atOnce = kind == kQueryKey;
+  const bool polling =
+      std::find(emptyQueries.begin(), emptyQueries.end(), kind) != emptyQueries.end();
+  const bool stalled = ++pointsWithoutTime > kStallGuardPoints;
+  if (stalled || (!inHandler && (atOnce || polling))) {
     Idle();
     emptyQueries.push_back(kind);  // the question that ended the round begins the next one
-  } else {
+  } else if (!polling) {
     emptyQueries.push_back(kind);
   }
   realBusySinceUs = HostRealUs();
@@ -385,144 +322,6 @@ void Machine::Impl::Answered(int kind, bool found, bool news) {
 
 void Machine::Impl::Busy() {
   emptyQueries.clear();
-}
-
-void Machine::Poll(bool idle) {
-  Impl& m = *impl_;
-  const bool news = m.WaitPoint();
-  if (idle && !news) m.Idle(true);
-  m.realBusySinceUs = HostRealUs();
-}
-
-bool Machine::KeyPressed() {
-  Impl& m = *impl_;
-  const bool news = m.WaitPoint();
-  const bool found = m.keys.Waiting();
-  m.Answered(kQueryKey, found, news);
-  return found;
-}
-
-uint8_t Machine::ReadKey() {
-  Impl& m = *impl_;
-  m.Busy();
-  m.WaitPoint();
-  while (!m.keys.Waiting()) {
-    m.Idle(true);
-    m.WaitPoint();
-  }
-  m.realBusySinceUs = HostRealUs();
-  return m.keys.Read();
-}
-
-void Machine::Delay(unsigned milliseconds) {
-  Impl& m = *impl_;
-  m.Busy();
-  m.pointsWithoutTime = 0;
-  m.WaitPoint();
-  const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
-  while (m.Now() < target) {
-    m.CheckStop();
-    const int64_t now = m.Now();
-    int64_t next = std::min(target, m.NextDueUs());
-    if (m.virtualClock) {
-      if (next <= now) next = std::min(target, now + kVirtualStepUs);
-      m.virtualClock->AdvanceTo(next);
-    } else {
-      m.MaybePresent();
-      // Something due now that is still due after the interface ran is not waited for again
-      // at once: the wait is at least a millisecond (or what is left of the delay).
-      int64_t wait = next - now;
-      if (wait <= 0) wait = std::min<int64_t>(kRealMinWaitUs, target - now);
-      m.WaitReal(wait);
-    }
-    m.TakeInput();
-    m.RunDevices();
-  }
-  m.MaybePresent();
-  m.realBusySinceUs = HostRealUs();
-}
-
-void Machine::Int33(MouseRegs& regs) {
-  Impl& m = *impl_;
-  const uint16_t fn = regs.ax;
-  if (fn != 3 && fn != 5) {
-    // Reset, show, hide, move and cursor shape: work, not questions.
-    m.Busy();
-    if (fn == 0) {
-      m.SyncVideoMode();
-      if (IsGraphicsVideoMode(m.bios.VideoMode())) {
-        m.mouse.SetRange(m.gfx.Width(), m.gfx.Height());
-      } else {
-        m.mouse.SetRange(640, 200);
-      }
-    }
-    m.mouse.Int33(regs);
-    return;
-  }
-  const uint16_t button = regs.bx;
-  const bool news = m.WaitPoint();
-  m.mouse.Int33(regs);
-  bool found = false;
-  int kind = kQueryMousePosition;
-  if (fn == 5) {
-    found = regs.bx != 0;
-    kind = button == 0 ? kQueryLeftPresses : kQueryRightPresses;
-  } else {
-    const uint32_t state = (uint32_t{regs.bx} << 28) ^ (uint32_t{regs.cx} << 14) ^ regs.dx;
-    found = !m.haveMouseState || state != m.lastMouseState;
-    m.lastMouseState = state;
-    m.haveMouseState = true;
-  }
-  m.Answered(kind, found, news);
-}
-
-uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
-  Impl& m = *impl_;
-  if (segment == 0x40 && offset >= 0x6C && offset <= 0x6F) {
-    // The tick count read directly is a wait point like TickCount.
-    const uint32_t ticks = TickCount();
-    return static_cast<uint8_t>(ticks >> (8 * (offset - 0x6C)));
-  }
-  m.SyncVideoMode();
-  return m.bios.Peek(segment, offset);
-}
-
-void Machine::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  impl_->Busy();
-  impl_->SyncVideoMode();
-  impl_->bios.Poke(segment, offset, value);
-}
-
-uint32_t Machine::TickCount() {
-  Impl& m = *impl_;
-  const bool news = m.WaitPoint();
-  const uint32_t ticks = m.bios.Ticks();
-  const bool found = !m.haveLastTicks || ticks != m.lastTicks;
-  m.lastTicks = ticks;
-  m.haveLastTicks = true;
-  m.Answered(kQueryTicks, found, news);
-  return ticks;
-}
-
-void Machine::Int10(VideoRegs& regs) {
-  impl_->SyncVideoMode();
-  impl_->bios.Int10(regs);
-}
-
-uint8_t Machine::InPort(uint16_t port) {
-  Impl& m = *impl_;
-  const bool news = m.WaitPoint();
-  const uint8_t value = m.io.In(port);
-  auto last = m.lastPortValues.find(port);
-  const bool found = last == m.lastPortValues.end() || last->second != value;
-  m.lastPortValues[port] = value;
-  m.Answered(kQueryPortBase + port, found, news);
-  return value;
-}
-
-void Machine::OutPort(uint16_t port, uint8_t value) {
-  impl_->Busy();
-  impl_->io.Out(port, value);
 }
 
 }  // namespace hv::pc

@@ -208,6 +208,12 @@ bool ParseScriptLine(std::string_view text, ScriptLine& out, bool& isCommand, st
     }
     return true;
   }
+  if (command == "close") {
+    // The window's close button: the program is asked to quit.
+    if (!argCount(0, "close")) return false;
+    out.op = ScriptOp::Close;
+    return true;
+  }
   if (command == "screenshot" || command == "text") {
     const bool shot = command == "screenshot";
     if (!argCount(1, shot ? "screenshot NAME" : "text NAME")) return false;

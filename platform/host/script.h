@@ -10,7 +10,7 @@
 
 namespace hv::pc {
 
-enum class ScriptOp { Wait, Key, Type, Click, RClick, Move, Midi, Screenshot, Text };
+enum class ScriptOp { Wait, Key, Type, Click, RClick, Move, Midi, Screenshot, Text, Close };
 
 struct ScriptLine {
   ScriptOp op = ScriptOp::Wait;

@@ -1,8 +1,12 @@
 // The headless machine: virtual time at the wait points, script lines, screenshots and text
 // dumps, the mouse range rule, the video mode byte, interrupts and the ways out.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "headless_machine.h"
 #include "platform/pc.h"
@@ -124,6 +128,102 @@ TEST(VirtualTime, ScriptLinesDueDuringADelayAreTakenAtTheirTime) {
   pc::Delay(50);
   EXPECT_EQ(Now(), 200000);
   EXPECT_TRUE(pc::KeyPressed());
+}
+
+// When questions that find nothing let time pass, with nothing due (one 1 ms step each time).
+TEST(VirtualTime, WhichEmptyQuestionsLetTimePass) {
+  struct Case {
+    const char* calls;  // k key test, t tick count, l / r presses of a button, p position,
+                        // s status port read, w work (show the cursor), d a zero delay
+    int64_t passedUs;
+  };
+  const Case cases[] = {
+      {"k", 1000},   {"kk", 2000},     {"t", 0},      {"tt", 0},      {"ttt", 1000}, {"l", 0},
+      {"ll", 1000},  {"lr", 0},        {"lrl", 1000}, {"lrlr", 1000}, {"lwl", 0},    {"ldl", 0},
+      {"p", 0},      {"pp", 0},        {"ppp", 1000}, {"s", 0},       {"ss", 0},     {"sss", 1000},
+      {"klr", 1000}, {"klrklr", 2000}, {"lk", 1000},
+  };
+  for (const Case& c : cases) {
+    HeadlessMachine m;
+    Mouse(0);
+    for (const char* call = c.calls; *call; ++call) {
+      switch (*call) {
+        case 'k':
+          pc::KeyPressed();
+          break;
+        case 't':
+          pc::TickCount();
+          break;
+        case 'l':
+          Mouse(5, 0);
+          break;
+        case 'r':
+          Mouse(5, 1);
+          break;
+        case 'p':
+          Mouse(3);
+          break;
+        case 's':
+          pc::InPort(0x331);
+          break;
+        case 'w':
+          Mouse(1);
+          break;
+        case 'd':
+          pc::Delay(0);
+          break;
+      }
+    }
+    EXPECT_EQ(Now(), c.passedUs) << c.calls;
+  }
+}
+
+// What a screen that opens after a click does: the flush of both buttons and of the keyboard
+// find nothing, and only then does time move on to the key given one wait later.
+TEST(VirtualTime, AKeyGivenOneWaitAfterAScreenOpensIsNotFlushed) {
+  HeadlessMachine m;
+  Mouse(0);
+  m.Feed("click 5 5\nwait 300\nkey ENTER");
+  for (int i = 0; i < 3; ++i) {  // the loop of the screen before: the click is found
+    pc::KeyPressed();
+    if (Mouse(5, 0).bx != 0) break;
+  }
+  EXPECT_EQ(Now(), 0);
+  Mouse(2);  // the new screen: hide, draw, show, flush
+  Mouse(1);
+  Mouse(5, 0);
+  Mouse(5, 1);
+  while (pc::KeyPressed()) pc::ReadKey();
+  EXPECT_EQ(Now(), 300000);       // the empty key test let time pass to the next line...
+  EXPECT_TRUE(pc::KeyPressed());  // ...and the key waits for the program's next question
+  EXPECT_EQ(pc::ReadKey(), 13);
+}
+
+int g_handlerReads = 0;
+int64_t g_firstReadUs = -1, g_lastReadUs = -1;
+void StatusReadingHandler() {
+  for (int i = 0; i < 10; ++i) {
+    pc::InPort(0x331);
+    g_lastReadUs = Now();
+    if (g_firstReadUs < 0) g_firstReadUs = g_lastReadUs;
+    ++g_handlerReads;
+  }
+  pc::CurrentMachine().GetPic().SetLine(5, false);
+  pc::OutPort(0x20, 0x20);
+}
+
+TEST(VirtualTime, TheInterruptRoutineRunsAtOneInstant) {
+  HeadlessMachine m;
+  g_handlerReads = 0;
+  g_firstReadUs = g_lastReadUs = -1;
+  pc::Delay(7);
+  pc::SetIntVec(13, StatusReadingHandler);
+  pc::OutPort(0x21, 0x00);
+  m.Machine().GetPic().SetLine(5, true);
+  Mouse(5, 0);
+  EXPECT_EQ(g_handlerReads, 10);
+  EXPECT_EQ(g_firstReadUs, 7000);
+  EXPECT_EQ(g_lastReadUs, 7000);
 }
 
 // --- input -----------------------------------------------------------------------------------
@@ -415,6 +515,23 @@ TEST(Interrupts, ALineThatStaysRaisedCannotHangTheMachine) {
   EXPECT_LE(g_calls, 64);
 }
 
+void ReadingEoiOnlyHandler() {
+  ++g_calls;
+  pc::InPort(0x331);  // its own wait point does not renew the outer call's budget
+  pc::OutPort(0x20, 0x20);
+}
+
+TEST(Interrupts, ARaisedLineWhoseRoutineReadsPortsCannotHangTheMachineEither) {
+  HeadlessMachine m;
+  g_calls = 0;
+  pc::SetIntVec(13, ReadingEoiOnlyHandler);
+  pc::OutPort(0x21, 0x00);
+  m.Machine().GetPic().SetLine(5, true);
+  pc::KeyPressed();
+  EXPECT_GT(g_calls, 1);
+  EXPECT_LE(g_calls, 64);
+}
+
 uint8_t g_bytes[8];
 int g_byteCount = 0;
 void MpuHandler() {
@@ -522,6 +639,29 @@ TEST(WaysOut, SigintGives130EvenInsideADelay) {
   }
 }
 
+TEST(WaysOut, ALongRealTimeDelayEndsSoonAfterSigterm) {
+  HeadlessOptions h;
+  pc::HostOptions o = HeadlessHostOptions(h);
+  o.virtualTime = false;
+  pc::Machine machine(o);
+  pc::BindMachine(&machine);
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  int code = -1;
+  try {
+    pc::Delay(60000);
+  } catch (const HaltRequest& stop) {
+    code = stop.exitCode;
+  }
+  signaller.join();
+  EXPECT_EQ(code, 143);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  pc::BindMachine(nullptr);
+}
+
 TEST(WaysOut, HaltCarriesItsCodeAndStream) {
   HeadlessMachine m;
   try {
@@ -585,6 +725,32 @@ TEST(ScriptedRun, AProgramThatNeverEndsIsStoppedSixtySecondsAfterTheScript) {
   EXPECT_EQ(machine.GetClock().NowUs(), 62000000);
   EXPECT_TRUE(machine.ScriptTimedOut());
   pc::BindMachine(nullptr);
+}
+
+// After the script has ended the program's own timing still holds: a wait of its own on the
+// tick count (with key tests in between) ends when it should, not at the 60 s deadline.
+TEST(ScriptedRun, AfterTheScriptTheProgramKeepsItsOwnTime) {
+  const std::string dir = MakeTempDir("host-after");
+  pc::Machine machine(ScriptedOptions(dir, "wait 100\nkey a\n"));
+  pc::BindMachine(&machine);
+  EXPECT_EQ(pc::ReadKey(), 'a');
+  const uint32_t start = pc::TickCount();
+  while (pc::TickCount() - start < 36) pc::KeyPressed();  // about two seconds
+  EXPECT_GT(machine.GetClock().NowUs(), 2000000);
+  EXPECT_LT(machine.GetClock().NowUs(), 2200000);
+  pc::Delay(1500);
+  EXPECT_FALSE(machine.ScriptTimedOut());
+  pc::BindMachine(nullptr);
+}
+
+TEST(ScriptedRun, ACloseLineAsksTheProgramToQuit) {
+  HeadlessMachine m;
+  m.Feed("wait 5\nclose");
+  EXPECT_FALSE(pc::QuitRequested());
+  while (!pc::QuitRequested()) pc::KeyPressed();
+  EXPECT_EQ(Now(), 5000);
+  pc::AcknowledgeQuitRequest();
+  EXPECT_FALSE(pc::QuitRequested());
 }
 
 TEST(ScriptedRun, TheGraceTimeEndsExactlyEvenInsideLongDelays) {

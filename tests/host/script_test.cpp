@@ -69,6 +69,8 @@ TEST(Script, PointerMidiAndOutputLines) {
   l = ParseOk("text help/page1");
   EXPECT_EQ(l.op, ScriptOp::Text);
   EXPECT_EQ(l.name, "help/page1");
+  l = ParseOk("close  # as the window's close button");
+  EXPECT_EQ(l.op, ScriptOp::Close);
 }
 
 TEST(Script, BlankAndCommentLinesAreNoCommands) {
@@ -109,6 +111,7 @@ TEST(Script, LinesThatDoNotParse) {
       {"screenshot /etc/x", "relative file name"},
       {"text ../up", "relative file name"},
       {"text a/../../b", "relative file name"},
+      {"close now", "usage: close"},
   };
   for (const auto& c : cases) {
     ScriptLine line;

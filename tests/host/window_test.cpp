@@ -10,7 +10,9 @@
 #include <regex>
 #include <thread>
 
+#include "e2e/e2e_support.h"
 #include "headless_machine.h"
+#include "x_close_button.h"
 
 namespace hv::test {
 namespace {
@@ -39,7 +41,7 @@ class VirtualDisplay {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       if (FileExists(lock) || FileExists(socket)) continue;
       server_ = std::make_unique<ChildProcess>(
-          "/usr/bin/Xvfb",
+          "Xvfb",
           std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1024x768x24", "-wr",
                                    "-nolisten", "tcp"},
           "/");
@@ -92,8 +94,10 @@ uint32_t ExpectedAt(const PngImage& frame, int wx, int wy, int ww, int wh) {
 }
 
 TEST(Window, ShowsTheScreenScaledIntoTheWindow) {
-  if (!OnPath("Xvfb") || !OnPath("xwininfo") || !OnPath("import"))
-    GTEST_SKIP() << "Xvfb, xwininfo or ImageMagick import is not installed";
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+  ASSERT_TRUE(OnPath("xwininfo") && OnPath("import"))
+      << "the window test needs xwininfo (x11-utils) and import (imagemagick): "
+         "scripts/install-deps.sh installs them";
   VirtualDisplay x;
   ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
 
@@ -154,6 +158,39 @@ TEST(Window, ShowsTheScreenScaledIntoTheWindow) {
   const int total = window.width * window.height;
   EXPECT_GT(same, total * 95 / 100) << same << " of " << total << " pixels as on the screenshot";
   EXPECT_LT(white, total / 2) << "the window shows the (white) root";
+}
+
+}  // namespace
+}  // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+// The window manager's close button asks the program to quit; with no progress to lose it
+// ends at once, with the exit banner and code 0.
+TEST(Window, TheCloseButtonQuits) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+  VirtualDisplay x;
+  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const std::string dir = PreparedDir("window_close");
+  // Past the title to the main screen, then work enough to be still there when the button is
+  // pressed.
+  Script script(kVgaScreen);
+  script.Start().Shot("main");
+  for (int i = 0; i < 4000; ++i) script.Line("wait 5").Line("screenshot keep");
+  WriteFileText(dir + "/script.txt", script.Text());
+  ChildProcess run(HV_BINARY,
+                   {"--midi-out=none", "--midi-in=none", "--scale=1", "--script=script.txt"}, dir,
+                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(run.Started());
+  for (int i = 0; i < 600 && !FileExists(dir + "/keep.png") && !run.Exited(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_FALSE(run.Exited()) << run.Wait(1000).err;
+  ASSERT_TRUE(PressCloseButton(x.Name())) << "no window named Harmovista";
+  RunResult r = run.Wait(30000);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Thank you for practising with Harmovista."), std::string::npos) << r.out;
+  RemoveWhenPassed(dir);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
       }
     }
-    execv(program.c_str(), cargv.data());
+    execvp(program.c_str(), cargv.data());
     _exit(127);
   }
   close(out[1]);

@@ -1,0 +1,110 @@
+// The ways out of the real binary that the host forces or passes on (the window's close
+// button, the end of a script's grace time, SIGTERM, SIGINT): each ends with its exit code and
+// leaves no note sounding at the interface's MIDI OUT.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+
+namespace hv::test {
+namespace {
+
+// The notes a MIDI log leaves sounding (channel x 128 + key), and how many note-ons it has.
+struct Sounding {
+  std::set<int> notes;
+  int noteOns = 0;
+};
+
+Sounding NotesLeftSounding(const std::string& log) {
+  Sounding s;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long long ms = 0;
+    words >> ms;
+    std::vector<int> bytes;
+    for (std::string hex; words >> hex;) bytes.push_back(std::stoi(hex, nullptr, 16));
+    if (bytes.size() != 3) continue;
+    const int kind = bytes[0] & 0xF0;
+    const int note = (bytes[0] & 0x0F) * 128 + bytes[1];
+    if (kind == 0x90 && bytes[2] > 0) {
+      s.notes.insert(note);
+      ++s.noteOns;
+    } else if (kind == 0x80 || kind == 0x90) {
+      s.notes.erase(note);
+    }
+  }
+  return s;
+}
+
+// The main screen with a key held on a MIDI keyboard (the interface passes it through).
+Script HeldNote() {
+  Script s(kVgaScreen);
+  s.Start().Line("midi 90 40 50").Settle(2);
+  return s;
+}
+
+TEST(WaysOut, TheCloseButtonWithoutProgressEndsTheRunSilently) {
+  const std::string dir = PreparedDir("close");
+  Script s = HeldNote();
+  s.Line("close").Settle(40);
+  RunResult r = RunHarmovista({"--midi-log=" + dir + "/midi.log"}, s.Text(), dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Thank you for practising with Harmovista."), std::string::npos) << r.out;
+  const Sounding left = NotesLeftSounding(ReadFileText(dir + "/midi.log"));
+  EXPECT_GT(left.noteOns, 0);
+  EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left sounding";
+  RemoveWhenPassed(dir);
+}
+
+TEST(WaysOut, TheEndOfTheGraceTimeLeavesNoNoteSounding) {
+  const std::string dir = PreparedDir("grace");
+  RunResult r = RunHarmovista({"--midi-log=" + dir + "/midi.log"}, HeldNote().Text(), dir);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  const std::string log = ReadFileText(dir + "/midi.log");
+  const Sounding left = NotesLeftSounding(log);
+  EXPECT_GT(left.noteOns, 0);
+  EXPECT_TRUE(left.notes.empty()) << log;
+  // The note ends at the deadline, 60 s after the script's last line.
+  EXPECT_NE(log.find("62100 90 40 00\n"), std::string::npos) << log;
+  RemoveWhenPassed(dir);
+}
+
+TEST(WaysOut, SignalsEndAScriptedRunCleanly) {
+  const struct {
+    int signal;
+    int exitCode;
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    const std::string dir = PreparedDir("signal");
+    Script s = HeldNote();
+    s.Line("screenshot held");
+    // Work enough to be still running when the signal comes.
+    for (int i = 0; i < 20000; ++i) s.Line("wait 1").Line("screenshot keep");
+    WriteFileText(dir + "/script.txt", s.Text());
+    ChildProcess run(HV_BINARY,
+                     {"--headless", "--script=" + dir + "/script.txt", "--out-dir=" + dir,
+                      "--midi-log=" + dir + "/midi.log"},
+                     dir);
+    ASSERT_TRUE(run.Started());
+    for (int i = 0; i < 1200 && !FileExists(dir + "/keep.png") && !run.Exited(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_FALSE(run.Exited()) << "the run ended before the signal";
+    run.Signal(c.signal);
+    RunResult r = run.Wait(20000);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    const Sounding left = NotesLeftSounding(ReadFileText(dir + "/midi.log"));
+    EXPECT_GT(left.noteOns, 0);
+    EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left sounding";
+    RemoveWhenPassed(dir);
+  }
+}
+
+}  // namespace
+}  // namespace hv::test
