@@ -153,6 +153,8 @@ constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;
 constexpr int kMaxInterruptsPerCall = 64;
 // The idle step of the virtual clock when nothing is due.
 constexpr int64_t kVirtualStepUs = 1000;
+// The longest idle step of the virtual clock towards the next thing due.
+constexpr int64_t kMaxVirtualIdleStepUs = 10000;
 
 // Real time of the host, for presentation and the busy test (never program time).
 int64_t HostRealUs();

@@ -132,6 +132,7 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   int64_t next = NextDueUs();
   if (virtualClock) {
     if (next == INT64_MAX || next <= now) next = now + kVirtualStepUs;
+    next = std::min(next, now + kMaxVirtualIdleStepUs);
     virtualClock->AdvanceTo(std::min(next, std::max(now + 1, ScriptDeadlineUs())));
     return;
   }
@@ -259,7 +260,10 @@ void Machine::Impl::OnMouseButton(int button, bool down) {
 // Every query answers from what the machine holds once the host's events and the due script
 // lines are taken. When the answer is "nothing new" the query may be idle: after the answer,
 // time moves on to the next thing due (the end of the running script wait or the interface's
-// next clock event), or by one small step when nothing is due.
+// next clock event), or by one small step when nothing is due; never by more than 10 ms at a
+// time. So the few empty questions a program asks on its way into its waiting loop (a flush of
+// the buttons, a drain of the keyboard) cost it milliseconds, as on the real machine, and
+// never carry it to the next script line, whose key or click then finds the program waiting.
 //  - A key test that finds no key is idle at once.
 //  - A tick count that has not moved, a mouse query (the presses of one button, or the
 //    position and buttons) and a port read are idle only when the previous question of the

@@ -104,13 +104,13 @@ TEST(VirtualTime, AFlushOfTheButtonsLetsNoTimePass) {
   EXPECT_TRUE(pc::KeyPressed());
 }
 
-TEST(VirtualTime, AnIdleWaitJumpsToTheNextScriptLine) {
+TEST(VirtualTime, AnIdleWaitReachesTheNextScriptLineInShortSteps) {
   HeadlessMachine m;
   m.Feed("wait 5000\nkey x");
   int polls = 0;
   while (!pc::KeyPressed()) ++polls;
   EXPECT_EQ(Now(), 5000 * 1000);
-  EXPECT_LE(polls, 2);
+  EXPECT_EQ(polls, 500);  // 10 ms a step, the last one landing on the line's time
   EXPECT_EQ(pc::ReadKey(), 'x');
 }
 
@@ -194,9 +194,28 @@ TEST(VirtualTime, AKeyGivenOneWaitAfterAScreenOpensIsNotFlushed) {
   Mouse(5, 0);
   Mouse(5, 1);
   while (pc::KeyPressed()) pc::ReadKey();
-  EXPECT_EQ(Now(), 300000);       // the empty key test let time pass to the next line...
-  EXPECT_TRUE(pc::KeyPressed());  // ...and the key waits for the program's next question
+  EXPECT_EQ(Now(), 10000);  // the drain's empty key test let one short step pass...
+  int polls = 0;
+  while (!pc::KeyPressed()) ++polls;  // ...and the key waits for the program's real question
+  EXPECT_EQ(Now(), 300000);
   EXPECT_EQ(pc::ReadKey(), 13);
+}
+
+// A screen that flushes the buttons twice and drains the keyboard on its way into its waiting
+// loop (a help screen's close) still gets the key given one wait later.
+TEST(VirtualTime, TwoFlushesAndADrainLeaveTheNextKeyForTheWait) {
+  HeadlessMachine m;
+  Mouse(0);
+  m.Feed("wait 1000\nkey x\nwait 1000\nkey y");
+  for (int flush = 0; flush < 2; ++flush) {
+    Mouse(5, 0);
+    Mouse(5, 1);
+  }
+  while (pc::KeyPressed()) pc::ReadKey();
+  while (!pc::KeyPressed()) {
+  }
+  EXPECT_EQ(Now(), 1000 * 1000);
+  EXPECT_EQ(pc::ReadKey(), 'x');
 }
 
 int g_handlerReads = 0;

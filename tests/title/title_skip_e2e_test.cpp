@@ -86,11 +86,12 @@ TEST_P(TitleSkipE2e, StopsTheMusicClearsAndIsConsumed) {
     }
   }
 
-  // The title was cut short in its first stages: only the border is on the screen until
-  // 500 ms after the music stopped; then the main screen stands as it does without the title.
+  // The title was cut short: from the skip on nothing more is drawn until, 500 ms after the
+  // music stopped, the main screen stands as it does without the title.
   PngImage main;
   ASSERT_TRUE(test::LoadPng(dir + "/main.png", main));
   int titleShots = 0, mainShots = 0;
+  PngImage firstTitle;
   for (int64_t ms = 200; ms <= 1500; ms += 50) {
     PngImage shot;
     ASSERT_TRUE(test::LoadPng(dir + "/at" + std::to_string(ms) + ".png", shot));
@@ -100,12 +101,14 @@ TEST_P(TitleSkipE2e, StopsTheMusicClearsAndIsConsumed) {
       continue;
     }
     if (ms < stopMs) continue;  // the start-up
-    ++titleShots;
     EXPECT_LE(ms, lastResetMs + 550) << "the title stayed too long";
-    // The border (and at most the dotted background) in the frame colour, nothing more.
-    EXPECT_GT(test::CountRgb(shot, 0, 0, kScreen.width - 1, 2, test::SlotRgb(1)), kScreen.width);
-    EXPECT_EQ(test::CountNotBlack(shot, 0, 0, kScreen.width - 1, kScreen.height - 1),
-              test::CountRgb(shot, 0, 0, kScreen.width - 1, kScreen.height - 1, test::SlotRgb(1)));
+    if (titleShots++ == 0) {
+      firstTitle = shot;
+      // The border in the frame colour stands.
+      EXPECT_GT(test::CountRgb(shot, 0, 0, kScreen.width - 1, 2, test::SlotRgb(1)), kScreen.width);
+    } else {
+      EXPECT_EQ(test::DifferingPixels(shot, firstTitle), 0) << "drawn on after the skip at " << ms;
+    }
   }
   EXPECT_GT(titleShots, 0);
   EXPECT_GT(mainShots, 0);
