@@ -78,6 +78,10 @@ RecordPointer ActivityRecordPointer(uint8_t block, int number) {
 
 void MpuDetect(bool& responding) {
   responding = false;
+  // With the interrupt routine installed (the exit sequence) the line is masked meanwhile, as
+  // a command write does, so that the routine cannot swallow the reset's acknowledge.
+  const bool masked = handlerInstalled;
+  if (masked) DisableIrqLine(installedIrq);
   // Each wait looks at the status port before it looks at the clock: a tick-count read is a
   // point where time may move on, and a byte already waiting must not be missed for it.
   for (int attempt = 1; attempt <= 2 && !responding; ++attempt) {
@@ -103,6 +107,7 @@ void MpuDetect(bool& responding) {
       if (TicksSince(resetStart) > 4) break;
     }
   }
+  if (masked) EnableIrqLine(installedIrq);
 }
 
 void MpuInstallHandler(uint8_t irq) {

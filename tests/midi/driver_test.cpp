@@ -440,9 +440,11 @@ TEST(MpuExitSequence, NothingPlayingMeansJustTheReset) {
   ASSERT_TRUE(MpuStartUpSequence());
   rig.mpu.ClearLog();
   MpuExitSequence();
-  // The routine may take the reset's acknowledge; one or two resets are made.
-  for (uint8_t c : rig.mpu.Commands()) EXPECT_EQ(c, 0xFF);
-  EXPECT_GE(rig.mpu.resets, 1);
+  // The line is masked while the interface is reset, so the routine cannot take the
+  // acknowledge: the first reset is answered and the interface still counts as responding.
+  EXPECT_EQ(rig.mpu.Commands(), Bytes{0xFF});
+  EXPECT_EQ(rig.mpu.resets, 1);
+  EXPECT_TRUE(mpuResponding);
   EXPECT_NE(pc::GetIntVec(10), &MpuInterruptHandler);
 }
 
