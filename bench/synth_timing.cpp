@@ -127,7 +127,9 @@ bool Spacing() {
   for (int i = 0; i < kHits; ++i) {
     const int64_t expected = (first + i * kHitSpacingUs) * kRate / 1000000;
     const int64_t onset = OnsetAfter(left, expected - kRate / 100);
-    if (onset < 0 || onset > expected + kRate / 10) break;
+    // A hit that landed late still counts as found (its spacing then shows the error), up to
+    // most of the way to the next one.
+    if (onset < 0 || onset > expected + kRate / 5) break;
     ++found;
     if (previous >= 0) {
       const double spacingMs = (onset - previous) * 1000.0 / kRate;
