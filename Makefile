@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 10
 
-.PHONY: all deps build run test test-release test-asan bench format clean
+.PHONY: all deps build run test test-release test-asan test-fuzz bench format clean
 
 all: build
 
@@ -19,7 +21,7 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/harmovista $(ARGS)
 
-test: deps test-release test-asan
+test: deps test-release test-asan test-fuzz
 
 test-release: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,6 +33,15 @@ $(ASAN_BUILD)/CMakeCache.txt:
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The readers of the setup and student files under libFuzzer (clang), a bounded time each.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHV_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHV_FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+test-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_student_file
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j 2 -R '^fuzz_'
 
 # Every benchmark runs and prints PASS or FAIL against its target; the target fails if any did.
 bench: deps $(BUILD)/CMakeCache.txt
@@ -49,4 +60,4 @@ format:
 	  -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
