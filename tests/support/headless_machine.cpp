@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -199,12 +200,45 @@ RunResult RunHarmovista(const std::vector<std::string>& args, const std::string&
 
 // --- files -----------------------------------------------------------------------------------
 
+namespace {
+
+// The folders MakeTempDir made; removed when the test program ends with every test passed
+// (kept for a look after a failure, or always with HV_KEEP_TEST_FILES set).
+class TempDirs : public ::testing::Environment {
+ public:
+  static TempDirs& Instance() {
+    static TempDirs* dirs = [] {
+      auto* d = new TempDirs;
+      ::testing::AddGlobalTestEnvironment(d);  // owned by the test framework from here on
+      return d;
+    }();
+    return *dirs;
+  }
+  void Add(const std::string& dir) { dirs_.push_back(dir); }
+  void TearDown() override {
+    if (::testing::UnitTest::GetInstance()->Failed() || std::getenv("HV_KEEP_TEST_FILES")) return;
+    for (const std::string& dir : dirs_) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  }
+
+ private:
+  std::vector<std::string> dirs_;
+};
+
+// Registered before the tests run, so that its TearDown comes after the last one.
+[[maybe_unused]] TempDirs& registered = TempDirs::Instance();
+
+}  // namespace
+
 std::string MakeTempDir(const std::string& prefix) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / ("hv-" + prefix + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) return {};
+  TempDirs::Instance().Add(buffer.data());
   return std::string(buffer.data());
 }
 

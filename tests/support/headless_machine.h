@@ -82,7 +82,8 @@ class ChildProcess {
   RunResult result_;
 };
 
-// A fresh empty directory under the system's temporary folder.
+// A fresh empty directory under the system's temporary folder; removed when the test program
+// ends with every test passed (kept after a failure, or with HV_KEEP_TEST_FILES set).
 std::string MakeTempDir(const std::string& prefix);
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
