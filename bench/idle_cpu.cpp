@@ -86,21 +86,9 @@ double BinaryWaiting(double seconds, const std::string& display) {
   }
   // Start-up (the title and its music) is not idle: measure from four seconds in.
   std::this_thread::sleep_for(std::chrono::seconds(4));
-  char statPath[64];
-  std::snprintf(statPath, sizeof statPath, "/proc/%d/stat", pid);
-  auto ticks = [&]() {
-    std::FILE* f = std::fopen(statPath, "r");
-    if (!f) return -1L;
-    long utime = 0, stime = 0;
-    // Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks.
-    int n = std::fscanf(f, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime,
-                        &stime);
-    std::fclose(f);
-    return n == 2 ? utime + stime : -1L;
-  };
-  const long t0 = ticks();
+  const double t0 = hv::bench::ProcessCpuSeconds(pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const long t1 = ticks();
+  const double t1 = hv::bench::ProcessCpuSeconds(pid);
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -110,7 +98,7 @@ double BinaryWaiting(double seconds, const std::string& display) {
     std::printf("the program ended before it could be measured\n");
     return 1.0;
   }
-  const double share = (t1 - t0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+  const double share = (t1 - t0) / seconds;
   std::printf("harmovista waiting for input (%s): %.2f%% of a core over %.0f s\n",
               display.empty() ? "headless" : "in a window", share * 100, seconds);
   return share;

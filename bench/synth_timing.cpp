@@ -27,11 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/clock.h"
 #include "platform/midi/outputs.h"
-#include "setup/data_files.h"
-#include "setup/setup_defaults.h"
-#include "setup/setup_record.h"
 
 using namespace hv::pc;
 
@@ -145,14 +143,7 @@ bool Spacing() {
 
 bool TitleMusicCpu() {
   const std::string dir = TempDir("title");
-  hv::SetupRecord record;
-  hv::SetDefaultInstruments(record);
-  hv::SetDefaultInstrumentNames(record);
-  record.Instrument(1).channel = 0;  // set up: no first-run screen
-  const std::vector<uint8_t> bytes = hv::EncodeSetupFile(record);
-  std::ofstream(dir + "/Harmvst.Dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  hv::bench::WriteSetupFile(dir);  // set up: no first-run screens
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -168,19 +159,9 @@ bool TitleMusicCpu() {
   }
   const double seconds = 6.0;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-  auto ticks = [&]() {
-    std::FILE* f = std::fopen(stat.c_str(), "r");
-    if (!f) return -1L;
-    long utime = 0, stime = 0;
-    const int n = std::fscanf(f, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld",
-                              &utime, &stime);
-    std::fclose(f);
-    return n == 2 ? utime + stime : -1L;
-  };
-  const long t0 = ticks();
+  const double t0 = hv::bench::ProcessCpuSeconds(pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const long t1 = ticks();
+  const double t1 = hv::bench::ProcessCpuSeconds(pid);
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -190,7 +171,7 @@ bool TitleMusicCpu() {
     std::printf("title music: the program ended before it could be measured\n");
     return false;
   }
-  const double share = (t1 - t0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+  const double share = (t1 - t0) / seconds;
   std::printf("title music: %.1f%% of a core over %.0f s, %ju bytes of audio (target < 10%%)\n",
               share * 100, seconds, static_cast<uintmax_t>(wavSize));
   return share < 0.10 && wavSize > 44;
@@ -201,7 +182,6 @@ bool TitleMusicCpu() {
 int main() {
   const bool spacing = Spacing();
   const bool cpu = TitleMusicCpu();
-  const bool ok = spacing && cpu;
-  std::printf("%s: synthesizer timing\n", ok ? "PASS" : "FAIL");
-  return ok ? 0 : 1;
+  return hv::bench::Verdict(spacing && cpu,
+                            "synthesizer note spacing and CPU while the title plays");
 }
