@@ -8,6 +8,7 @@
 
 #include "activities/activity_table.h"
 #include "activities/frame.h"
+#include "activity_rig.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
 #include "notation/score.h"
@@ -31,17 +32,7 @@ struct FrameRig {
     options.display = display;
     options.midiLog = midiLog;
     machine = std::make_unique<test::HeadlessMachine>(options);
-    SetDefaults();
-    setup.Instrument(1).channel = 0;
-    writeIndex = 1;
-    midiEventBuffer = MidiEventBuffer{};
-    playing = false;
-    playEnded = false;
-    mpuResponding = false;
-    OpenGraphics();
-    BuildHighlightTable();
-    ClearTallies();
-    ClearScoreBuffer();
+    test::ResetToStartUpState();
     if (mpu) MpuStartUpSequence();
     currentActivity = activity;
     timesHeard = 1;

@@ -9,32 +9,13 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "midi_log.h"
 #include "platform/graphics/rgb.h"
 #include "screen/main_screen.h"
 #include "setup/data_files.h"
+#include "tally_checks.h"
 
 namespace hv::test {
-
-// One line of the MIDI log: program time in ms and the message bytes.
-struct MidiLine {
-  long ms = 0;
-  std::vector<int> bytes;
-};
-
-inline std::vector<MidiLine> ReadMidiLog(const std::string& path) {
-  std::vector<MidiLine> lines;
-  std::istringstream in(ReadFileText(path));
-  std::string text;
-  while (std::getline(in, text)) {
-    std::istringstream fields(text);
-    MidiLine line;
-    fields >> line.ms;
-    std::string hex;
-    while (fields >> hex) line.bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (!line.bytes.empty()) lines.push_back(line);
-  }
-  return lines;
-}
 
 // A note-on (velocity > 0) or a note end (note-on with velocity 0, or note-off).
 struct NoteEvent {

@@ -41,9 +41,7 @@ TEST(FrameE2e, AfterHelpTheQuestionStandsAgainAndTheAllowanceIsKept) {
   EXPECT_LT(test::DifferingPixels(question, afterScreen), 60);
   // One Replay is still allowed after Help, the second is ignored.
   EXPECT_EQ(ChordHearings(run.notes), 2);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 1);
   test::RemoveWhenPassed(run.dir);
 }
 
@@ -72,9 +70,7 @@ TEST(FrameE2e, TheClosedMenusBuzzAndStayClosed) {
   ASSERT_EQ(root.size(), 1u);
   EXPECT_EQ(test::StrikeTimes(run.notes, 96).size(), 16u);
   EXPECT_EQ(test::StrikeTimes(run.notes, 97).size(), 16u);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 1);
   test::RemoveWhenPassed(run.dir);
 }
 
@@ -120,9 +116,7 @@ TEST(FrameE2e, TheKeyboardAloneWithoutAMouse) {
       RunTriadsScript("triads_no_mouse", script, test::SetUpInstruments(), {"--no-mouse"});
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(ChordHearings(run.notes), 2);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 0);
 
   test::PngImage question, pointer, after;
   ASSERT_TRUE(test::LoadPng(run.dir + "/question.png", question));

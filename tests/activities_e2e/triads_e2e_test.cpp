@@ -41,9 +41,7 @@ TEST(TriadsE2e, TheQuestionIsEMinorHeldTwoBeatsAndBoxTwoIsRight) {
   EXPECT_EQ(ChordHearings(run.notes), 1);
   EXPECT_EQ(test::NotesLeftSounding(run.notes), 0);
 
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 1);
 
   test::PngImage main, question, after;
   ASSERT_TRUE(test::LoadPng(run.dir + "/main.png", main));
@@ -82,9 +80,7 @@ TEST(TriadsE2e, AWrongBoxPointsAtMinorAndTheChordIsHeardAgain) {
   }
   EXPECT_EQ(hearings[1] - lastSignalEnd, 1000 + 1500);
 
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 0);
 
   test::PngImage question, pointer;
   ASSERT_TRUE(test::LoadPng(run.dir + "/question.png", question));
@@ -123,9 +119,7 @@ TEST(TriadsE2e, ABortBeforeAnsweringWithdrawsTheTry) {
   const TriadsRun run = RunTriadsScript("triads_abort", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 0);
   EXPECT_EQ(ChordHearings(run.notes), 3);
   EXPECT_EQ(test::NotesLeftSounding(run.notes), 0);
 
@@ -189,13 +183,8 @@ TEST(TriadsE2e, TheOkayIconAndKeyDoNotAnswer) {
   const TriadsRun run = RunTriadsScript("triads_okay", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
-  test::PngImage question, okay;
-  ASSERT_TRUE(test::LoadPng(run.dir + "/question.png", question));
-  ASSERT_TRUE(test::LoadPng(run.dir + "/okay.png", okay));
-  EXPECT_EQ(test::DifferingPixels(question, okay), 0);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectSamePicture(run.dir + "/question.png", run.dir + "/okay.png");
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 1);
   EXPECT_EQ(ChordHearings(run.notes), 1);
   test::RemoveWhenPassed(run.dir);
 }
@@ -208,9 +197,7 @@ TEST(TriadsE2e, AClickInABoxAnswers) {
   test::QuitByClick(script);
   const TriadsRun run = RunTriadsScript("triads_click", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 1);
   test::RemoveWhenPassed(run.dir);
 }
 
@@ -227,13 +214,8 @@ TEST(TriadsE2e, ABortAtTheFirstPollPlaysNothing) {
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(ChordHearings(run.notes), 0);
   EXPECT_TRUE(test::StrikeTimes(run.notes, kRoot).empty());
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", 7);
-  EXPECT_EQ(tally.tries, 0);
-  EXPECT_EQ(tally.correct, 0);
-  test::PngImage main, after;
-  ASSERT_TRUE(test::LoadPng(run.dir + "/main.png", main));
-  ASSERT_TRUE(test::LoadPng(run.dir + "/after.png", after));
-  EXPECT_EQ(test::DifferingPixels(main, after), 0);
+  test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 0, 0);
+  test::ExpectSamePicture(run.dir + "/main.png", run.dir + "/after.png");
   test::RemoveWhenPassed(run.dir);
 }
 

@@ -9,6 +9,7 @@
 
 #include "activities/activity_table.h"
 #include "activities/box_presentation.h"
+#include "device_points.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
 #include "notation/score.h"
@@ -44,20 +45,8 @@ class PresentationTest : public ::testing::Test {
     machine_.reset();
   }
 
-  static int X(double vx) {
-    for (int d = 0;; ++d) {
-      if (ToVirtX(d) >= vx) return d;
-    }
-  }
-  static int Y(double vy) {
-    for (int d = 0;; ++d) {
-      if (ToVirtY(d) >= vy) return d;
-    }
-  }
   void Feed(const std::string& line) { machine_->Feed(line); }
-  void Click(double vx, double vy) {
-    Feed("click " + std::to_string(X(vx)) + " " + std::to_string(Y(vy)));
-  }
+  void Click(double vx, double vy) { Feed(test::PointerLine("click", vx, vy)); }
   // The frame of box n is on the screen.
   static bool BoxDrawn(int n) {
     return pc::Gfx().GetPixel(ToDevX(572), ToDevY(AnswerBoxTop(n))) == (DrawColor[1] & maxColor);

@@ -11,37 +11,19 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "midi_log.h"
 #include "progress/student.h"
 #include "setup/data_files.h"
+#include "tally_checks.h"
 
 namespace hv::test {
 
 // The student file the scripts start with and save to.
 constexpr const char* kStudentFile = "Maria.Dat";
 
-struct LogLine {
-  long ms = 0;
-  std::vector<int> bytes;
-};
-
-inline std::vector<LogLine> ReadMidiLog(const std::string& path) {
-  std::vector<LogLine> lines;
-  std::istringstream in(ReadFileText(path));
-  std::string text;
-  while (std::getline(in, text)) {
-    std::istringstream fields(text);
-    LogLine line;
-    fields >> line.ms;
-    std::string hex;
-    while (fields >> hex) line.bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (!line.bytes.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
 // What the activity sent: the messages after the title music's last stop (FC) and the
 // controller resets that follow it.
-inline std::vector<LogLine> ActivityMessages(const std::vector<LogLine>& log) {
+inline std::vector<MidiLine> ActivityMessages(const std::vector<MidiLine>& log) {
   size_t from = 0;
   for (size_t i = 0; i < log.size(); ++i) {
     if (log[i].bytes.size() == 1 && log[i].bytes[0] == 0xFC) from = i + 1;
@@ -50,7 +32,12 @@ inline std::vector<LogLine> ActivityMessages(const std::vector<LogLine>& log) {
          (log[from].bytes[0] & 0xF0) != 0xC0) {
     ++from;
   }
-  return std::vector<LogLine>(log.begin() + static_cast<long>(from), log.end());
+  return std::vector<MidiLine>(log.begin() + static_cast<long>(from), log.end());
+}
+
+// What the activity sent in the run in `dir` (its MIDI log "midi.log").
+inline std::vector<MidiLine> ActivityMessagesIn(const std::string& dir) {
+  return ActivityMessages(ReadMidiLog(dir + "/midi.log"));
 }
 
 // A struck note (note on with a velocity) and when it ended (its note on with velocity 0).
@@ -61,9 +48,9 @@ struct Note {
   int note = 0;
 };
 
-inline std::vector<Note> Notes(const std::vector<LogLine>& lines) {
+inline std::vector<Note> Notes(const std::vector<MidiLine>& lines) {
   std::vector<Note> notes;
-  for (const LogLine& line : lines) {
+  for (const MidiLine& line : lines) {
     if (line.bytes.size() != 3 || (line.bytes[0] & 0xF0) != 0x90) continue;
     const int channel = line.bytes[0] & 0x0F;
     if (line.bytes[2] > 0) {
@@ -93,9 +80,9 @@ inline std::vector<int> Pitches(const std::vector<Note>& notes, size_t from, siz
 }
 
 // Program changes (status Cx) in order, as (channel, program).
-inline std::vector<std::pair<int, int>> ProgramChanges(const std::vector<LogLine>& lines) {
+inline std::vector<std::pair<int, int>> ProgramChanges(const std::vector<MidiLine>& lines) {
   std::vector<std::pair<int, int>> out;
-  for (const LogLine& line : lines) {
+  for (const MidiLine& line : lines) {
     if (line.bytes.size() == 2 && (line.bytes[0] & 0xF0) == 0xC0) {
       out.emplace_back(line.bytes[0] & 0x0F, line.bytes[1]);
     }

@@ -54,8 +54,7 @@ TEST(MelodicShapesE2e, ReplayWithinTheAllowanceThenTheRightBox) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<test::LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<test::MidiLine> messages = test::ActivityMessagesIn(dir);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages[0].bytes[0], 0xC0);  // the voice of the example first
   const std::vector<Note> notes = test::Notes(messages);
@@ -73,9 +72,7 @@ TEST(MelodicShapesE2e, ReplayWithinTheAllowanceThenTheRightBox) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, 800));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  const ActivityTally tally = test::SavedTally(dir, kShapes);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 1);
 
   // The boxes are cleared and presented again: the same picture after the Replay.
   test::PngImage question, replayed;
@@ -99,8 +96,7 @@ TEST(MelodicShapesE2e, EarlyWrongChoiceShowsTheFourthBoxWithThePointer) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<Note> notes =
-      test::Notes(test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log")));
+  const std::vector<Note> notes = test::Notes(test::ActivityMessagesIn(dir));
   // Shape 1, the buzz, shape 2, the wrong signal, and shape 4 heard a second time.
   ASSERT_EQ(notes.size(), 100u + 8u + 100u + 2u + 100u);
   ExpectShape(notes, 0, 1);
@@ -112,9 +108,7 @@ TEST(MelodicShapesE2e, EarlyWrongChoiceShowsTheFourthBoxWithThePointer) {
   EXPECT_GE(notes[210].on - notes[208].on, 1800 + 1000 + 1500);
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  const ActivityTally tally = test::SavedTally(dir, kShapes);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 0);
 
   // Box 1 inverted, box 2 as presented, no box 3, box 4 drawn for the pointer beside it.
   test::PngImage wrong;
@@ -138,16 +132,13 @@ TEST(MelodicShapesE2e, AChoiceDuringTheReplayLeavesOnlyTheBoxesPresentedAgain) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<Note> notes =
-      test::Notes(test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log")));
+  const std::vector<Note> notes = test::Notes(test::ActivityMessagesIn(dir));
   ASSERT_EQ(notes.size(), 400u + 100u + 2u + 100u);
   ExpectShape(notes, 400, 1);
   EXPECT_TRUE(test::IsWrongSignal(notes, 500));
   ExpectShape(notes, 502, 4);
   EXPECT_EQ(test::Sounding(notes), 0);
-  const ActivityTally tally = test::SavedTally(dir, kShapes);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 0);
 
   test::PngImage wrong;
   ASSERT_TRUE(test::LoadPng(dir + "/wrong.png", wrong));
@@ -187,8 +178,7 @@ TEST(MelodicShapesE2e, HelpDuringThePresentationAndAfterItDrawsTheShapeAgain) {
   EXPECT_NE(test::ReadFileText(dir + "/during.txt").find("Menu Help"), std::string::npos);
   EXPECT_NE(test::ReadFileText(dir + "/after.txt").find("Menu Help"), std::string::npos);
   // The four shapes heard once each, the second after the help screen, then the right answer.
-  const std::vector<Note> notes =
-      test::Notes(test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log")));
+  const std::vector<Note> notes = test::Notes(test::ActivityMessagesIn(dir));
   ASSERT_EQ(notes.size(), 400u + 6u);
   for (int s = 1; s <= 4; ++s) ExpectShape(notes, static_cast<size_t>(100 * (s - 1)), s);
   EXPECT_GT(notes[100].on - notes[99].on, 4000);
@@ -200,9 +190,7 @@ TEST(MelodicShapesE2e, HelpDuringThePresentationAndAfterItDrawsTheShapeAgain) {
   ASSERT_TRUE(test::LoadPng(std::string(HV_TEST_DATA) + "/e2e/shapes_question_Vga.png", reference));
   ExpectSameStaffArea(presented, reference);
   ExpectSameStaffArea(helped, reference);
-  const ActivityTally tally = test::SavedTally(dir, kShapes);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 1);
   test::RemoveWhenPassed(dir);
 }
 

@@ -10,7 +10,7 @@ namespace hv {
 namespace {
 
 using test::ActivityScript;
-using test::LogLine;
+using test::MidiLine;
 
 constexpr int kRhythms = 3;  // ActivityId
 
@@ -44,9 +44,9 @@ struct Hit {
 };
 
 // Drum hits: a note on with the drum's velocity and at once its end.
-std::vector<Hit> Hits(const std::vector<LogLine>& lines) {
+std::vector<Hit> Hits(const std::vector<MidiLine>& lines) {
   std::vector<Hit> hits;
-  for (const LogLine& line : lines) {
+  for (const MidiLine& line : lines) {
     if (line.bytes.size() != 3 || line.bytes[0] != 0x90 + kDrumChannel || line.bytes[2] == 0) {
       continue;
     }
@@ -124,8 +124,7 @@ TEST(RhythmsE2e, TabSpeedsUpAndBoxTwoChosenEarlyIsRight) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
   // The example's voice, then the programs of the snare and the open hi-hat.
   const std::vector<std::pair<int, int>> programs = test::ProgramChanges(messages);
   ASSERT_EQ(programs.size(), 3u);
@@ -146,9 +145,7 @@ TEST(RhythmsE2e, TabSpeedsUpAndBoxTwoChosenEarlyIsRight) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, hits.size()));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  const ActivityTally tally = test::SavedTally(dir, kRhythms);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 1);
   test::ExpectMatchesReference(dir + "/right.png", "rhythms_right_Vga");
   test::RemoveWhenPassed(dir);
 }
@@ -163,8 +160,7 @@ TEST(RhythmsE2e, CtrlDSlowsDownPlusWaitsAndAbortAfterAWrongAnswerKeepsTheTry) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
   const std::vector<Hit> hits = Hits(messages);
   size_t next = ExpectRhythm(hits, 0, 1, 550);
   // Ctrl-D: speed 60; "+" is not a tempo key during the presentation.
@@ -183,9 +179,7 @@ TEST(RhythmsE2e, CtrlDSlowsDownPlusWaitsAndAbortAfterAWrongAnswerKeepsTheTry) {
   EXPECT_EQ(test::Sounding(notes), 0);
 
   // aBort in the wait after a wrong answer: the try stays, nothing is right.
-  const ActivityTally tally = test::SavedTally(dir, kRhythms);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 0);
   test::ExpectMatchesReference(dir + "/question.png", "rhythms_question_Vga");
   test::ExpectMatchesReference(dir + "/wrong.png", "rhythms_wrong_Vga");
   test::RemoveWhenPassed(dir);
@@ -211,8 +205,7 @@ TEST(RhythmsE2e, ReplayPresentsTheFourAgainOnceWithinTheAllowance) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
   const std::vector<Hit> hits = Hits(messages);
   size_t next = 0;
   for (int pass = 0; pass < 2; ++pass) {
@@ -229,14 +222,9 @@ TEST(RhythmsE2e, ReplayPresentsTheFourAgainOnceWithinTheAllowance) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, hits.size()));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  const ActivityTally tally = test::SavedTally(dir, kRhythms);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 1);
   // The column is cleared and the boxes come back one by one: the same picture afterwards.
-  test::PngImage question, replayed;
-  ASSERT_TRUE(test::LoadPng(dir + "/question.png", question));
-  ASSERT_TRUE(test::LoadPng(dir + "/replayed.png", replayed));
-  EXPECT_EQ(test::DifferingPixels(question, replayed), 0);
+  test::ExpectSamePicture(dir + "/question.png", dir + "/replayed.png");
   test::RemoveWhenPassed(dir);
 }
 
@@ -250,8 +238,7 @@ TEST(RhythmsE2e, OnReplayTheFourthRhythmIsFollowedByThePauseToo) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
   const std::vector<Hit> hits = Hits(messages);
   size_t next = 0;
   for (int r : {1, 2, 3, 4, 1, 2, 3, 4}) next = ExpectRhythm(hits, next, r, 550);
@@ -275,17 +262,14 @@ TEST(RhythmsE2e, AbortDuringTheReplayWithdrawsTheTry) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
   const std::vector<Hit> hits = Hits(messages);
   size_t next = 0;
   for (int r : {1, 2, 3, 4, 1, 2}) next = ExpectRhythm(hits, next, r, 550);
   EXPECT_EQ(next, hits.size());  // the Replay ends after rhythm 2, without a signal
   EXPECT_EQ(test::Notes(messages).size(), hits.size());
 
-  const ActivityTally tally = test::SavedTally(dir, kRhythms);
-  EXPECT_EQ(tally.tries, 0);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(dir, kRhythms), 0, 0);
   // Back on the free-form pad: no box in the answer column.
   test::PngImage left;
   ASSERT_TRUE(test::LoadPng(dir + "/left.png", left));
@@ -315,9 +299,7 @@ TEST(RhythmsE2e, HelpInTheAnswerLoopWritesTheRhythmAndTheBoxesAgain) {
     for (int x = 0; x < s.width; ++x) differ += question.At(x, y) != helped.At(x, y);
     EXPECT_EQ(differ, 0) << "row " << y;
   }
-  const ActivityTally tally = test::SavedTally(dir, kRhythms);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 1);
   test::RemoveWhenPassed(dir);
 }
 
@@ -348,8 +330,7 @@ TEST(RhythmsE2e, HelpBeforeABoxOpensThePullDownTwiceThenWritesTheRhythmAgain) {
     for (int x = 0; x < s.width; ++x) differ += presented.At(x, y) != reference.At(x, y);
     EXPECT_EQ(differ, 0) << "row " << y;
   }
-  const std::vector<LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
   const std::vector<Hit> hits = Hits(messages);
   size_t next = 0;
   for (int r = 1; r <= 4; ++r) next = ExpectRhythm(hits, next, r, 550);

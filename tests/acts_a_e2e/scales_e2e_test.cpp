@@ -31,7 +31,7 @@ void ExpectScale(const std::vector<Note>& notes, size_t from) {
 }
 
 std::vector<Note> ActivityNotes(const std::string& dir) {
-  return test::Notes(test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log")));
+  return test::Notes(test::ActivityMessagesIn(dir));
 }
 
 // Every row of the staff area (virtual y 60..250) is the same in both pictures.
@@ -83,8 +83,7 @@ TEST(ScalesE2e, ReplayWithinTheAllowanceThenMelodicIsRight) {
   const test::RunResult run = test::RunActivityScript("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const std::vector<test::LogLine> messages =
-      test::ActivityMessages(test::ReadMidiLog(dir + "/midi.log"));
+  const std::vector<test::MidiLine> messages = test::ActivityMessagesIn(dir);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages[0].bytes[0], 0xC0);
   const std::vector<Note> notes = test::Notes(messages);
@@ -94,9 +93,7 @@ TEST(ScalesE2e, ReplayWithinTheAllowanceThenMelodicIsRight) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, 30));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  const ActivityTally tally = test::SavedTally(dir, kScales);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectTally(test::SavedTally(dir, kScales), 1, 1);
   test::PngImage question;
   ASSERT_TRUE(test::LoadPng(dir + "/question.png", question));
   ExpectLabelAndDigitRows(question, test::kVgaScreen, false, "vga");
@@ -122,9 +119,7 @@ TEST(ScalesE2e, NaturalIsWrongAndTheScaleIsHeardAgain) {
   EXPECT_GE(notes[17].on - notes[15].on, 1800 + 1000 + 1500);
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  const ActivityTally tally = test::SavedTally(dir, kScales);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(dir, kScales), 1, 0);
   test::ExpectMatchesReference(dir + "/wrong.png", "scales_wrong_Vga");
   test::RemoveWhenPassed(dir);
 }
@@ -140,9 +135,7 @@ TEST(ScalesE2e, AbortBeforeAnsweringWithdrawsTheTry) {
   const std::vector<Note> notes = ActivityNotes(dir);
   ASSERT_EQ(notes.size(), 15u);  // the scale, and no signal
   ExpectScale(notes, 0);
-  const ActivityTally tally = test::SavedTally(dir, kScales);
-  EXPECT_EQ(tally.tries, 0);
-  EXPECT_EQ(tally.correct, 0);
+  test::ExpectTally(test::SavedTally(dir, kScales), 0, 0);
   // Back on the free-form pad with an empty staff: nothing in the notes colour.
   test::PngImage left;
   ASSERT_TRUE(test::LoadPng(dir + "/left.png", left));

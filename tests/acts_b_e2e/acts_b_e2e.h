@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities_e2e/activity_e2e.h"
@@ -34,6 +35,22 @@ inline Script& Launch(Script& script, int activity) {
 // Program time for the script to wait (the short waits of Settle each last 50 ms).
 inline Script& WaitMs(Script& script, int ms) {
   return script.Line("wait " + std::to_string(ms));
+}
+
+// A VGA script that starts the program, launches `activity` and waits `hearMs` for its question.
+inline Script LaunchedScript(int activity, int hearMs) {
+  Script script(kVgaScreen);
+  script.Start();
+  Launch(script, activity);
+  WaitMs(script, hearMs);
+  return script;
+}
+
+// Each key pressed after its wait (program time in ms).
+inline Script& KeysAfterWaits(Script& script,
+                              const std::vector<std::pair<int, std::string>>& steps) {
+  for (const auto& [ms, key] : steps) WaitMs(script, ms).Key(key);
+  return script;
 }
 
 struct ActivityRun {
@@ -142,6 +159,29 @@ inline Script& SaveAndQuit(Script& script) {
   return QuitByClick(script);
 }
 
+// A wrong answer: box `box` chosen, the screenshot "pointer" taken while the pointer marks the
+// right box, `hearMs` for the second hearing and a key to go on; then Save and Quit.
+inline Script& AnswerWrongThenSave(Script& script, const std::string& box, int hearMs) {
+  script.Key(box);
+  WaitMs(script, 3500).Shot("pointer");
+  WaitMs(script, hearMs).Key("SPACE").Settle(20);
+  return SaveAndQuit(script);
+}
+
+// The tries and correct answers the run saved in "Tess.Dat" for `activity`.
+inline void ExpectSavedTally(const ActivityRun& run, int activity, int tries, int correct) {
+  ExpectTally(SavedTally(run.dir + "/Tess.Dat", activity), tries, correct);
+}
+
+// What a wrong answer sounds: the question, the wrong signal, then `again` (the second hearing)
+// kWrongToSecondHearing after the signal's start.
+inline void ExpectHeardAgainAfterWrongSignal(const std::vector<NoteEvent>& notes,
+                                             const Piece& question, const Piece& again) {
+  const std::vector<long> starts = ExpectPieces(notes, {question, WrongSignal(), again});
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[2] - starts[1], kWrongToSecondHearing);
+}
+
 // Notes-colour pixels right of the answer boxes, beside box n (where the pointer stands).
 inline int PointerPixels(const PngImage& image, const Screen& screen, int n) {
   const int y = 115 + 30 * (n - 1);
@@ -154,6 +194,21 @@ inline int InvertedPixels(const PngImage& image, const Screen& screen, int n) {
   const int top = 103 + 30 * (n - 1);
   return CountRgb(image, screen.DevX(564), screen.DevY(top), screen.DevX(566),
                   screen.DevY(top + 11), 0xFFFFFF);
+}
+
+// The run's screenshot "pointer" (VGA): box `chosen` inverted, the pointer beside box `right`
+// and beside no other box.
+inline void ExpectPointerAtRightBox(const std::string& dir, int chosen, int right) {
+  PngImage pointer;
+  ASSERT_TRUE(LoadPng(dir + "/pointer.png", pointer));
+  EXPECT_GT(InvertedPixels(pointer, kVgaScreen, chosen), 20);
+  for (int box = 1; box <= 4; ++box) {
+    if (box == right) {
+      EXPECT_GT(PointerPixels(pointer, kVgaScreen, box), 30) << box;
+    } else {
+      EXPECT_EQ(PointerPixels(pointer, kVgaScreen, box), 0) << box;
+    }
+  }
 }
 
 }  // namespace hv::test

@@ -9,7 +9,6 @@ namespace hv {
 namespace {
 
 using test::Script;
-const test::Screen& kVga = test::kVgaScreen;
 
 constexpr int kActivity = 12;
 // A4 C5 F5, B flat 4 D5 F5, A4 C5 F5, G4 C5 E5.
@@ -44,18 +43,14 @@ test::Piece Broken() {
   return piece;
 }
 
-Script& LaunchAndHear(Script& script) {
-  test::Launch(script, kActivity);
-  return test::WaitMs(script, 9000);
+Script LaunchAndHear() {
+  return test::LaunchedScript(kActivity, 9000);
 }
 
 TEST(ChordProgressionsE2e, TheTonicThenOneFourOneFiveAndBoxTwoIsRight) {
-  Script script(kVga);
-  script.Start();
-  LaunchAndHear(script).Shot("question").Key("R");
-  test::WaitMs(script, 9000).Key("A");
-  test::WaitMs(script, 3000).Key("R");
-  test::WaitMs(script, 2000).Key("2");
+  Script script = LaunchAndHear();
+  script.Shot("question").Key("R");
+  test::KeysAfterWaits(script, {{9000, "A"}, {3000, "R"}, {2000, "2"}});
   test::WaitMs(script, 3000);
   test::SaveAndQuit(script);
   const test::ActivityRun run = test::RunActivityScript("progressions_right", script);
@@ -64,9 +59,7 @@ TEST(ChordProgressionsE2e, TheTonicThenOneFourOneFiveAndBoxTwoIsRight) {
   // One Replay; then the allowance is used up for Arpegg and Replay alike.
   test::ExpectPieces(run.notes, {Question(), Question(), test::CorrectSignal()});
   EXPECT_EQ(test::NotesLeftSounding(run.notes), 0);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", kActivity);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectSavedTally(run, kActivity, 1, 1);
   test::ExpectMatchesReference(run.dir + "/question.png", "progressions_question_Vga");
   test::RemoveWhenPassed(run.dir);
 }
@@ -74,48 +67,29 @@ TEST(ChordProgressionsE2e, TheTonicThenOneFourOneFiveAndBoxTwoIsRight) {
 TEST(ChordProgressionsE2e, ArpeggBreaksTheChordsAfterTheTonic) {
   SetupRecord record = test::SetUpInstruments();
   record.replayCount = 3;
-  Script script(kVga);
-  script.Start();
-  LaunchAndHear(script).Key("A");
-  test::WaitMs(script, 13000).Key("R");
-  test::WaitMs(script, 9000).Key("A");
-  test::WaitMs(script, 3000).Key("2");
+  Script script = LaunchAndHear();
+  script.Key("A");
+  test::KeysAfterWaits(script, {{13000, "R"}, {9000, "A"}, {3000, "2"}});
   test::WaitMs(script, 3000);
   test::SaveAndQuit(script);
   const test::ActivityRun run = test::RunActivityScript("progressions_arpegg", script, record);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
   test::ExpectPieces(run.notes, {Question(), Broken(), Question(), test::CorrectSignal()});
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", kActivity);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectSavedTally(run, kActivity, 1, 1);
   test::RemoveWhenPassed(run.dir);
 }
 
 TEST(ChordProgressionsE2e, AWrongBoxPointsAtBoxTwoAndTheChordsAreHeardWithoutTheTonic) {
-  Script script(kVga);
-  script.Start();
-  LaunchAndHear(script).Key("1");
-  test::WaitMs(script, 3500).Shot("pointer");
-  test::WaitMs(script, 7000).Key("SPACE").Settle(20);
-  test::SaveAndQuit(script);
+  Script script = LaunchAndHear();
+  test::AnswerWrongThenSave(script, "1", 7000);
   const test::ActivityRun run = test::RunActivityScript("progressions_wrong", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
-  const std::vector<long> starts =
-      test::ExpectPieces(run.notes, {Question(), test::WrongSignal(), Progression()});
-  ASSERT_EQ(starts.size(), 3u);
-  EXPECT_EQ(starts[2] - starts[1], test::kWrongToSecondHearing);
+  test::ExpectHeardAgainAfterWrongSignal(run.notes, Question(), Progression());
   EXPECT_EQ(test::NotesLeftSounding(run.notes), 0);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", kActivity);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
-
-  test::PngImage pointer;
-  ASSERT_TRUE(test::LoadPng(run.dir + "/pointer.png", pointer));
-  EXPECT_GT(test::InvertedPixels(pointer, kVga, 1), 20);
-  EXPECT_GT(test::PointerPixels(pointer, kVga, 2), 30);
-  for (int box : {1, 3, 4}) EXPECT_EQ(test::PointerPixels(pointer, kVga, box), 0) << box;
+  test::ExpectSavedTally(run, kActivity, 1, 0);
+  test::ExpectPointerAtRightBox(run.dir, 1, 2);
   test::ExpectMatchesReference(run.dir + "/pointer.png", "progressions_wrong_Vga");
   test::RemoveWhenPassed(run.dir);
 }

@@ -8,7 +8,6 @@ namespace hv {
 namespace {
 
 using test::Script;
-const test::Screen& kVga = test::kVgaScreen;
 
 constexpr int kActivity = 10;
 
@@ -18,19 +17,15 @@ test::Piece Question() {
                         test::kBeat / 2, test::kSounding / 2);
 }
 
-Script& LaunchAndHear(Script& script) {
-  test::Launch(script, kActivity);
-  return test::WaitMs(script, 6000);
+Script LaunchAndHear() {
+  return test::LaunchedScript(kActivity, 6000);
 }
 
 TEST(MelodicModesE2e, DorianIsBoxOneAndOnlyReplayHearsItAgain) {
-  Script script(kVga);
-  script.Start();
+  Script script = LaunchAndHear();
   // "A" offers nothing here, so it leaves the allowance for the Replay after it.
-  LaunchAndHear(script).Shot("question").Key("A");
-  test::WaitMs(script, 5000).Key("R");
-  test::WaitMs(script, 6000).Key("R");
-  test::WaitMs(script, 1000).Key("1");
+  script.Shot("question").Key("A");
+  test::KeysAfterWaits(script, {{5000, "R"}, {6000, "R"}, {1000, "1"}});
   test::WaitMs(script, 3000);
   test::SaveAndQuit(script);
   const test::ActivityRun run = test::RunActivityScript("modes_right", script);
@@ -38,35 +33,19 @@ TEST(MelodicModesE2e, DorianIsBoxOneAndOnlyReplayHearsItAgain) {
 
   test::ExpectPieces(run.notes, {Question(), Question(), test::CorrectSignal()});
   EXPECT_EQ(test::NotesLeftSounding(run.notes), 0);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", kActivity);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 1);
+  test::ExpectSavedTally(run, kActivity, 1, 1);
   test::RemoveWhenPassed(run.dir);
 }
 
 TEST(MelodicModesE2e, AWrongBoxPointsAtDorianAndTheModeIsHeardAgain) {
-  Script script(kVga);
-  script.Start();
-  LaunchAndHear(script).Key("4");
-  test::WaitMs(script, 3500).Shot("pointer");
-  test::WaitMs(script, 7000).Key("SPACE").Settle(20);
-  test::SaveAndQuit(script);
+  Script script = LaunchAndHear();
+  test::AnswerWrongThenSave(script, "4", 7000);
   const test::ActivityRun run = test::RunActivityScript("modes_wrong", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
-  const std::vector<long> starts =
-      test::ExpectPieces(run.notes, {Question(), test::WrongSignal(), Question()});
-  ASSERT_EQ(starts.size(), 3u);
-  EXPECT_EQ(starts[2] - starts[1], test::kWrongToSecondHearing);
-  const ActivityTally tally = test::SavedTally(run.dir + "/Tess.Dat", kActivity);
-  EXPECT_EQ(tally.tries, 1);
-  EXPECT_EQ(tally.correct, 0);
-
-  test::PngImage pointer;
-  ASSERT_TRUE(test::LoadPng(run.dir + "/pointer.png", pointer));
-  EXPECT_GT(test::InvertedPixels(pointer, kVga, 4), 20);
-  EXPECT_GT(test::PointerPixels(pointer, kVga, 1), 30);
-  for (int box : {2, 3, 4}) EXPECT_EQ(test::PointerPixels(pointer, kVga, box), 0) << box;
+  test::ExpectHeardAgainAfterWrongSignal(run.notes, Question(), Question());
+  test::ExpectSavedTally(run, kActivity, 1, 0);
+  test::ExpectPointerAtRightBox(run.dir, 4, 1);
   test::ExpectMatchesReference(run.dir + "/pointer.png", "modes_wrong_Vga");
   test::RemoveWhenPassed(run.dir);
 }

@@ -9,71 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "activities/activities.h"
-#include "activities/activity_table.h"
-#include "activities/frame.h"
+#include "activity_rig.h"
 #include "e2e/e2e_support.h"
-#include "headless_machine.h"
-#include "midi/mpu_driver.h"
-#include "notation/score.h"
-#include "platform/pc.h"
-#include "progress/student.h"
-#include "screen/graphics_setup.h"
-#include "screen/main_screen.h"
-#include "setup/setup_record.h"
-#include "shell/startup.h"
-#include "shell/state.h"
 
 namespace hv {
 namespace {
 
-// A VGA main screen as start-up leaves it, with the interface answering, the student's counts
-// cleared and `activity` about to run.
-struct ActivityRig {
-  explicit ActivityRig(int16_t activity) {
-    test::HeadlessOptions options;
-    options.mpu = true;
-    machine = std::make_unique<test::HeadlessMachine>(options);
-    SetDefaults();
-    setup.Instrument(1).channel = 0;
-    writeIndex = 1;
-    midiEventBuffer = MidiEventBuffer{};
-    playing = false;
-    playEnded = false;
-    mpuResponding = false;
-    OpenGraphics();
-    BuildHighlightTable();
-    ClearTallies();
-    ClearScoreBuffer();
-    EXPECT_TRUE(MpuStartUpSequence());
-    DrawMainScreen();
-    currentActivity = activity;
-  }
-  ~ActivityRig() {
-    if (mpuResponding) MpuExitSequence();
-    currentActivity = 0;
-    ClearScoreBuffer();
-    ClearTallies();
-  }
-  // Feeds `lines`, then (far later) aBort keys, so that a loop that misses its way out still
-  // ends; runs the activity.
-  void Run(const std::string& lines) {
-    machine->Feed(lines + "\nwait 60000\nkey ALT-B\nwait 60000\nkey ALT-B\nwait 60000\nkey SPACE");
-    const int64_t start = machine->NowMs();
-    ActivityRunnerOf(currentActivity)();
-    elapsedMs = machine->NowMs() - start;
-  }
-  // Whether a note from the MIDI keyboard still reaches the program's ring.
-  bool MidiInputOn() {
-    const uint16_t before = writeIndex;
-    machine->Feed("midi 9F 45 50");
-    for (int k = 0; k < 20; ++k) pc::Delay(10);
-    return writeIndex != before;
-  }
-  const ActivityTally& Tally() const { return student.Tally(currentActivity); }
-  std::unique_ptr<test::HeadlessMachine> machine;
-  int64_t elapsedMs = 0;
-};
+using test::ActivityRig;
+
+// Whether a note from the MIDI keyboard still reaches the program's ring.
+bool MidiInputOn(ActivityRig& rig) {
+  const uint16_t before = writeIndex;
+  rig.machine->Feed("midi 9F 45 50");
+  for (int k = 0; k < 20; ++k) pc::Delay(10);
+  return writeIndex != before;
+}
 
 struct WayOut {
   const char* name;
@@ -117,7 +67,7 @@ TEST(StaffEntryActivities, MidiInputIsOffOnEveryWayOutAndTheTallyFollowsTheWay) 
     EXPECT_LT(rig.elapsedMs, 30000);  // it left by the way meant, not by the fallback aBort
     EXPECT_EQ(rig.Tally().tries, w.tries);
     EXPECT_EQ(rig.Tally().correct, w.correct);
-    EXPECT_FALSE(rig.MidiInputOn());
+    EXPECT_FALSE(MidiInputOn(rig));
   }
 }
 

@@ -46,9 +46,7 @@ TEST(HarmonicIntervalsE2e, ArpeggThenTheUpperNoteWrittenWithTheMouse) {
   test::ExpectKeptPicture(dir, "question", "harmonic_intervals_question");
   test::ExpectKeptPicture(dir, "named", "harmonic_intervals_named");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 2);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 2);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 2, 2);
   test::Done(dir);
 }
 
@@ -97,9 +95,7 @@ TEST(HarmonicIntervalsE2e, MidiAnswersTakeTheirColumnsByDistance) {
   test::ExpectKeptPicture(dir, "close", "harmonic_intervals_midi_close");
   test::ExpectKeptPicture(dir, "shown", "harmonic_intervals_shown");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 0);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 0);
   test::Done(dir);
 }
 

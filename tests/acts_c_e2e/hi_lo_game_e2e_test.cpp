@@ -106,9 +106,7 @@ TEST(HiLoGameE2e, ANotePlayedAboveOnTheMidiKeyboardIsRight) {
   EXPECT_EQ(DifferingPixels(high, test::Picture(dir, "released")), 0);
   test::ExpectKeptPicture(dir, "high", "hi_lo_midi_answer");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 5);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 3);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 5, 3);
   test::Done(dir);
 }
 

@@ -68,9 +68,7 @@ TEST(MelodicIntervalsE2e, TheUpperNoteWrittenWithTheMouseIsJudgedByItsPitch) {
       test::ExpectKeptPicture(dir, "shown", "melodic_intervals_shown");
     }
 
-    const auto tallies = test::SavedTallies(dir);
-    EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-    EXPECT_EQ(tallies[kActivity - 1].correct, c.right ? 1 : 0);
+    test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, c.right ? 1 : 0);
     test::Done(dir);
   }
 }
@@ -111,9 +109,7 @@ TEST(MelodicIntervalsE2e, TheNewestNoteFromTheMidiKeyboardIsTheAnswer) {
   EXPECT_GT(test::ChangedIn(first, shown, s, 335, 90, 352, 120), 10);
   test::ExpectKeptPicture(dir, "first", "melodic_intervals_midi_answer");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 0);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 0);
   test::Done(dir);
 }
 

@@ -59,9 +59,7 @@ TEST(MissingNotesE2e, OkayWithNothingWrittenIsWrongAndTheMissingNoteIsShown) {
   test::ExpectKeptPicture(dir, "question", "missing_notes_question");
   test::ExpectKeptPicture(dir, "shown", "missing_notes_shown");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 0);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 0);
   test::Done(dir);
 }
 
@@ -83,9 +81,7 @@ TEST(MissingNotesE2e, TheMissingNoteWrittenWithTheMouseIsRight) {
   EXPECT_GT(test::NotesInkAt(test::Picture(dir, "answered"), s, test::NoteHeadAt(337, 16)),
             test::kHeadInk);
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 1);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 1);
   test::Done(dir);
 }
 
@@ -130,9 +126,7 @@ TEST(MissingNotesE2e, ArpeggThenTheMissingNotePlayedOnTheMidiKeyboard) {
   test::ExpectKeptPicture(dir, "answer", "missing_notes_midi_answer");
   test::ExpectKeptPicture(dir, "named", "missing_notes_named");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 3);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 1);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 3, 1);
   test::Done(dir);
 }
 
@@ -152,9 +146,7 @@ TEST(MissingNotesE2e, AbortWhileAnsweringWithdrawsTheTry) {
   const std::vector<test::NoteEvent> notes = test::ProgramNotes(dir);
   ASSERT_EQ(notes.size(), 8u);  // the chord only: no signal
   EXPECT_EQ(test::Slice(notes, 0, 8), test::ChordPattern(kChord));
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 2);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 1);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 2, 1);
   test::Done(dir);
 }
 

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "midi_log.h"
 #include "platform/graphics/rgb.h"
 #include "progress/student.h"
 #include "setup/data_files.h"
+#include "tally_checks.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace hv::test {
@@ -82,27 +84,6 @@ inline std::array<ActivityTally, kActivityCount> SavedTallies(const std::string&
   return image.tallies;
 }
 
-// One line of the MIDI log.
-struct LogLine {
-  long ms = 0;
-  std::vector<int> bytes;
-};
-
-inline std::vector<LogLine> ReadLog(const std::string& path) {
-  std::vector<LogLine> lines;
-  std::istringstream in(ReadFileText(path));
-  std::string text;
-  while (std::getline(in, text)) {
-    std::istringstream fields(text);
-    LogLine line;
-    fields >> line.ms;
-    std::string hex;
-    while (fields >> hex) line.bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (!line.bytes.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
 // A note start or end in the log (a note-on with velocity 0 and a note-off are ends).
 struct NoteEvent {
   long ms = 0;
@@ -115,9 +96,9 @@ inline std::ostream& operator<<(std::ostream& out, const NoteEvent& e) {
 }
 
 // The program's own notes (the keyboard's channel left out).
-inline std::vector<NoteEvent> NoteEvents(const std::vector<LogLine>& lines) {
+inline std::vector<NoteEvent> NoteEvents(const std::vector<MidiLine>& lines) {
   std::vector<NoteEvent> events;
-  for (const LogLine& line : lines) {
+  for (const MidiLine& line : lines) {
     if (line.bytes.size() != 3 || (line.bytes[0] & 0x0F) == kKeyboardChannel) continue;
     const int kind = line.bytes[0] & 0xF0;
     if (kind == 0x90) events.push_back({line.ms, line.bytes[1], line.bytes[2] > 0});
@@ -127,12 +108,12 @@ inline std::vector<NoteEvent> NoteEvents(const std::vector<LogLine>& lines) {
 }
 
 // The lines after the interface's last MIDI stop (FC) that ends the title music.
-inline std::vector<LogLine> AfterTitleMusic(const std::vector<LogLine>& lines) {
+inline std::vector<MidiLine> AfterTitleMusic(const std::vector<MidiLine>& lines) {
   size_t from = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].bytes.size() == 1 && lines[i].bytes[0] == 0xFC) from = i + 1;
   }
-  return std::vector<LogLine>(lines.begin() + static_cast<long>(from), lines.end());
+  return std::vector<MidiLine>(lines.begin() + static_cast<long>(from), lines.end());
 }
 
 // Notes still sounding at the end of the log.
@@ -169,7 +150,7 @@ inline std::vector<NoteEvent> Relative(std::vector<NoteEvent> events) {
 
 // The notes of the program's log after the title music.
 inline std::vector<NoteEvent> ProgramNotes(const std::string& dir) {
-  return NoteEvents(AfterTitleMusic(ReadLog(dir + "/midi.log")));
+  return NoteEvents(AfterTitleMusic(ReadMidiLog(dir + "/midi.log")));
 }
 
 // Events [from, from + count) of `events`, timed from the first of them.
@@ -257,25 +238,12 @@ inline PngImage Picture(const std::string& dir, const std::string& name) {
   return image;
 }
 
-// Compares a screenshot with the picture looked at and kept in tests/acts_c_e2e/pictures/;
-// with HV_UPDATE_REFERENCES set the screenshot becomes that picture.
+// Compares screenshot `shot` of the run in `dir` with the picture looked at and kept in
+// tests/acts_c_e2e/pictures/ (see ExpectSameAsReference).
 inline void ExpectKeptPicture(const std::string& dir, const std::string& shot,
                               const std::string& name) {
-  const std::string kept =
-      std::string(HV_SOURCE_DIR) + "/tests/acts_c_e2e/pictures/" + name + ".png";
-  const std::string taken = dir + "/" + shot + ".png";
-  if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) {
-    std::filesystem::create_directories(std::filesystem::path(kept).parent_path());
-    std::filesystem::copy_file(taken, kept, std::filesystem::copy_options::overwrite_existing);
-    return;
-  }
-  PngImage expected, actual;
-  ASSERT_TRUE(FileExists(kept)) << "no kept picture " << kept;
-  ASSERT_TRUE(LoadPng(kept, expected));
-  ASSERT_TRUE(LoadPng(taken, actual));
-  EXPECT_EQ(DifferingPixels(expected, actual), 0)
-      << taken << " differs from " << kept
-      << " (look at both; if the new picture is right, run with HV_UPDATE_REFERENCES=1)";
+  ExpectSameAsReference(dir + "/" + shot + ".png",
+                        std::string(HV_SOURCE_DIR) + "/tests/acts_c_e2e/pictures/" + name + ".png");
 }
 
 // Keeps the working folder when HV_KEEP_E2E is set (to look at its pictures), else removes it

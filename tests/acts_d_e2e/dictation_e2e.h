@@ -41,14 +41,14 @@ inline Script& WriteNotes(Script& script, const std::vector<Click>& notes) {
 struct Performance {
   long startMs = 0;
   long endMs = 0;
-  std::vector<LogLine> lines;
+  std::vector<MidiLine> lines;
 };
 
 // The performances after the title music (the first one in the log), and the program's notes
 // sent outside them (tonic reference, signals, the rhythm player).
 struct DictationLog {
   std::vector<Performance> performances;
-  std::vector<LogLine> outside;
+  std::vector<MidiLine> outside;
 };
 
 inline DictationLog ReadDictationLog(const std::string& dir) {
@@ -56,7 +56,7 @@ inline DictationLog ReadDictationLog(const std::string& dir) {
   bool inside = false;
   int ended = 0;
   Performance current;
-  for (const LogLine& line : ReadLog(dir + "/midi.log")) {
+  for (const MidiLine& line : ReadMidiLog(dir + "/midi.log")) {
     const bool single = line.bytes.size() == 1;
     if (single && line.bytes[0] == 0xFA) {
       inside = true;
@@ -101,25 +101,12 @@ inline void ExpectAtTicks(const std::vector<NoteEvent>& events, long startMs,
   }
 }
 
-// Compares a screenshot with the picture looked at and kept in tests/acts_d_e2e/pictures/;
-// with HV_UPDATE_REFERENCES set the screenshot becomes that picture.
+// Compares screenshot `shot` of the run in `dir` with the picture looked at and kept in
+// tests/acts_d_e2e/pictures/ (see ExpectSameAsReference).
 inline void ExpectDictationPicture(const std::string& dir, const std::string& shot,
                                    const std::string& name) {
-  const std::string kept =
-      std::string(HV_SOURCE_DIR) + "/tests/acts_d_e2e/pictures/" + name + ".png";
-  const std::string taken = dir + "/" + shot + ".png";
-  if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) {
-    std::filesystem::create_directories(std::filesystem::path(kept).parent_path());
-    std::filesystem::copy_file(taken, kept, std::filesystem::copy_options::overwrite_existing);
-    return;
-  }
-  PngImage expected, actual;
-  ASSERT_TRUE(FileExists(kept)) << "no kept picture " << kept;
-  ASSERT_TRUE(LoadPng(kept, expected));
-  ASSERT_TRUE(LoadPng(taken, actual));
-  EXPECT_EQ(DifferingPixels(expected, actual), 0)
-      << taken << " differs from " << kept
-      << " (look at both; if the new picture is right, run with HV_UPDATE_REFERENCES=1)";
+  ExpectSameAsReference(dir + "/" + shot + ".png",
+                        std::string(HV_SOURCE_DIR) + "/tests/acts_d_e2e/pictures/" + name + ".png");
 }
 
 }  // namespace hv::test

@@ -122,9 +122,8 @@ TEST(MelodicDictationE2e, TheMelodyWrittenWithTheMouseIsRightAndIsShownOnTheLowe
   test::ExpectDictationPicture(dir, "question", "melodic_question");
   test::ExpectDictationPicture(dir, "shown", "melodic_right_shown");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, kEarlier.tries + 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, kEarlier.correct + 1);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], kEarlier.tries + 1,
+                    kEarlier.correct + 1);
   test::Done(dir);
 }
 
@@ -169,9 +168,7 @@ TEST_P(MelodicDictationWrongE2e, TheMessageNamesTheErrorAndIsErasedAfterTheWait)
   EXPECT_EQ(MessageInk(test::Picture(dir, "after")), 0);
   test::ExpectDictationPicture(dir, "shown", c.picture);
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 0);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 0);
   test::Done(dir);
 }
 
@@ -246,9 +243,7 @@ TEST(MelodicDictationE2e, TheKeyboardAloneWritesTheAnswerAndReplayIsGrantedOnce)
   ExpectAnswerOn(test::Picture(dir, "shown"), 12);
   test::ExpectDictationPicture(dir, "answered", "melodic_keys_answered");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 1);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 1);
   test::Done(dir);
 }
 
@@ -284,9 +279,7 @@ TEST(MelodicDictationE2e, AfterHelpTheKeySignatureAndTheWrittenNotesAreShownAgai
   EXPECT_GT(FlatInk(back, 16), 10);
   EXPECT_EQ(test::ChangedIn(before, test::Picture(dir, "oops"), test::kVgaScreen, 0, 19, 639, 249),
             0);
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 1);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 1);
   test::Done(dir);
 }
 
@@ -329,9 +322,7 @@ TEST(MelodicDictationE2e, AbortWhileAnsweringWithdrawsTheTryAndStopsTheMelody) {
   EXPECT_EQ(test::RgbIn(test::Picture(dir, "after"), test::kVgaScreen, 90, 90, 555, 240,
                         test::NotesRgb()),
             0);
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, kEarlier.tries);
-  EXPECT_EQ(tallies[kActivity - 1].correct, kEarlier.correct);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], kEarlier.tries, kEarlier.correct);
   test::Done(dir);
 }
 

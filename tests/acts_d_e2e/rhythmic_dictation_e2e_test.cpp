@@ -111,9 +111,8 @@ TEST(RhythmicDictationE2e, TheRhythmWrittenWithTheMouseIsRightAndIsShownOnTheLow
   test::ExpectDictationPicture(dir, "question", "rhythmic_question");
   test::ExpectDictationPicture(dir, "shown", "rhythmic_right_shown");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, kEarlier.tries + 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, kEarlier.correct + 1);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], kEarlier.tries + 1,
+                    kEarlier.correct + 1);
   test::Done(dir);
 }
 
@@ -166,9 +165,7 @@ TEST(RhythmicDictationE2e, AWrongRhythmWrittenWithTheKeysIsShownOnTheUpperStaffW
   EXPECT_EQ(Ink(shown, 556, 19, 639, 249), 0);
   test::ExpectDictationPicture(dir, "shown", "rhythmic_wrong_shown");
 
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, kEarlier.tries + 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, kEarlier.correct);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], kEarlier.tries + 1, kEarlier.correct);
   test::Done(dir);
 }
 
@@ -185,9 +182,7 @@ TEST(RhythmicDictationE2e, AbortWhileAnsweringWithdrawsTheTry) {
 
   EXPECT_EQ(Notes(dir).size(), 34u);  // the rhythm only: no signal
   EXPECT_EQ(Ink(test::Picture(dir, "after"), 90, 90, 555, 240), 0);
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, kEarlier.tries);
-  EXPECT_EQ(tallies[kActivity - 1].correct, kEarlier.correct);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], kEarlier.tries, kEarlier.correct);
   test::Done(dir);
 }
 
@@ -207,9 +202,7 @@ TEST(RhythmicDictationE2e, ReplayIsGrantedOnceAndAbortAfterTheAnswerKeepsTheTry)
   ASSERT_EQ(notes.size(), 34u * 3 + 4u);
   ExpectRhythm(test::Slice(notes, 34, 34));
   EXPECT_EQ(test::Slice(notes, 68, 4), test::WrongSignalPattern());
-  const auto tallies = test::SavedTallies(dir);
-  EXPECT_EQ(tallies[kActivity - 1].tries, 1);
-  EXPECT_EQ(tallies[kActivity - 1].correct, 0);
+  test::ExpectTally(test::SavedTallies(dir)[kActivity - 1], 1, 0);
   test::Done(dir);
 }
 

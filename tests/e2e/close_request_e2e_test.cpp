@@ -3,44 +3,14 @@
 // held is silenced on the way out. A close request also ends the crossbars at once.
 #include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
-
 #include "e2e_support.h"
+#include "midi_log.h"
 #include "shell/startup.h"
 
 namespace hv {
 namespace {
 
 using test::Script;
-
-// The notes a MIDI log leaves sounding (channel x 128 + key), and how many note-ons it has.
-struct Sounding {
-  std::set<int> notes;
-  int noteOns = 0;
-};
-
-Sounding NotesLeftSounding(const std::string& log) {
-  Sounding s;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    long long ms = 0;
-    words >> ms;
-    std::vector<int> bytes;
-    for (std::string hex; words >> hex;) bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (bytes.size() != 3) continue;
-    const int kind = bytes[0] & 0xF0;
-    const int note = (bytes[0] & 0x0F) * 128 + bytes[1];
-    if (kind == 0x90 && bytes[2] > 0) {
-      s.notes.insert(note);
-      ++s.noteOns;
-    } else if (kind == 0x80 || kind == 0x90) {
-      s.notes.erase(note);
-    }
-  }
-  return s;
-}
 
 TEST(CloseRequestE2e, WithProgressItAsksAndANoKeepsEverything) {
   const std::string dir = test::PreparedDir("close_progress");
@@ -76,7 +46,8 @@ TEST(CloseRequestE2e, WithProgressItAsksAndANoKeepsEverything) {
   EXPECT_EQ(test::CountNotBlack(before, screen.DevX(230), frameY, screen.DevX(410), frameY), 0);
   EXPECT_EQ(test::DifferingPixels(before, kept), 0);
 
-  const Sounding left = NotesLeftSounding(test::ReadFileText(dir + "/midi.log"));
+  const test::LeftSounding left =
+      test::NotesLeftSoundingInLog(test::ReadFileText(dir + "/midi.log"));
   EXPECT_GT(left.noteOns, 4);  // the replay and the held key did sound
   EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left sounding";
   test::RemoveWhenPassed(dir);

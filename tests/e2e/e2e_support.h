@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "headless_machine.h"
+#include "reference_picture.h"
 #include "screen/graphics_setup.h"
 #include "setup/data_files.h"
 #include "setup/setup_defaults.h"
@@ -140,13 +141,6 @@ inline void RemoveWhenPassed(const std::string& dir) {
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
 
-inline bool LoadPng(const std::string& path, PngImage& image) {
-  std::string error;
-  const bool ok = ReadPng(path, image, error);
-  EXPECT_TRUE(ok) << path << ": " << error;
-  return ok;
-}
-
 inline int CountRgb(const PngImage& image, int x1, int y1, int x2, int y2, uint32_t rgb) {
   int n = 0;
   for (int y = y1; y <= y2; ++y) {
@@ -167,31 +161,9 @@ inline int CountNotBlack(const PngImage& image, int x1, int y1, int x2, int y2) 
   return n;
 }
 
-inline int DifferingPixels(const PngImage& a, const PngImage& b) {
-  if (a.width != b.width || a.height != b.height) return -1;
-  int n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) {
-    if (a.pixels[i] != b.pixels[i]) ++n;
-  }
-  return n;
-}
-
-// Compares a screenshot with its reference in tests/data/e2e/. With HV_UPDATE_REFERENCES set
-// the screenshot becomes the reference (after it has been looked at).
+// Compares a screenshot with its reference in tests/data/e2e/ (see ExpectSameAsReference).
 inline void ExpectMatchesReference(const std::string& shot, const std::string& referenceName) {
-  const std::string reference = std::string(HV_TEST_DATA) + "/e2e/" + referenceName + ".png";
-  if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) {
-    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-    std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-    return;
-  }
-  PngImage expected, actual;
-  ASSERT_TRUE(FileExists(reference)) << "no reference picture " << reference;
-  ASSERT_TRUE(LoadPng(reference, expected));
-  ASSERT_TRUE(LoadPng(shot, actual));
-  EXPECT_EQ(DifferingPixels(expected, actual), 0)
-      << shot << " differs from " << reference
-      << " (look at both; if the new picture is right, run with HV_UPDATE_REFERENCES=1)";
+  ExpectSameAsReference(shot, std::string(HV_TEST_DATA) + "/e2e/" + referenceName + ".png");
 }
 
 }  // namespace hv::test

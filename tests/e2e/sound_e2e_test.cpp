@@ -4,38 +4,21 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 #include "e2e_support.h"
+#include "midi_log.h"
 
 namespace hv {
 namespace {
 
 using test::Script;
 
-struct LogLine {
-  long ms;
-  std::vector<int> bytes;
-};
-
-std::vector<LogLine> ReadLog(const std::string& path) {
-  std::vector<LogLine> lines;
-  std::istringstream in(test::ReadFileText(path));
-  std::string text;
-  while (std::getline(in, text)) {
-    std::istringstream fields(text);
-    LogLine line;
-    fields >> line.ms;
-    std::string hex;
-    while (fields >> hex) line.bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (!line.bytes.empty()) lines.push_back(line);
-  }
-  return lines;
-}
+using test::MidiLine;
+using test::ReadMidiLog;
 
 // The lines after the last (or the first) one that is this single byte: the interface sends
 // MIDI start (FA) and stop (FC) around each track playback, the title music's included.
-std::vector<LogLine> After(const std::vector<LogLine>& lines, int byte, bool last) {
+std::vector<MidiLine> After(const std::vector<MidiLine>& lines, int byte, bool last) {
   size_t from = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].bytes.size() == 1 && lines[i].bytes[0] == byte) {
@@ -43,8 +26,8 @@ std::vector<LogLine> After(const std::vector<LogLine>& lines, int byte, bool las
       if (!last) break;
     }
   }
-  return std::vector<LogLine>(lines.begin() + static_cast<long>(std::min(from, lines.size())),
-                              lines.end());
+  return std::vector<MidiLine>(lines.begin() + static_cast<long>(std::min(from, lines.size())),
+                               lines.end());
 }
 
 // Note-ons with a velocity, by note number; and the notes still sounding at the end.
@@ -52,10 +35,10 @@ struct NoteCount {
   std::map<int, int> struck;
   int sounding = 0;
 };
-NoteCount CountNotes(const std::vector<LogLine>& lines) {
+NoteCount CountNotes(const std::vector<MidiLine>& lines) {
   NoteCount count;
   std::map<int, int> on;
-  for (const LogLine& line : lines) {
+  for (const MidiLine& line : lines) {
     if (line.bytes.size() != 3 || (line.bytes[0] & 0xF0) != 0x90) continue;
     if (line.bytes[2] > 0) {
       ++count.struck[line.bytes[1]];
@@ -76,7 +59,7 @@ TEST(SoundE2e, ReplayPlaysThePlacedNotes) {
   script.Key("R").Settle(80).Quit();
   const test::RunResult run = test::RunHarmovista({"--midi-log=midi.log"}, script.Text(), dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<LogLine> log = ReadLog(dir + "/midi.log");
+  const std::vector<MidiLine> log = ReadMidiLog(dir + "/midi.log");
   const NoteCount all = CountNotes(log);
   EXPECT_EQ(all.sounding, 0);
   const NoteCount notes = CountNotes(After(log, 0xFA, true));
@@ -117,7 +100,7 @@ TEST(SoundE2e, ArpeggAbortAndRightClicksOnAnEmptyScoreBuzz) {
     script.Settle(20).Quit();
     const test::RunResult run = test::RunHarmovista({"--midi-log=midi.log"}, script.Text(), dir);
     ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
-    const std::vector<LogLine> log = ReadLog(dir + "/midi.log");
+    const std::vector<MidiLine> log = ReadMidiLog(dir + "/midi.log");
     EXPECT_EQ(CountNotes(log).sounding, 0) << c.name;
     const NoteCount notes = CountNotes(After(log, 0xFC, false));  // after the title music
     int struck = 0;

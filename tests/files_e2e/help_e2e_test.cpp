@@ -95,10 +95,7 @@ TEST(HelpE2e, EveryTopicOfTheMenu) {
                {16, 20, "note used, and the current performance type."}});
   EXPECT_EQ(test::ReadFileText(dir + "/menus2.txt"), test::ReadFileText(dir + "/menus.txt"));
   // The main screen is drawn again after a help screen.
-  test::PngImage main, back;
-  ASSERT_TRUE(test::LoadPng(dir + "/main.png", main));
-  ASSERT_TRUE(test::LoadPng(dir + "/back.png", back));
-  EXPECT_EQ(test::DifferingPixels(main, back), 0);
+  test::ExpectSamePicture(dir + "/main.png", dir + "/back.png");
   test::Done(dir);
 }
 

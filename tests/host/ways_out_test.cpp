@@ -5,42 +5,13 @@
 #include <signal.h>
 
 #include <chrono>
-#include <set>
-#include <sstream>
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "midi_log.h"
 
 namespace hv::test {
 namespace {
-
-// The notes a MIDI log leaves sounding (channel x 128 + key), and how many note-ons it has.
-struct Sounding {
-  std::set<int> notes;
-  int noteOns = 0;
-};
-
-Sounding NotesLeftSounding(const std::string& log) {
-  Sounding s;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    long long ms = 0;
-    words >> ms;
-    std::vector<int> bytes;
-    for (std::string hex; words >> hex;) bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (bytes.size() != 3) continue;
-    const int kind = bytes[0] & 0xF0;
-    const int note = (bytes[0] & 0x0F) * 128 + bytes[1];
-    if (kind == 0x90 && bytes[2] > 0) {
-      s.notes.insert(note);
-      ++s.noteOns;
-    } else if (kind == 0x80 || kind == 0x90) {
-      s.notes.erase(note);
-    }
-  }
-  return s;
-}
 
 // The main screen with a key held on a MIDI keyboard (the interface passes it through).
 Script HeldNote() {
@@ -56,7 +27,7 @@ TEST(WaysOut, TheCloseButtonWithoutProgressEndsTheRunSilently) {
   RunResult r = RunHarmovista({"--midi-log=" + dir + "/midi.log"}, s.Text(), dir);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Thank you for practising with Harmovista."), std::string::npos) << r.out;
-  const Sounding left = NotesLeftSounding(ReadFileText(dir + "/midi.log"));
+  const LeftSounding left = NotesLeftSoundingInLog(ReadFileText(dir + "/midi.log"));
   EXPECT_GT(left.noteOns, 0);
   EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left sounding";
   RemoveWhenPassed(dir);
@@ -67,7 +38,7 @@ TEST(WaysOut, TheEndOfTheGraceTimeLeavesNoNoteSounding) {
   RunResult r = RunHarmovista({"--midi-log=" + dir + "/midi.log"}, HeldNote().Text(), dir);
   EXPECT_EQ(r.exitCode, 3) << r.err;
   const std::string log = ReadFileText(dir + "/midi.log");
-  const Sounding left = NotesLeftSounding(log);
+  const LeftSounding left = NotesLeftSoundingInLog(log);
   EXPECT_GT(left.noteOns, 0);
   EXPECT_TRUE(left.notes.empty()) << log;
   // The note ends at the deadline, 60 s after the script's last line.
@@ -99,7 +70,7 @@ TEST(WaysOut, SignalsEndAScriptedRunCleanly) {
     run.Signal(c.signal);
     RunResult r = run.Wait(20000);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    const Sounding left = NotesLeftSounding(ReadFileText(dir + "/midi.log"));
+    const LeftSounding left = NotesLeftSoundingInLog(ReadFileText(dir + "/midi.log"));
     EXPECT_GT(left.noteOns, 0);
     EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left sounding";
     RemoveWhenPassed(dir);

@@ -1,121 +1,55 @@
 // MIDI ports against real clients: a JACK server with its dummy driver (no sound card needed),
 // the program's virtual input port and an output port, JACK's own MIDI example clients.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
+#include "jack_server.h"
 #include "platform/midi/outputs.h"
-
-extern char** environ;
 
 namespace hv::pc::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A child process, ended (by its own id) when the object goes.
-class Child {
- public:
-  Child(std::vector<std::string> argv, const std::string& outPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() { Stop(); }
-  bool Started() const { return pid_ > 0; }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using hv::test::LoggedChild;
+using hv::test::ReadFileText;
+using hv::test::WaitFor;
 
 int Shell(const std::string& command) {
   return std::system(command.c_str());
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-template <typename F>
-bool WaitFor(F done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return done();
-}
-
 class JackPorts : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Shell("command -v jackd >/dev/null 2>&1") != 0) GTEST_SKIP() << "jackd is not installed";
+    if (!hv::test::JackdInstalled()) GTEST_SKIP() << "jackd is not installed";
     dir_ = std::filesystem::temp_directory_path() / ("hv_jack_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     server_ = "hvtest" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", server_.c_str(), 1);
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    setenv("HARMOVISTA_MIDI_API", "jack", 1);
+    hv::test::UseJackServer(server_);
     ASSERT_FALSE(SystemHasMidiPorts()) << "no server of this name runs yet";
-    jackd_ =
-        std::make_unique<Child>(std::vector<std::string>{"jackd", "--no-realtime", "-n", server_,
-                                                         "-d", "dummy", "-r", "44100", "-p", "256"},
-                                Path("jackd.log"));
-    ASSERT_TRUE(jackd_->Started());
-    ASSERT_TRUE(WaitFor([] { return SystemHasMidiPorts(); })) << ReadFile(Path("jackd.log"));
+    ASSERT_TRUE(hv::test::StartJackd(server_, Path("jackd.log"), jackd_));
   }
   void TearDown() override {
     clients_.clear();
     jackd_.reset();
-    unsetenv("HARMOVISTA_MIDI_API");
-    unsetenv("JACK_DEFAULT_SERVER");
+    hv::test::ForgetJackServer();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  Child& Spawn(std::vector<std::string> argv, const std::string& log) {
-    clients_.push_back(std::make_unique<Child>(std::move(argv), Path(log)));
+  LoggedChild& Spawn(std::vector<std::string> argv, const std::string& log) {
+    clients_.push_back(std::make_unique<LoggedChild>(std::move(argv), Path(log)));
     return *clients_.back();
   }
   bool HasPort(const std::string& name) {
     Shell("jack_lsp > " + Path("lsp.txt") + " 2>/dev/null");
-    return ReadFile(Path("lsp.txt")).find(name) != std::string::npos;
+    return ReadFileText(Path("lsp.txt")).find(name) != std::string::npos;
   }
 
   // What arrives at the virtual input port, and a wake-up each time.
@@ -127,8 +61,8 @@ class JackPorts : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::string server_;
-  std::unique_ptr<Child> jackd_;
-  std::vector<std::unique_ptr<Child>> clients_;
+  std::unique_ptr<LoggedChild> jackd_;
+  std::vector<std::unique_ptr<LoggedChild>> clients_;
 };
 
 TEST_F(JackPorts, VirtualInputTakesWhatAnOutputPortSends) {
@@ -172,13 +106,13 @@ TEST_F(JackPorts, AJackSequencerConnectedToTheVirtualInput) {
   std::unique_ptr<MidiInput> in = OpenMidiIn("virtual", nullptr);
   ASSERT_TRUE(in);
   // A one-note loop of 0.1 s: note 64 on at sample 0, off 2205 samples later.
-  Child& seq = Spawn({"jack_midiseq", "hvseq", "4410", "0", "64", "2205"}, "seq.log");
+  LoggedChild& seq = Spawn({"jack_midiseq", "hvseq", "4410", "0", "64", "2205"}, "seq.log");
   ASSERT_TRUE(seq.Started());
-  ASSERT_TRUE(WaitFor([&] { return HasPort("hvseq:out"); })) << ReadFile(Path("seq.log"));
+  ASSERT_TRUE(WaitFor([&] { return HasPort("hvseq:out"); })) << ReadFileText(Path("seq.log"));
   std::string inPort;
   {
     Shell("jack_lsp > " + Path("lsp.txt") + " 2>/dev/null");
-    std::istringstream ports(ReadFile(Path("lsp.txt")));
+    std::istringstream ports(ReadFileText(Path("lsp.txt")));
     for (std::string line; std::getline(ports, line);) {
       if (line.find("Harmovista MIDI In") != std::string::npos) inPort = line;
     }
@@ -206,7 +140,7 @@ TEST_F(JackPorts, AJackSequencerConnectedToTheVirtualInput) {
 }
 
 TEST_F(JackPorts, OutputPortReachesAJackMidiMonitor) {
-  Child& dump = Spawn({"jack_midi_dump"}, "dump.log");
+  LoggedChild& dump = Spawn({"jack_midi_dump"}, "dump.log");
   ASSERT_TRUE(dump.Started());
   ASSERT_TRUE(WaitFor([&] { return HasPort("midi-monitor:input"); }));
   std::unique_ptr<MidiSink> out = OpenMidiOutPort("midi-monitor");
@@ -216,9 +150,9 @@ TEST_F(JackPorts, OutputPortReachesAJackMidiMonitor) {
   out->Send(0, program);
   out->Send(0, on);
   EXPECT_TRUE(WaitFor([&] {
-    const std::string log = ReadFile(Path("dump.log"));
+    const std::string log = ReadFileText(Path("dump.log"));
     return log.find("c3 0b") != std::string::npos && log.find("93 45 66") != std::string::npos;
-  })) << ReadFile(Path("dump.log"));
+  })) << ReadFileText(Path("dump.log"));
 }
 
 TEST_F(JackPorts, AMissingPortIsReportedNotFatal) {

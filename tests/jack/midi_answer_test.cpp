@@ -3,18 +3,12 @@
 // own as the keyboard playing the answer and pressing the pedal that confirms it. The note must
 // come through the interface, its interrupt routine and the ring to the answer loop and be
 // judged.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,8 +18,11 @@
 #include "activities/activities.h"
 #include "activities/activity_table.h"
 #include "activities/frame.h"
+#include "activity_rig.h"
 #include "headless_machine.h"
+#include "jack_server.h"
 #include "midi/mpu_driver.h"
+#include "midi_log.h"
 #include "notation/score.h"
 #include "platform/midi/outputs.h"
 #include "platform/pc.h"
@@ -36,94 +33,26 @@
 #include "shell/startup.h"
 #include "shell/state.h"
 
-extern char** environ;
-
 namespace hv {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A child process with its output in a file, ended by its own id when the object goes.
-class Child {
- public:
-  Child(std::vector<std::string> argv, const std::string& outPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(20ms);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  bool Started() const { return pid_ > 0; }
+using test::MidiLine;
+using test::ReadMidiLog;
+using test::WaitFor;
 
- private:
-  pid_t pid_ = -1;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-template <typename F>
-bool WaitFor(F done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
-}
-
-// A message of the MIDI log: its time and bytes.
-struct Logged {
-  long ms = 0;
-  std::vector<int> bytes;
-};
-
-std::vector<Logged> ReadLog(const std::string& path) {
-  std::vector<Logged> lines;
-  std::istringstream in(ReadFile(path));
-  for (std::string text; std::getline(in, text);) {
-    std::istringstream fields(text);
-    Logged line;
-    fields >> line.ms;
-    for (std::string hex; fields >> hex;) line.bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (!line.bytes.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
-bool IsNoteOn(const Logged& line, int note) {
+bool IsNoteOn(const MidiLine& line, int note) {
   return line.bytes.size() == 3 && (line.bytes[0] & 0xF0) == 0x90 && line.bytes[1] == note &&
          line.bytes[2] > 0;
 }
-bool IsNoteEnd(const Logged& line, int note) {
+bool IsNoteEnd(const MidiLine& line, int note) {
   return line.bytes.size() == 3 && line.bytes[1] == note &&
          ((line.bytes[0] & 0xF0) == 0x80 || ((line.bytes[0] & 0xF0) == 0x90 && line.bytes[2] == 0));
 }
-int CountIf(const std::vector<Logged>& lines, int note, bool (*is)(const Logged&, int)) {
+int CountIf(const std::vector<MidiLine>& lines, int note, bool (*is)(const MidiLine&, int)) {
   int n = 0;
-  for (const Logged& line : lines) n += is(line, note) ? 1 : 0;
+  for (const MidiLine& line : lines) n += is(line, note) ? 1 : 0;
   return n;
 }
 
@@ -133,35 +62,21 @@ constexpr const char* kInputPort = "Harmovista MIDI In";
 class MidiKeyboardAnswer : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v jackd >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "jackd is not installed";
-    }
+    if (!test::JackdInstalled()) GTEST_SKIP() << "jackd is not installed";
     dir_ = std::filesystem::temp_directory_path() / ("hv_jack_answer_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
     const std::string server = "hvanswer" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    setenv("HARMOVISTA_MIDI_API", "jack", 1);
-    jackd_ =
-        std::make_unique<Child>(std::vector<std::string>{"jackd", "--no-realtime", "-n", server,
-                                                         "-d", "dummy", "-r", "44100", "-p", "256"},
-                                Path("jackd.log"));
-    ASSERT_TRUE(jackd_->Started());
-    ASSERT_TRUE(WaitFor([] { return pc::SystemHasMidiPorts(); })) << ReadFile(Path("jackd.log"));
+    test::UseJackServer(server);
+    ASSERT_TRUE(test::StartJackd(server, Path("jackd.log"), jackd_));
   }
   void TearDown() override {
     if (machine_) {
-      if (mpuResponding) MpuExitSequence();
-      currentActivity = 0;
-      ClearScoreBuffer();
-      ClearTallies();
+      test::EndActivityState();
       pc::BindMachine(nullptr);
       machine_.reset();
     }
     jackd_.reset();
-    unsetenv("HARMOVISTA_MIDI_API");
-    unsetenv("JACK_DEFAULT_SERVER");
-    unsetenv("JACK_NO_START_SERVER");
+    test::ForgetJackServer();
     if (!dir_.empty() && !HasFailure()) std::filesystem::remove_all(dir_);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -175,17 +90,7 @@ class MidiKeyboardAnswer : public ::testing::Test {
     o.midiLog = Path("midi.log");
     machine_ = std::make_unique<pc::Machine>(o);
     pc::BindMachine(machine_.get());
-    SetDefaults();
-    setup.Instrument(1).channel = 0;
-    writeIndex = 1;
-    midiEventBuffer = MidiEventBuffer{};
-    playing = false;
-    playEnded = false;
-    mpuResponding = false;
-    OpenGraphics();
-    BuildHighlightTable();
-    ClearTallies();
-    ClearScoreBuffer();
+    test::ResetToStartUpState();
     ASSERT_TRUE(MpuStartUpSequence());
     DrawMainScreen();
     currentActivity = activity;
@@ -200,7 +105,7 @@ class MidiKeyboardAnswer : public ::testing::Test {
   // The full name of the program's input port as JACK lists it.
   std::string InputPortName() {
     if (std::system(("jack_lsp > '" + Path("lsp.txt") + "' 2>/dev/null").c_str()) != 0) return "";
-    std::istringstream ports(ReadFile(Path("lsp.txt")));
+    std::istringstream ports(test::ReadFileText(Path("lsp.txt")));
     for (std::string line; std::getline(ports, line);) {
       if (line.find(kInputPort) != std::string::npos) return line;
     }
@@ -219,13 +124,13 @@ class MidiKeyboardAnswer : public ::testing::Test {
       trouble += "no keyboard port; ";
       return;
     }
-    if (!WaitFor([&] { return CountIf(ReadLog(log), kAnswer, IsNoteEnd) >= 1; })) {
+    if (!WaitFor([&] { return CountIf(ReadMidiLog(log), kAnswer, IsNoteEnd) >= 1; })) {
       trouble += "the question was not played; ";
     }
     std::this_thread::sleep_for(300ms);  // the answer loop is listening by now
     const uint8_t note[] = {0x9F, kAnswer, 90};
     keys->Send(0, note);
-    if (!WaitFor([&] { return CountIf(ReadLog(log), kAnswer, IsNoteOn) >= 2; })) {
+    if (!WaitFor([&] { return CountIf(ReadMidiLog(log), kAnswer, IsNoteOn) >= 2; })) {
       trouble += "the keyboard's note did not arrive; ";
     }
     const std::vector<std::vector<uint8_t>> more = {
@@ -242,7 +147,7 @@ class MidiKeyboardAnswer : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::unique_ptr<Child> jackd_;
+  std::unique_ptr<test::LoggedChild> jackd_;
   std::unique_ptr<pc::Machine> machine_;
 };
 
@@ -262,16 +167,16 @@ TEST_F(MidiKeyboardAnswer, ANotePlayedOnAJackClientIsJudged) {
   EXPECT_EQ(trouble, "");
   EXPECT_LT(took, 50s) << "the activity ended by the answer, not by the aBort kept in reserve";
   EXPECT_EQ(student.Tally(MELODIC_INTERVALS).tries, 1);
-  EXPECT_EQ(student.Tally(MELODIC_INTERVALS).correct, 1) << ReadFile(Path("midi.log"));
+  EXPECT_EQ(student.Tally(MELODIC_INTERVALS).correct, 1) << test::ReadFileText(Path("midi.log"));
   // The correct signal (C5, E5 and G5 together) follows the keyboard's note.
-  const std::vector<Logged> log = ReadLog(Path("midi.log"));
+  const std::vector<MidiLine> log = ReadMidiLog(Path("midi.log"));
   size_t keyboardNote = 0;
   int answerOns = 0;
   for (size_t i = 0; i < log.size() && keyboardNote == 0; ++i) {
     if (IsNoteOn(log[i], kAnswer) && ++answerOns == 2) keyboardNote = i;
   }
   ASSERT_GT(keyboardNote, 0u);
-  const std::vector<Logged> after(log.begin() + static_cast<long>(keyboardNote), log.end());
+  const std::vector<MidiLine> after(log.begin() + static_cast<long>(keyboardNote), log.end());
   EXPECT_GE(CountIf(after, 72, IsNoteOn), 1);
   EXPECT_GE(CountIf(after, 76, IsNoteOn), 1);
   EXPECT_GE(CountIf(after, 79, IsNoteOn), 1);

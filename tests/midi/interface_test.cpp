@@ -3,15 +3,13 @@
 // input arriving in the ring.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "fake_mpu.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
 #include "midi/playback.h"
 #include "midi/voices.h"
+#include "midi_log.h"
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "setup/setup_record.h"
@@ -20,25 +18,7 @@
 namespace hv {
 namespace {
 
-struct LoggedMessage {
-  int64_t ms;
-  std::vector<int> bytes;
-};
-
-std::vector<LoggedMessage> ReadLog(const std::string& path) {
-  std::vector<LoggedMessage> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    LoggedMessage m;
-    fields >> m.ms;
-    std::string hex;
-    while (fields >> hex) m.bytes.push_back(std::stoi(hex, nullptr, 16));
-    out.push_back(m);
-  }
-  return out;
-}
+using test::MidiLine;
 
 struct InterfaceRig {
   InterfaceRig() : dir(test::MakeTempDir("hv-midi")), machine(Options(dir)) {
@@ -63,14 +43,14 @@ struct InterfaceRig {
     return playEnded;
   }
   // The log as it stands (it is written through at every message).
-  std::vector<LoggedMessage> Log() { return ReadLog(dir + "/midi.log"); }
+  std::vector<MidiLine> Log() { return test::ReadMidiLog(dir + "/midi.log"); }
   std::string dir;
   test::HeadlessMachine machine;
 };
 
-int NoteOns(const std::vector<LoggedMessage>& log, int channel) {
+int NoteOns(const std::vector<MidiLine>& log, int channel) {
   int n = 0;
-  for (const LoggedMessage& m : log) {
+  for (const MidiLine& m : log) {
     n += m.bytes.size() == 3 && m.bytes[0] == 0x90 + channel && m.bytes[2] != 0;
   }
   return n;
@@ -102,7 +82,7 @@ TEST(EmulatedInterface, TitleMusicPlaysEveryTrackToTheEnd) {
   EXPECT_NEAR(measureNine, 8 * 480 * 5, 300);  // the first caption's bar
   EXPECT_EQ(measureCount, 21);
   MpuStopPlay();
-  const std::vector<LoggedMessage> log = rig.Log();
+  const std::vector<MidiLine> log = rig.Log();
   EXPECT_EQ(NoteOns(log, 1), SourceNoteOns(TitleTrack(1)));
   EXPECT_EQ(NoteOns(log, 2), SourceNoteOns(TitleTrack(2)));
   EXPECT_EQ(NoteOns(log, 11), SourceNoteOns(TitleTrack(3)));
@@ -124,8 +104,8 @@ TEST(EmulatedInterface, ReplayPlaysTheScoreAtTheReplayTempo) {
   MpuStopPlay();
   ScoreBuffer = ScoreRecords{};
   entryCount = 0;
-  std::vector<LoggedMessage> notes;
-  for (const LoggedMessage& m : rig.Log()) {
+  std::vector<MidiLine> notes;
+  for (const MidiLine& m : rig.Log()) {
     if (m.bytes.size() == 3 && m.bytes[0] == 0x91) notes.push_back(m);
   }
   ASSERT_EQ(notes.size(), 4u);
@@ -149,9 +129,9 @@ TEST(EmulatedInterface, StoppingMidwayLeavesNothingSounding) {
   PlayTitleMusic(55);  // the logo entry again: stops
   EXPECT_FALSE(playing);
   bool sounding[16][128] = {};
-  const std::vector<LoggedMessage> log = rig.Log();
+  const std::vector<MidiLine> log = rig.Log();
   EXPECT_GT(NoteOns(log, 1), 5);
-  for (const LoggedMessage& m : log) {
+  for (const MidiLine& m : log) {
     if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90) {
       sounding[m.bytes[0] & 15][m.bytes[1]] = m.bytes[2] != 0;
     }
@@ -185,7 +165,7 @@ TEST(EmulatedInterface, BuzzIsHeardWithItsTiming) {
   effectsVelocity = 70;
   const int64_t start = rig.machine.NowMs();
   PlayBuzz();
-  std::vector<LoggedMessage> log = rig.Log();
+  std::vector<MidiLine> log = rig.Log();
   ASSERT_EQ(log.size(), 16u);
   for (int k = 0; k < 16; ++k) {
     EXPECT_EQ(log[k].ms - start, 30 * k);

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "midi_log.h"
 #include "platform/midi/outputs.h"
 
 namespace hv {
@@ -18,27 +18,10 @@ namespace {
 
 using test::Script;
 
-struct LogLine {
-  int64_t ms = 0;
-  std::vector<int> bytes;
-};
+using test::MidiLine;
+using test::ReadMidiLog;
 
-std::vector<LogLine> ReadLog(const std::string& path) {
-  std::vector<LogLine> lines;
-  std::istringstream in(test::ReadFileText(path));
-  std::string text;
-  while (std::getline(in, text)) {
-    std::istringstream fields(text);
-    LogLine line;
-    fields >> line.ms;
-    std::string hex;
-    while (fields >> hex) line.bytes.push_back(std::stoi(hex, nullptr, 16));
-    if (!line.bytes.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
-bool IsSingle(const LogLine& line, int byte) {
+bool IsSingle(const MidiLine& line, int byte) {
   return line.bytes.size() == 1 && line.bytes[0] == byte;
 }
 
@@ -50,10 +33,10 @@ struct NoteEvent {
   int velocity;
 };
 
-std::vector<NoteEvent> NoteEvents(const std::vector<LogLine>& lines, size_t from, size_t to) {
+std::vector<NoteEvent> NoteEvents(const std::vector<MidiLine>& lines, size_t from, size_t to) {
   std::vector<NoteEvent> notes;
   for (size_t i = from; i < to && i < lines.size(); ++i) {
-    const LogLine& l = lines[i];
+    const MidiLine& l = lines[i];
     if (l.bytes.size() == 3 && (l.bytes[0] & 0xF0) == 0x90) {
       notes.push_back({l.ms, l.bytes[0] & 0x0F, l.bytes[1], l.bytes[2]});
     }
@@ -62,7 +45,7 @@ std::vector<NoteEvent> NoteEvents(const std::vector<LogLine>& lines, size_t from
 }
 
 // The index of the first line at or after `from` that is the single byte `byte` (size if none).
-size_t FindSingle(const std::vector<LogLine>& lines, int byte, size_t from = 0) {
+size_t FindSingle(const std::vector<MidiLine>& lines, int byte, size_t from = 0) {
   for (size_t i = from; i < lines.size(); ++i) {
     if (IsSingle(lines[i], byte)) return i;
   }
@@ -72,7 +55,7 @@ size_t FindSingle(const std::vector<LogLine>& lines, int byte, size_t from = 0) 
 // The log of a run, the title music skipped at once unless `title` is set.
 struct LoggedRun {
   std::string dir;
-  std::vector<LogLine> log;
+  std::vector<MidiLine> log;
 };
 
 LoggedRun RunScript(const std::string& name, const Script& script, const SetupRecord& setup) {
@@ -82,13 +65,13 @@ LoggedRun RunScript(const std::string& name, const Script& script, const SetupRe
   const test::RunResult result =
       test::RunHarmovista({"--display=vga", "--midi-log=midi.log"}, script.Text(), run.dir);
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  run.log = ReadLog(run.dir + "/midi.log");
+  run.log = ReadMidiLog(run.dir + "/midi.log");
   return run;
 }
 
 // The lines of the second track playback of a run (the first is the title music): from the
 // interface's MIDI start to its stop. `startMs` is when the MIDI start went out.
-std::vector<NoteEvent> SecondPlayback(const std::vector<LogLine>& log, bool& found,
+std::vector<NoteEvent> SecondPlayback(const std::vector<MidiLine>& log, bool& found,
                                       int64_t* startMs = nullptr) {
   const size_t firstStart = FindSingle(log, 0xFA);
   const size_t start = FindSingle(log, 0xFA, firstStart + 1);
@@ -428,7 +411,7 @@ TEST(AudioE2e, TheRenderedReplaySoundsWhereItsNotesPlayOnly) {
   const test::RunResult result = test::RunHarmovista(
       {"--display=vga", "--midi-log=midi.log", "--audio-out=out.wav"}, script.Text(), dir);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::vector<LogLine> log = ReadLog(dir + "/midi.log");
+  const std::vector<MidiLine> log = ReadMidiLog(dir + "/midi.log");
   bool found = false;
   const std::vector<NoteEvent> replay = SecondPlayback(log, found);
   ASSERT_TRUE(found) << "the replay did not play";

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "device_points.h"
 #include "metrics.h"
 #include "screen/main_screen.h"
 #include "shell/state.h"
@@ -10,19 +11,8 @@
 namespace hv {
 namespace {
 
-// The smallest device coordinate whose virtual value is at least v.
-int DevX(int v) {
-  for (int d = 0; d < 2000; ++d) {
-    if (ToVirtX(d) >= v) return d;
-  }
-  return -1;
-}
-int DevY(int v) {
-  for (int d = 0; d < 2000; ++d) {
-    if (ToVirtY(d) >= v) return d;
-  }
-  return -1;
-}
+using test::DeviceX;
+using test::DeviceY;
 
 class HitTestTest : public ::testing::TestWithParam<test::DisplayMetrics> {
  protected:
@@ -34,9 +24,9 @@ class HitTestTest : public ::testing::TestWithParam<test::DisplayMetrics> {
   // Whether some device point has exactly this virtual position (a display with fewer pixels
   // than virtual units skips some).
   static bool Reachable(int vx, int vy) {
-    return ToVirtX(DevX(vx)) == vx && ToVirtY(DevY(vy)) == vy;
+    return ToVirtX(DeviceX(vx)) == vx && ToVirtY(DeviceY(vy)) == vy;
   }
-  static int16_t At(int vx, int vy) { return HitTest(DevX(vx), DevY(vy)); }
+  static int16_t At(int vx, int vy) { return HitTest(DeviceX(vx), DeviceY(vy)); }
 };
 
 struct VirtualCase {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "device_points.h"
 #include "headless_machine.h"
 #include "notation/score.h"
 #include "platform/pc.h"
@@ -40,24 +41,9 @@ class MainLoopTest : public ::testing::Test {
     machine_.reset();
   }
 
-  // The device point the program takes back to virtual (vx, vy).
-  static int X(double vx) {
-    for (int d = 0;; ++d) {
-      if (ToVirtX(d) >= vx) return d;
-    }
-  }
-  static int Y(double vy) {
-    for (int d = 0;; ++d) {
-      if (ToVirtY(d) >= vy) return d;
-    }
-  }
   void Feed(const std::string& line) { machine_->Feed(line); }
-  void Click(double vx, double vy) {
-    Feed("click " + std::to_string(X(vx)) + " " + std::to_string(Y(vy)));
-  }
-  void RClick(double vx, double vy) {
-    Feed("rclick " + std::to_string(X(vx)) + " " + std::to_string(Y(vy)));
-  }
+  void Click(double vx, double vy) { Feed(test::PointerLine("click", vx, vy)); }
+  void RClick(double vx, double vy) { Feed(test::PointerLine("rclick", vx, vy)); }
   // Runs passes until the fed input has been taken (each pass takes at most one command).
   void Passes(int n = 1) {
     for (int i = 0; i < n; ++i) MainLoopPass();
@@ -141,8 +127,8 @@ TEST_F(MainLoopTest, RightClickErasesButNeverDispatches) {
   RClick(303, 127);  // within 4 units of the first note
   Passes();
   EXPECT_EQ(entryCount, 1);
-  EXPECT_EQ(ScoreBuffer[1].x, Nearest(X(340) / ScaleX));  // the second note is left
-  RClick(360, 127);                                       // 20 units from the note: nothing
+  EXPECT_EQ(ScoreBuffer[1].x, Nearest(test::DeviceX(340) / ScaleX));  // the second note is left
+  RClick(360, 127);  // 20 units from the note: nothing
   Passes();
   EXPECT_EQ(entryCount, 1);
   // On a menu title or an icon it only reaches the erasing, which finds nothing there.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "midi_log.h"
 #include "platform/graphics/rgb.h"
 #include "screen/graphics_setup.h"
 
@@ -51,26 +52,6 @@ class TimedScript {
   int64_t now_ = 0;
 };
 
-struct MidiLine {
-  int64_t ms = 0;
-  std::vector<int> bytes;
-};
-
-inline std::vector<MidiLine> ReadMidiLog(const std::string& path) {
-  std::vector<MidiLine> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    MidiLine m;
-    if (!(fields >> m.ms)) continue;
-    std::string hex;
-    while (fields >> hex) m.bytes.push_back(std::stoi(hex, nullptr, 16));
-    out.push_back(m);
-  }
-  return out;
-}
-
 inline bool IsNoteOn(const MidiLine& m) {
   return m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] != 0;
 }
@@ -106,22 +87,10 @@ inline void CountDifferences(const PngImage& a, const PngImage& b, int x1, int y
   }
 }
 
-// Compares a screenshot with its reference picture in tests/title/data/. With
-// HV_UPDATE_REFERENCES set the screenshot becomes the reference (after it has been looked at).
+// Compares a screenshot with its reference picture in tests/title/data/ (see
+// ExpectSameAsReference).
 inline void ExpectTitleReference(const std::string& shot, const std::string& name) {
-  const std::string reference = std::string(HV_SOURCE_DIR) + "/tests/title/data/" + name + ".png";
-  if (std::getenv("HV_UPDATE_REFERENCES") != nullptr) {
-    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-    std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-    return;
-  }
-  PngImage expected, actual;
-  ASSERT_TRUE(FileExists(reference)) << "no reference picture " << reference;
-  ASSERT_TRUE(LoadPng(reference, expected));
-  ASSERT_TRUE(LoadPng(shot, actual));
-  EXPECT_EQ(DifferingPixels(expected, actual), 0)
-      << shot << " differs from " << reference
-      << " (look at both; if the new picture is right, run with HV_UPDATE_REFERENCES=1)";
+  ExpectSameAsReference(shot, std::string(HV_SOURCE_DIR) + "/tests/title/data/" + name + ".png");
 }
 
 }  // namespace hv::test
