@@ -60,13 +60,13 @@ TEST(ShowFileError, AfterStartUpIsWrittenOnTheGraphicsScreen) {
 
 // Script input; "@x,y" and "@@x,y" stand for a left and a right click at a virtual point, worked
 // out once the screen is open.
-std::string Input(const std::string& spec) {
+std::string Input(const std::string& lines) {
   std::string out;
   size_t start = 0;
-  while (start <= spec.size()) {
-    size_t end = spec.find('\n', start);
-    if (end == std::string::npos) end = spec.size();
-    std::string line = spec.substr(start, end - start);
+  while (start <= lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(start, end - start);
     if (line.rfind("@", 0) == 0) {
       const bool right = line.rfind("@@", 0) == 0;
       line = line.substr(right ? 2 : 1);
