@@ -14,9 +14,9 @@ constexpr std::array<AdapterInfo, 10> kAdapters = {{
     {Adapter::Cga, kCga, 4, true, "", false},
     {Adapter::Mcga, kMcga, 5, true, "", false},
     {Adapter::Herc, kHercMono, 0, true, "", true},
-    {Adapter::Att400, kAtt400, 5, false, "ATT.BGI", false},
-    {Adapter::Ibm8514, kIbm8514, 1, false, "IBM8514.BGI", false},
-    {Adapter::Pc3270, kPc3270, 0, false, "PC3270.BGI", false},
+    {Adapter::Att400, kAtt400, 5, false, "ATT400.DRV", false},
+    {Adapter::Ibm8514, kIbm8514, 1, false, "IBM8514.DRV", false},
+    {Adapter::Pc3270, kPc3270, 0, false, "PC3270.DRV", false},
 }};
 
 struct NamedAdapter {

@@ -203,7 +203,7 @@ TEST(MelodicShapesE2e, TheShapeOnTheOtherDisplays) {
                         Case{"herc", test::kHercScreen}, Case{"ega", test::kEgaScreen},
                         Case{"att400", test::kCgaScreen}}) {
     const std::string dir = test::StudentDir(std::string("shapes_") + c.option);
-    test::WriteFileText(dir + "/ATT.BGI", "driver");  // the AT&T driver comes as a file
+    test::WriteFileText(dir + "/ATT400.DRV", "driver");  // the AT&T driver comes as a file
     ActivityScript script(c.screen);
     script.Launch(kShapes).Pass(27000).Shot("question").Press("4").Pass(4000);
     script.SaveAndQuit();

@@ -348,7 +348,7 @@ TEST(RhythmsE2e, TheWrittenRhythmOnTheOtherDisplays) {
                         Case{"ega", test::kEgaScreen}, Case{"mcga", test::kCgaScreen},
                         Case{"att400", test::kCgaScreen}}) {
     const std::string dir = DrumDir(std::string("rhythms_") + c.option);
-    test::WriteFileText(dir + "/ATT.BGI", "driver");  // the AT&T driver comes as a file
+    test::WriteFileText(dir + "/ATT400.DRV", "driver");  // the AT&T driver comes as a file
     ActivityScript script(c.screen);
     script.Launch(kRhythms).Pass(26000).Shot("question").Press("2").Pass(4000);
     script.SaveAndQuit();

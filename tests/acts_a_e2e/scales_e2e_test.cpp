@@ -184,7 +184,7 @@ TEST(ScalesE2e, TheScaleAndTheLabelsOnTheOtherDisplays) {
         Case{"att400", test::kCgaScreen, false}}) {
     const std::string dir = test::StudentDir(std::string("scales_") + c.option);
     // The library does not carry the AT&T driver: it comes as a file in the working folder.
-    test::WriteFileText(dir + "/ATT.BGI", "driver");
+    test::WriteFileText(dir + "/ATT400.DRV", "driver");
     ActivityScript script(c.screen);
     script.Launch(kScales).Pass(5000).Shot("question").Press("4").Pass(4000);
     script.SaveAndQuit();

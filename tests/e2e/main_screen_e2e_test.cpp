@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, MainScreenE2e,
                                            DisplayCase{"egamono", "EgaMono", test::kEgaScreen},
                                            DisplayCase{"mcga", "Mcga", test::kCgaScreen},
                                            DisplayCase{"att400", "Att400", test::kCgaScreen,
-                                                       "ATT.BGI"}),
+                                                       "ATT400.DRV"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainScreenE2eColours, VgaDrawsWithTheSchemesColours) {

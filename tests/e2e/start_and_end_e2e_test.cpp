@@ -26,10 +26,10 @@ TEST(FatalStopE2e, MessagesAndExitCode) {
       {{"--display=ibm8514"}, nullptr, "Graphics error"},
       // With the file the screen opens, and the driver is refused.
       {{"--display=ibm8514"},
-       "IBM8514.BGI",
+       "IBM8514.DRV",
        "Incompatible graphics driver - must be Herc/CGA/EGA/VGA."},
       {{"--display=pc3270"},
-       "PC3270.BGI",
+       "PC3270.DRV",
        "Incompatible graphics driver - must be Herc/CGA/EGA/VGA."},
       {{"--free-memory=10"}, nullptr, "Not enough free memory to run Harmovista."},
       {{"Bert.Dat", "/NORAND"},

@@ -106,7 +106,7 @@ TEST(OpenGraphics, RefusedDriversStopOnceTheScreenIsOpen) {
 TEST(OpenGraphics, AttWithItsDriverFileUsesTheTwoColourMode) {
   NotationScreen screen(pc::Adapter::Att400, false);
   const std::string folder = test::MakeTempDir("hv-driver");
-  std::ofstream(folder + "/ATT.BGI") << "driver";
+  std::ofstream(folder + "/ATT400.DRV") << "driver";
   InDirectory dir(folder);
   OpenGraphics();
   EXPECT_EQ(graphDriver, 8);
