@@ -59,7 +59,7 @@ void EnableInterrupts();   // STI
 
 // --- DOS -------------------------------------------------------------------------------------
 DosFiles& Files();
-uint32_t LargestFreeBlockBytes();  // the largest free memory block
+uint32_t LargestFreeBlockBytes();                    // the largest free memory block
 const std::vector<std::string>& ProgramArguments();  // what is left after the host options
 void SetCtrlBreakCheck(bool on);
 // Ends the program with this exit code (the host restores the screen, silences every note and
