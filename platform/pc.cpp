@@ -42,6 +42,9 @@ std::string ReadLn(int maxLength) {
   Machine& m = CurrentMachine();
   std::string line;
   for (;;) {
+    while (!KeyPressed()) {
+      if (QuitRequested()) return line;
+    }
     const uint8_t ch = ReadKey();
     if (ch == 0) {
       ReadKey();  // an extended key: its scan code is not text

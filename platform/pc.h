@@ -35,7 +35,8 @@ TextScreen& Text();
 bool KeyPressed();
 uint8_t ReadKey();  // waits for a key; extended keys give 0, then the scan code
 // Line input at the text cursor with echo, up to `maxLength` characters; Enter ends it,
-// Backspace deletes, Esc clears the line. The text does not include the Enter.
+// Backspace deletes, Esc clears the line. The text does not include the Enter. A request to
+// close the window (QuitRequested) also ends it, with what was typed so far.
 std::string ReadLn(int maxLength);
 
 // --- mouse (INT 33h) -------------------------------------------------------------------------

@@ -293,6 +293,10 @@ void EditTextLine(int length, std::string& buffer) {
   int p = 1;
   auto left = [&] { t.GotoXY(t.WhereX() - 1, t.WhereY()); };
   for (;;) {
+    // A request to close the window ends the edit as Enter does (the main loop asks later).
+    while (!pc::KeyPressed()) {
+      if (pc::QuitRequested()) return;
+    }
     const uint8_t key = pc::ReadKey();
     if (key == kKeyEnter) break;
     if (key == 0) {

@@ -54,7 +54,7 @@ void StudentNamePrompt(std::string& name);
 void DrawTextFrame(int left, int top, int right, int bottom, int foreground, int background);
 
 // The text-screen line editor of a 16-character buffer at the text cursor. The buffer is
-// blanked first; Enter ends the edit.
+// blanked first; Enter ends the edit, and so does a request to close the window.
 void EditTextLine(int length, std::string& buffer);
 
 }  // namespace hv

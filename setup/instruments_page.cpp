@@ -73,7 +73,10 @@ void ShowFirstRunNotice() {
   for (int i = 0; i < 9; ++i) WriteAt(13, 5 + i, kFirstRunNotice[i]);
   // A key, not a click, goes on. A click made meanwhile is discarded with the waiting keys, so
   // that it does not act on the page that follows.
-  if (pc::ReadKey() == 0) pc::ReadKey();
+  // A request to close the window goes on too (the main loop asks about it).
+  while (!pc::KeyPressed()) {
+    if (pc::QuitRequested()) break;
+  }
   while (pc::KeyPressed()) pc::ReadKey();
   MouseFlush();
 }
@@ -124,16 +127,16 @@ void EditInstruments() {
         setup.instrumentNames[i - 1] = name;
         Param(11, r, name);
       } else if (c >= 30 && c <= 31) {
-        e.channel = static_cast<uint8_t>(NumericEntry(30, r, 2, 1, 16) - 1);
+        e.channel = static_cast<uint8_t>(NumericEntry(30, r, 2, 1, 16, e.channel + 1) - 1);
         Param(30, r, RightAligned(e.channel + 1, 2));
       } else if (c >= 40 && c <= 42) {
-        e.program = static_cast<uint8_t>(NumericEntry(40, r, 3, 0, 127));
+        e.program = static_cast<uint8_t>(NumericEntry(40, r, 3, 0, 127, e.program));
         Param(40, r, RightAligned(e.program, 3));
       } else if (c >= 51 && c <= 53) {
-        e.velocity = static_cast<uint8_t>(NumericEntry(51, r, 3, 0, 127));
+        e.velocity = static_cast<uint8_t>(NumericEntry(51, r, 3, 0, 127, e.velocity));
         Param(51, r, RightAligned(e.velocity, 3));
       } else if (c >= 63 && c <= 65 && r >= 16) {
-        e.note = static_cast<uint8_t>(NumericEntry(63, r, 3, 0, 127));
+        e.note = static_cast<uint8_t>(NumericEntry(63, r, 3, 0, 127, e.note));
         Param(63, r, RightAligned(e.note, 3));
       }
     } else if (r == 21 && c >= 29 && c <= 31) {
@@ -144,11 +147,13 @@ void EditInstruments() {
       ApplyArticulation(static_cast<uint8_t>(setup.articulation % 4 + 1));
       Param(64, 21, ArticulationName(setup.articulation));
     } else if (r == 22 && c >= 31 && c <= 32) {
-      setup.defaultInstrument = static_cast<uint8_t>(NumericEntry(31, 22, 2, 1, 11));
+      setup.defaultInstrument =
+          static_cast<uint8_t>(NumericEntry(31, 22, 2, 1, 11, setup.defaultInstrument));
       currentInstrument = setup.defaultInstrument;
       Param(31, 22, RightAligned(setup.defaultInstrument, 2));
     } else if (r == 22 && c >= 64 && c <= 65) {
-      setup.replayCount = static_cast<uint8_t>(NumericEntry(64, 22, 2, 1, 99) + 1);
+      setup.replayCount =
+          static_cast<uint8_t>(NumericEntry(64, 22, 2, 1, 99, setup.replayCount - 1) + 1);
       Param(64, 22, RightAligned(ReplaysShown(setup.replayCount), 2));
     }
     pc::Text().TextBackground(0);

@@ -81,20 +81,20 @@ void EditInterface() {
       switch (r) {
         case 6:
           // The interrupt line is one of the eight of the interrupt controller.
-          m.irq = static_cast<uint8_t>(NumericEntry(55, 6, 4, 0, 7));
+          m.irq = static_cast<uint8_t>(NumericEntry(55, 6, 4, 0, 7, m.irq));
           Param(55, 6, RightAligned(m.irq, 4));
           break;
         case 7:
-          m.dataPort = static_cast<uint16_t>(NumericEntry(55, 7, 4, 0, 0xFFFF));
+          m.dataPort = static_cast<uint16_t>(NumericEntry(55, 7, 4, 0, 0xFFFF, m.dataPort));
           Param(55, 7, PortText(m.dataPort));
           break;
         case 8:
-          m.statusPort = static_cast<uint16_t>(NumericEntry(55, 8, 4, 0, 0xFFFF));
+          m.statusPort = static_cast<uint16_t>(NumericEntry(55, 8, 4, 0, 0xFFFF, m.statusPort));
           Param(55, 8, PortText(m.statusPort));
           break;
         default:
-          m.programChangeDelay = static_cast<uint16_t>(
-              std::min(NumericEntry(55, 9, 4, 0, 0x7FFFFFFF), kMaxProgramChangeDelay));
+          m.programChangeDelay = static_cast<uint16_t>(std::min(
+              NumericEntry(55, 9, 4, 0, 0x7FFFFFFF, m.programChangeDelay), kMaxProgramChangeDelay));
           Param(55, 9, RightAligned(m.programChangeDelay, 4));
           break;
       }

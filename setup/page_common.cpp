@@ -72,7 +72,7 @@ PagePoint WaitForPagePoint() {
   }
 }
 
-long NumericEntry(int column, int row, int width, long lo, long hi) {
+long NumericEntry(int column, int row, int width, long lo, long hi, long current) {
   pc::TextScreen& t = pc::Text();
   for (;;) {
     SlotColors(kSlotHiliteParam, kSlotHiliteBack);
@@ -83,6 +83,7 @@ long NumericEntry(int column, int row, int width, long lo, long hi) {
     const std::string line = pc::ReadLn(kEntryLength);
     MouseFlush();
     HideTextCursor();
+    if (pc::QuitRequested()) return current;
     // What was typed beyond the field goes again; the field itself is written by the caller.
     if (static_cast<int>(line.size()) > width) {
       WriteAt(column + width, row, std::string(line.size() - static_cast<size_t>(width), ' '));

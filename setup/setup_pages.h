@@ -51,7 +51,8 @@ PagePoint WaitForPagePoint();
 void ResetPagePointer();
 
 // Numeric entry at (column, row) in a field of `width` cells; repeats until the text converts
-// and the value lies in lo..hi.
-long NumericEntry(int column, int row, int width, long lo, long hi);
+// and the value lies in lo..hi. A request to close the window ends it with `current`, the
+// value the field had (the page then leaves and the main loop asks).
+long NumericEntry(int column, int row, int width, long lo, long hi, long current);
 
 }  // namespace hv

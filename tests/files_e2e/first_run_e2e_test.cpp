@@ -37,6 +37,25 @@ Script& SaveSetup(Script& s, bool replace) {
   return s;
 }
 
+// Closing the window on the first-run notice, or in a number being typed on the instrument
+// page, goes on at once: with no progress the program ends with its banner.
+TEST(FirstRunE2e, AWindowCloseOnTheFirstRunScreensEndsTheProgram) {
+  struct Case {
+    const char* name;
+    bool inAField;
+  };
+  for (const Case& c : {Case{"notice", false}, Case{"field", true}}) {
+    const std::string dir = test::MakeTempDir("hv_e2e_first_run_close");
+    Script script(test::kVgaScreen);
+    script.Settle(20);
+    if (c.inAField) script.Key("ESC").Line(test::TextClick(30, 4)).Settle().Line("type 1");
+    script.Line("close").Settle(40);
+    const test::RunResult run = test::RunHarmovista({}, script.Text(), dir);
+    EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    EXPECT_NE(run.out.find("Harmovista Demo"), std::string::npos) << c.name << ": " << run.out;
+  }
+}
+
 TEST(FirstRunE2e, WithoutASetupFileTheInstrumentsComeFirst) {
   const std::string dir = test::MakeTempDir("hv_e2e_first_run");
   Script script(test::kVgaScreen);
