@@ -38,7 +38,9 @@ void Machine::Delay(unsigned milliseconds) {
   m.pointsWithoutTime = 0;
   m.WaitPoint();
   const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
-  while (m.Now() < target) {
+  // A request to close the window cuts a delay short: the program is to end or ask soon, and
+  // an example being played should not hold it up.
+  while (m.Now() < target && !m.quitRequested) {
     m.CheckStop();
     if (!m.inHandler) m.interruptBudget = kMaxInterruptsPerCall;
     const int64_t now = m.Now();

@@ -64,5 +64,35 @@ TEST(CloseRequestE2e, TheCrossbarsGiveWayAtOnce) {
   test::RemoveWhenPassed(dir);
 }
 
+// A close while an activity plays its example cuts the example short: the program ends at
+// once (no progress), and no note starts after the request.
+TEST(CloseRequestE2e, AnExampleBeingPlayedDoesNotHoldUpTheClose) {
+  const std::string dir = test::PreparedDir("close_playing");
+  Script s(test::kVgaScreen);
+  s.Start().Key("ALT-A").Line("key DOWN").Line("key ENTER");  // Melodic Shapes
+  for (int i = 0; i < 20; ++i) s.Line("wait 50");             // its shapes are being played
+  s.Line("close").Settle(40);
+  const test::RunResult run =
+      test::RunHarmovista({"--midi-log=" + dir + "/midi.log"}, s.Text(), dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<test::MidiLine> log = test::ReadMidiLog(dir + "/midi.log");
+  ASSERT_FALSE(log.empty());
+  // The script's waits put the request at 3400 ms (2000 + 400 + 1000). The shapes sounded
+  // before it; no note started after it, and the exit's messages follow it at once (the whole
+  // example would have taken seconds more).
+  constexpr int64_t kCloseMs = 3400;
+  int64_t lastNoteOn = -1;
+  for (const test::MidiLine& m : log) {
+    if ((m.bytes[0] & 0xF0) == 0x90 && m.bytes.size() == 3 && m.bytes[2] != 0) lastNoteOn = m.ms;
+  }
+  ASSERT_GE(lastNoteOn, 0) << "the example never sounded";
+  EXPECT_LE(lastNoteOn, kCloseMs);
+  EXPECT_LT(log.back().ms, kCloseMs + 300) << "the program went on after the close";
+  const test::LeftSounding left =
+      test::NotesLeftSoundingInLog(test::ReadFileText(dir + "/midi.log"));
+  EXPECT_TRUE(left.notes.empty()) << left.notes.size() << " notes left sounding";
+  test::RemoveWhenPassed(dir);
+}
+
 }  // namespace
 }  // namespace hv
