@@ -161,12 +161,7 @@ void RunArpeggioIdent() {
     UseNoteColour();
     SetProblem();
 
-    ActivityInputPoll();
-    if (commandCode == CMD_ABORT) {
-      FlashItem(CMD_ABORT);
-      WithdrawTry();
-      return;
-    }
+    if (AbortedAtFirstPoll()) return;
 
     DrawArpeggio();
     NextVoice();

@@ -236,12 +236,7 @@ void RunChordProgressions() {
     }
     progression.correctBox = 2;
 
-    ActivityInputPoll();
-    if (commandCode == CMD_ABORT) {
-      FlashItem(CMD_ABORT);
-      WithdrawTry();
-      return;
-    }
+    if (AbortedAtFirstPoll()) return;
 
     progression.progressionTonic = 65;
     currentKey = KeyOfNote(progression.progressionTonic);

@@ -162,12 +162,7 @@ void RunFourNoteChords() {
     chord.rootNote = 63;
     currentKey = KeyOfNote(chord.rootNote);
 
-    ActivityInputPoll();
-    if (commandCode == CMD_ABORT) {
-      FlashItem(CMD_ABORT);
-      WithdrawTry();
-      return;
-    }
+    if (AbortedAtFirstPoll()) return;
 
     DrawFourNoteChord();
     NextVoice();

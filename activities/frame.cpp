@@ -186,6 +186,14 @@ void UseNoteColour() {
   g.SetFillStyle(pc::FillPattern::Solid, DrawColor[8]);
 }
 
+bool AbortedAtFirstPoll() {
+  ActivityInputPoll();
+  if (commandCode != CMD_ABORT) return false;
+  FlashItem(CMD_ABORT);
+  WithdrawTry();
+  return true;
+}
+
 void WithdrawTry() {
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries > 0) --tally->tries;
 }

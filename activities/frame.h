@@ -91,6 +91,9 @@ void CountCorrect();
 void BeginProblemOnEmptyStaves(int layout);
 // Drawing and fill colour := the notes' colour (colour slot 8).
 void UseNoteColour();
+// The input pass before the question of an answer-box activity. True when it gave aBort: the
+// item is flashed and the try withdrawn, and the activity returns.
+bool AbortedAtFirstPoll();
 // timesHeard < replayCount: the question may be heard once more.
 bool ReplayAllowed();
 // Flashes a menu item or icon (Highlight(item, false)).

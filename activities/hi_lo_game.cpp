@@ -69,11 +69,8 @@ void RunHiLoGame() {
     int16_t accidental = 0;
     MidiNoteToStaff(problem.firstNote, problem.writingKey, position, accidental);
     NextVoice();
-    if (accidental != 0) {
-      PlaceIcon(position, kQuestionAccidentalX, AccidentalIcon(accidental));
-      ++questionEntryCount;
-    }
-    PlaceIcon(position, kQuestionNoteX, HALF_NOTE);
+    PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
+    if (accidental != 0) ++questionEntryCount;
     PlayQuestion(problem);
 
     StaffEntryLoop loop;

@@ -89,11 +89,8 @@ void RunMelodicIntervals() {
     int16_t accidental = 0;
     MidiNoteToStaff(problem.firstNote, currentKey, position, accidental);
     NextVoice();
-    if (accidental != 0) {
-      PlaceIcon(position, kQuestionAccidentalX, AccidentalIcon(accidental));
-      ++questionEntryCount;
-    }
-    PlaceIcon(position, kQuestionNoteX, HALF_NOTE);
+    PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
+    if (accidental != 0) ++questionEntryCount;
     PlayQuestion(problem);
 
     StaffEntryLoop loop;

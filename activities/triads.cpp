@@ -118,12 +118,7 @@ void RunTriads() {
     UseNoteColour();
     SetProblem();
 
-    ActivityInputPoll();
-    if (commandCode == CMD_ABORT) {
-      FlashItem(CMD_ABORT);
-      WithdrawTry();
-      return;
-    }
+    if (AbortedAtFirstPoll()) return;
 
     DrawTriad();
     NextVoice();
