@@ -46,13 +46,19 @@ std::vector<ReplayNote> ScoreNotes(int count, uint8_t articulation) {
   count = std::clamp(count, 0, MAX_SCORE_ENTRIES);
   ScoreRecords copy = ScoreBuffer;
   SortEntries(copy, 2, 1, count);
-  for (int k = 1; k <= count; ++k) copy[k].position = PositionPitch(copy[k].position);
+  // An accidental alters the first later note of the same natural pitch (that of its staff
+  // position), whatever earlier accidentals have done to that note's sounding pitch.
+  std::vector<int16_t> natural(static_cast<size_t>(count) + 1, 0);
+  for (int k = 1; k <= count; ++k) {
+    natural[k] = PositionPitch(copy[k].position);
+    copy[k].position = natural[k];
+  }
   std::vector<ReplayNote> notes;
   for (int k = 1; k <= count; ++k) {
     ScoreEntry& entry = copy[k];
     if (IsAccidental(entry.code)) {
       for (int later = k + 1; later <= count; ++later) {
-        if (IsNote(copy[later].code) && copy[later].position == entry.position) {
+        if (IsNote(copy[later].code) && natural[later] == natural[k]) {
           copy[later].position =
               static_cast<int16_t>(copy[later].position + NATURAL_CODE - entry.code);
           break;

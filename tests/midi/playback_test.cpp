@@ -149,6 +149,28 @@ TEST(ReplayTrack, SharpRaisesOnlyTheFirstFollowingNoteOfItsPitch) {
   EXPECT_EQ(notes[2].onTime, 500);
 }
 
+// An accidental alters the first later note whose staff position has its natural pitch, even
+// when an earlier accidental has already moved that note's sounding pitch.
+TEST(ReplayTrack, AccidentalsMatchNotesByTheirNaturalPitch) {
+  const struct {
+    std::initializer_list<ScoreEntry> score;
+    std::vector<int> pitches;
+  } cases[] = {
+      // F3 double sharp, G3 flat, F3, G3: the F sounds G3, the G sounds G-flat3.
+      {{{25, 250, 46}, {24, 260, 49}, {25, 300, 37}, {24, 360, 37}}, {55, 54}},
+      // G4 sharp, G4 flat, G4, G4: both accidentals reach the first G4 (sharp then flat).
+      {{{17, 100, 47}, {17, 110, 49}, {17, 150, 37}, {17, 200, 37}}, {67, 67}},
+  };
+  for (const auto& c : cases) {
+    test::ResetMidiState();
+    SetScore(c.score);
+    std::vector<int> pitches;
+    for (const ReplayNote& n : ScoreNotes(entryCount, ARTICULATION_LEGATO))
+      pitches.push_back(n.pitch);
+    EXPECT_EQ(pitches, c.pitches);
+  }
+}
+
 TEST(ReplayTrack, AccidentalsOfEveryKind) {
   const struct {
     int16_t code;
