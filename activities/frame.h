@@ -198,6 +198,8 @@ struct StaffEntryLoop {
   // ScoreBuffer entries 1..questionEntryCount are the question; Oops that removes one of them
   // puts it back at once.
   int questionEntryCount = 0;
+  // Putting a question entry back flashes the Oops icon once more.
+  bool flashOnRestore = false;
   // Reads the MIDI keyboard (the activity enabled MIDI input at entry). On aBort the loop
   // switches MIDI input off.
   bool midiInput = true;

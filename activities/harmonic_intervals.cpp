@@ -90,6 +90,7 @@ void RunHarmonicIntervals() {
 
     StaffEntryLoop loop;
     loop.questionEntryCount = questionEntryCount;
+    loop.flashOnRestore = true;  // the input poll flashes Oops, and putting the note back again
     loop.answerIcon = WHOLE_NOTE;
     loop.placeMidiAnswer = [&problem](int note, int notePosition, int noteAccidental) {
       PlaceAnswer(problem, note, notePosition, noteAccidental);

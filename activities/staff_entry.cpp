@@ -63,8 +63,9 @@ void ReadMidiKeyboard(const StaffEntryLoop& loop, int& lastMidiNote, uint16_t& l
 
 // Oops that took away part of the question puts that entry back from the data still in the
 // buffer.
-void RestoreQuestionEntry(int questionEntryCount) {
-  if (entryCount >= questionEntryCount || entryCount >= SCORE_CAPACITY) return;
+void RestoreQuestionEntry(const StaffEntryLoop& loop) {
+  if (entryCount >= loop.questionEntryCount || entryCount >= SCORE_CAPACITY) return;
+  if (loop.flashOnRestore) FlashItem(CMD_OOPS);
   entryCount = static_cast<int16_t>(entryCount + 1);
   UseNoteColour();
   DrawEntry(entryCount);
@@ -110,7 +111,7 @@ bool RunStaffEntryLoop(const StaffEntryLoop& loop) {
         if (loop.midiInput) DisableMidiInput();
         return false;
       case CMD_OOPS:
-        RestoreQuestionEntry(loop.questionEntryCount);
+        RestoreQuestionEntry(loop);
         break;
       case CMD_REPLAY:
         HearAgain(loop, CMD_REPLAY, loop.replay);

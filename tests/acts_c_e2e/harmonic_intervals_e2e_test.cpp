@@ -99,5 +99,31 @@ TEST(HarmonicIntervalsE2e, MidiAnswersTakeTheirColumnsByDistance) {
   test::Done(dir);
 }
 
+// Oops that takes away the question note flashes the Oops icon twice: once in the input poll,
+// once more as the note is put back. Confirmed at once, the empty answer is wrong; its signal
+// comes two flashes (2 x 96 ms) later than without the Oops.
+TEST(HarmonicIntervalsE2e, OopsOnTheQuestionNoteFlashesTwiceAsItPutsItBack) {
+  auto wrongSignalAt = [](const std::string& name, bool oops) {
+    const std::string dir = test::PreparedStudentDir(name, {});
+    Script script(test::kVgaScreen);
+    script.Start();
+    test::LaunchActivity(script, kActivity);
+    if (oops) script.Line("key O");
+    script.Key("K").Line("wait 5000").Key("SPACE").Settle(20);
+    test::SaveAndQuit(script);
+    const test::RunResult run = test::RunScript(script, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<test::NoteEvent> notes = test::ProgramNotes(dir);
+    EXPECT_GE(notes.size(), 8u);
+    if (notes.size() < 8) return -1L;
+    EXPECT_EQ(test::Slice(notes, 4, 4), test::WrongSignalPattern()) << name;
+    test::Done(dir);
+    return notes[4].ms;
+  };
+  const long plain = wrongSignalAt("hi_no_oops", false);
+  const long withOops = wrongSignalAt("hi_oops", true);
+  EXPECT_EQ(withOops - plain, 2 * 96);
+}
+
 }  // namespace
 }  // namespace hv
