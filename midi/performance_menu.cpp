@@ -2,6 +2,7 @@
 // replay count.
 #include "midi/performance_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,10 +60,13 @@ void DrawPictures() {
   DrawNote(174, 60, 3, 1);
   DrawNote(198, 53, 3, 1);
   DrawBeam(174, 60, 198, 54);
+  // The dots are colour number 6; a mode with fewer colours draws them in its largest colour,
+  // as it does every colour above its largest, so they never vanish into black.
+  const int dotColour = std::min(6, g.GetMaxColor());
   MouseHide();
   for (const auto& [x, y] : {std::pair{188.0, 63.0}, std::pair{212.0, 57.0}}) {
-    g.PutPixel(RoundDevX(x), RoundDevY(y), 6);
-    g.PutPixel(RoundDevX(x) + 1, RoundDevY(y), 6);
+    g.PutPixel(RoundDevX(x), RoundDevY(y), dotColour);
+    g.PutPixel(RoundDevX(x) + 1, RoundDevY(y), dotColour);
   }
   MouseShow();
   // Legato

@@ -89,6 +89,35 @@ TEST(PerformanceE2e, ArticulationIsHeardInTheReplay) {
   test::Done(dir);
 }
 
+// The Staccato picture's dots show on the two-colour displays as in the notes' white: each dot
+// is two pixels side by side at the device point nearest virtual (188, 63) and (212, 57).
+TEST(PerformanceE2e, StaccatoDotsShowOnTwoColourDisplays) {
+  const struct {
+    const char* display;
+    test::Screen screen;
+  } cases[] = {{"cga", test::kCgaScreen},
+               {"mcga", test::kCgaScreen},
+               {"herc", test::kHercScreen},
+               {"egamono", test::kEgaScreen}};
+  for (const auto& c : cases) {
+    const std::string dir = test::PreparedDir(std::string("staccato_") + c.display);
+    Script script(c.screen);
+    script.Start().Key("ALT-P").Shot("menu").Key("ESC").Quit();
+    const test::RunResult run =
+        test::RunHarmovista({std::string("--display=") + c.display}, script.Text(), dir);
+    ASSERT_EQ(run.exitCode, 0) << c.display << ": " << run.err;
+    test::PngImage menu;
+    ASSERT_TRUE(test::LoadPng(dir + "/menu.png", menu)) << c.display;
+    for (const auto& [vx, vy] : {std::pair{188.0, 63.0}, std::pair{212.0, 57.0}}) {
+      const int x = static_cast<int>(std::nearbyint(vx * c.screen.ScaleX()));
+      const int y = static_cast<int>(std::nearbyint(vy * c.screen.ScaleY()));
+      EXPECT_EQ(menu.At(x, y), 0xFFFFFFu) << c.display << " dot at " << vx << "," << vy;
+      EXPECT_EQ(menu.At(x + 1, y), 0xFFFFFFu) << c.display << " dot at " << vx << "," << vy;
+    }
+    test::Done(dir);
+  }
+}
+
 // Sets the replay count from the Performance menu: a click on its line, `text`, Enter; then Esc
 // closes the menu.
 Script& NewCount(Script& s, const std::string& text) {
