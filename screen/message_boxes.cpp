@@ -2,6 +2,7 @@
 // frame and line editor.
 #include "screen/message_boxes.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "activities/wait.h"
@@ -140,8 +141,12 @@ void PromptBox(bool open) {
 void EditTextField(int x, int y, std::string& text, bool& cancelled) {
   pc::Graphics& g = G();
   const std::string backup = text;
-  int dx = RoundDevX(x);
+  const int left = RoundDevX(x);
   const int dy = RoundDevY(y);
+  // The field shows as many characters as fit before the prompt box's right frame, with the
+  // cursor after them; a longer text scrolls so that its end stays in view.
+  const int cells = std::max(2, (ToDevX(540) - 1 - left) / 8);
+  const size_t shown = static_cast<size_t>(cells - 1);
   int ink = DrawColor[6];
   const int erase = 0;
   const bool twoColour = TwoColourClass();
@@ -156,11 +161,27 @@ void EditTextField(int x, int y, std::string& text, bool& cancelled) {
     g.OutTextXY(at, dy, std::string(1, ch));
     MouseShow();
   };
-  for (char ch : text) {
-    draw(ink, dx, ch);
-    dx += 8;
-  }
-  draw(ink, dx, '_');
+  auto firstFor = [&](size_t size) { return size > shown ? size - shown : 0; };
+  size_t first = firstFor(text.size());
+  auto drawField = [&](int colour) {
+    for (size_t i = first; i < text.size(); ++i)
+      draw(colour, left + 8 * static_cast<int>(i - first), text[i]);
+    draw(colour, left + 8 * static_cast<int>(text.size() - first), '_');
+  };
+  // Changes the text; redraws the whole field when the change scrolls it.
+  auto change = [&](auto edit) {
+    std::string after = text;
+    edit(after);
+    const size_t afterFirst = firstFor(after.size());
+    if (afterFirst == first) return false;
+    drawField(erase);
+    text = after;
+    first = afterFirst;
+    drawField(ink);
+    return true;
+  };
+  drawField(ink);
+  int dx = left + 8 * static_cast<int>(text.size() - first);
 
   MouseFlush();
   bool escaped = false;
@@ -187,22 +208,28 @@ void EditTextField(int x, int y, std::string& text, bool& cancelled) {
       break;
     }
     if (key == kKeyBackspace) {
-      if (!text.empty()) {
+      if (text.empty()) continue;
+      if (!change([](std::string& t) { t.pop_back(); })) {
         draw(erase, dx, '_');
         dx -= 8;
         draw(erase, dx, text.back());
         draw(ink, dx, '_');
         text.pop_back();
       }
+      dx = left + 8 * static_cast<int>(text.size() - first);
       continue;
     }
     // Control characters are not part of a name; the field holds at most 64 characters.
     if (key < 32 || text.size() >= kFieldCapacity) continue;
-    draw(erase, dx, '_');
-    draw(ink, dx, static_cast<char>(key));
-    dx += 8;
-    draw(ink, dx, '_');
-    text.push_back(static_cast<char>(key));
+    const char ch = static_cast<char>(key);
+    if (!change([ch](std::string& t) { t.push_back(ch); })) {
+      draw(erase, dx, '_');
+      draw(ink, dx, ch);
+      dx += 8;
+      draw(ink, dx, '_');
+      text.push_back(ch);
+    }
+    dx = left + 8 * static_cast<int>(text.size() - first);
   }
   if (twoColour) g.SetBkColor(DrawColor[9]);
   if (escaped) {

@@ -169,6 +169,24 @@ TEST(EditTextField, DrawsTheTextAndCursorFromTheRoundedStart) {
   EXPECT_EQ(FilesScreen::CountColour(DrawColor[6], x + 24, 0, 639, 479), 0);
 }
 
+// A name longer than the field can show scrolls inside the prompt box: nothing is drawn on or
+// past its right frame, and closing the prompt leaves the screen as it was.
+TEST(EditTextField, ALongNameScrollsInsideThePromptBox) {
+  FilesScreen s;
+  const auto before = FilesScreen::Frame();
+  const int frameX = ToDevX(540);
+  const int inkBeyond = FilesScreen::CountColour(DrawColor[6], frameX, 0, 639, 479);
+  PromptBox(true);
+  std::string text;
+  bool cancelled = true;
+  s.Feed("type " + std::string(60, 'W') + "\nkey BACKSPACE\ntype xyz\nkey ENTER");
+  EditTextField(188, 160, text, cancelled);
+  EXPECT_EQ(text, std::string(59, 'W') + "xyz");
+  EXPECT_EQ(FilesScreen::CountColour(DrawColor[6], frameX, 0, 639, 479), inkBeyond);
+  PromptBox(false);
+  EXPECT_EQ(FilesScreen::Frame(), before);
+}
+
 TEST(Prompts, EscInSaveToWritesNothing) {
   FilesScreen s;
   std::string name = s.Path("setup.dat");
