@@ -1,4 +1,5 @@
 // The status line in the lower right box of the main screen.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -30,7 +31,10 @@ void DrawStatusLine(int activity, int problem) {
   g.SetColor(DrawColor[4]);
   g.SetTextStyle(pc::TextFont::Default, 0, 1);
   g.SetTextJustify(pc::kLeftText, pc::kBottomText);
-  g.OutTextXY(ToDevX(341), ToDevY(316), "Student: " + studentName);
+  // The name stops at the box's right frame: only whole 8-pixel characters that fit are drawn.
+  const std::string nameText = "Student: " + studentName;
+  const size_t fits = static_cast<size_t>(std::max(0, (ToDevX(639) - 1 - ToDevX(341)) / 8));
+  g.OutTextXY(ToDevX(341), ToDevY(316), nameText.substr(0, fits));
   g.OutTextXY(ToDevX(341), ToDevY(331), "Activity:");
   g.OutTextXY(ToDevX(421), ToDevY(331), activityTitle);
   g.OutTextXY(ToDevX(341), ToDevY(346), "Problem:");

@@ -65,7 +65,8 @@ TEST(StatisticsE2e, LongNamesAndTheOtherDisplays) {
   for (const Case& c : {Case{"cga", test::kCgaScreen}, Case{"herc", test::kHercScreen},
                         Case{"ega", test::kEgaScreen}}) {
     const std::string dir = test::PreparedDir(std::string("statistics_") + c.option);
-    // 30 characters: whole on the status line, cut to 22 in the title.
+    // 30 characters: cut at the status box's frame on CGA and EGA (whole on Hercules), cut to 22
+    // in the title.
     test::WriteStudentFile(dir + "/Long.Dat", "Bartholomew Christopherson-Lee", {{5, {1, 3}}});
     Script script(c.screen);
     script.Start().Shot("main").Key("S").Shot("stats").Key("SPACE").QuitDiscarding();

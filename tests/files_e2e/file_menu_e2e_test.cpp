@@ -56,6 +56,38 @@ TEST(FileMenuE2e, SavedProgressIsFoundBackOnTheNextStart) {
   test::Done(dir);
 }
 
+// A student name too long for the status box stops at the box's right frame: on every display
+// the frame and the strip beside it look as they do with a short name.
+TEST(FileMenuE2e, ALongStudentNameStopsAtTheStatusBoxFrame) {
+  const struct {
+    const char* display;
+    test::Screen screen;
+  } cases[] = {{"vga", test::kVgaScreen}, {"cga", test::kCgaScreen}, {"herc", test::kHercScreen}};
+  for (const auto& c : cases) {
+    const std::string dir = test::PreparedDir(std::string("long_name_") + c.display);
+    test::WriteStudentFile(dir + "/Short.Dat", "Anna", {});
+    test::WriteStudentFile(dir + "/Long.Dat", std::string(64, 'W'), {});
+    test::PngImage shot[2];
+    for (int k = 0; k < 2; ++k) {
+      Script script(c.screen);
+      script.Start().Shot("status").Quit();
+      const test::RunResult run = test::RunHarmovista(
+          {std::string("--display=") + c.display, k == 0 ? "Short.Dat" : "Long.Dat"}, script.Text(),
+          dir);
+      ASSERT_EQ(run.exitCode, 0) << c.display << ": " << run.err;
+      ASSERT_TRUE(test::LoadPng(dir + "/status.png", shot[k])) << c.display;
+    }
+    // From the last pixel column inside the frame to the screen's edge, over the status box.
+    const int x1 = c.screen.DevX(639) - 1;
+    int differing = 0;
+    for (int y = c.screen.DevY(300); y < c.screen.height; ++y) {
+      for (int x = x1; x < c.screen.width; ++x) differing += shot[0].At(x, y) != shot[1].At(x, y);
+    }
+    EXPECT_EQ(differing, 0) << c.display;
+    test::Done(dir);
+  }
+}
+
 TEST(FileMenuE2e, SaveAsksForTheNameFirstWhileItIsNoName) {
   const std::string dir = test::PreparedDir("save_noname");
   Script script(test::kVgaScreen);
