@@ -54,8 +54,10 @@ class MidiInput {
 // `wake` is called on RtMidi's thread after bytes arrive (the host uses it to end an idle wait).
 std::unique_ptr<MidiInput> OpenMidiIn(const std::string& name, std::function<void()> wake);
 // True when a MIDI system is there to connect to: ALSA's sequencer, or a running JACK server
-// (never started for the asking). The environment variable HARMOVISTA_MIDI_API ("alsa" or
-// "jack") restricts every function here to that one system.
+// (never started for the asking, found without opening a client). The environment variable
+// HARMOVISTA_MIDI_API ("alsa" or "jack") restricts every function here to that one system.
+// Opening and closing ports never waits without a bound: a system that does not answer within
+// a few seconds is reported in one line and left alone for the rest of the run.
 bool SystemHasMidiPorts();
 // Lines "in: NAME" and "out: NAME" for --list-midi-ports.
 std::vector<std::string> ListMidiPorts();
