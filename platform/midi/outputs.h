@@ -35,6 +35,8 @@ struct SynthConfig {
 // Returns null (after one line on standard error) when neither an audio device nor a WAV file
 // could be used or no SoundFont could be loaded.
 std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config);
+// Empty when `path` is a SoundFont that can be read, else one line saying what is wrong.
+std::string SoundFontProblem(const std::string& path);
 // The SoundFont OpenSynth would use by default (empty when none is installed).
 std::string FindDefaultSoundFont();
 
