@@ -30,13 +30,19 @@ std::unique_ptr<RealClock> MakeRealClock(const HostOptions& o) {
 }
 
 std::vector<ScriptLine> LoadScript(const std::string& path) {
+  std::error_code ec;
+  // A folder opens as a file does but reads as nothing: it is no script.
+  if (std::filesystem::is_directory(path, ec)) StopAtStart("cannot read the script " + path, 2);
   std::ifstream in(path, std::ios::binary);
   if (!in) StopAtStart("cannot read the script " + path, 2);
   std::stringstream ss;
   ss << in.rdbuf();
+  std::string text = ss.str();
+  // The byte-order mark some editors put at the start of a UTF-8 file is no part of line 1.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   std::vector<ScriptLine> lines;
   std::string error;
-  if (!ParseScript(ss.str(), lines, error)) StopAtStart("script " + path + ", " + error, 2);
+  if (!ParseScript(text, lines, error)) StopAtStart("script " + path + ", " + error, 2);
   return lines;
 }
 
@@ -76,6 +82,7 @@ Machine::Impl::Impl(const HostOptions& o)
     }
   }
   const bool wantSynth = o.midiOut == "synth";
+  bool synthTried = false;
   if (wantSynth || !o.audioOut.empty()) {
     // Headless without a WAV file there is nowhere for the sound to go.
     const bool device = wantSynth && !o.headless && !clock->IsVirtual();
@@ -86,8 +93,14 @@ Machine::Impl::Impl(const HostOptions& o)
       config.wavPath = o.audioOut;
       config.clock = clock;
       synth = OpenSynth(config);
+      synthTried = true;
       if (synth) fanOut.Add(*synth);
     }
+  }
+  if (!synthTried && !o.soundFont.empty()) {
+    // Nothing is heard in this run, but a SoundFont that would not load is still told.
+    const std::string problem = SoundFontProblem(o.soundFont);
+    if (!problem.empty()) std::fprintf(stderr, "harmovista: %s\n", problem.c_str());
   }
   if (!wantSynth && o.midiOut != "none") {
     outPort = OpenMidiOutPort(o.midiOut);
@@ -244,6 +257,9 @@ void Machine::Shutdown(bool toStderr) {
     m.synth->RenderUntil(now);
     m.synth->Close();
   }
+  // After a signal that came while the graphics screen was up, the text page is one left from
+  // before that screen opened: it is not what the program left, so it is not written out.
+  if (m.stoppedOverGraphics) return;
   const std::string dump = m.text.DumpTrimmed();
   std::FILE* to = toStderr ? stderr : stdout;
   std::fwrite(dump.data(), 1, dump.size(), to);

@@ -80,6 +80,7 @@ struct Machine::Impl final : HostEventSink {
   uint32_t lastTicks = 0;
   std::unordered_map<uint16_t, uint8_t> lastPortValues;
   bool shutDown = false;
+  bool stoppedOverGraphics = false;  // a stop signal came while the graphics screen was up
 
   // Presentation.
   struct FrameKey {

@@ -52,7 +52,10 @@ bool IsGraphicsVideoMode(uint8_t mode) {
 
 void Machine::Impl::CheckStop() {
   if (const int sig = PendingStopSignal()) {
-    if (gfx.IsGraphicsMode()) gfx.RestoreCrtMode();
+    if (gfx.IsGraphicsMode()) {
+      gfx.RestoreCrtMode();
+      stoppedOverGraphics = true;
+    }
     SyncVideoMode();
     throw HaltRequest{sig == SIGINT ? 130 : 143, false};
   }

@@ -3,10 +3,14 @@
 #include "platform/host/sdl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/devices/keyboard.h"
 #include "platform/devices/text_screen.h"
@@ -149,6 +153,26 @@ struct SdlWindow::Impl {
   Uint64 lastPumpMs = 0;
 };
 
+namespace {
+
+// The libraries the window brought in (video and graphics drivers) stay loaded until the
+// process ends. Some keep what they allocate only in their own globals, and unloading them at
+// the window's end would leave that memory behind, lost.
+void KeepLoadedLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) -> int {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+          static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names)
+    dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::string& error) {
   PrepareSdl();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -191,6 +215,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
     error = SDL_GetError();
     return nullptr;
   }
+  KeepLoadedLibraries();
   SDL_ShowCursor(SDL_DISABLE);  // the driver's cursor is drawn instead
   SDL_StartTextInput();
   SDL_DisplayMode mode;

@@ -1,7 +1,9 @@
 // The note tracker and the MIDI log.
 #include "platform/midi/midi_sink.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 namespace hv::pc {
 
@@ -45,18 +47,24 @@ bool NoteTracker::AnySounding() const {
   return false;
 }
 
-MidiLog::MidiLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+MidiLog::MidiLog(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "w")) {}
 
 MidiLog::~MidiLog() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
 void MidiLog::Send(int64_t timeUs, std::span<const uint8_t> message) {
-  if (file_ == nullptr || message.empty()) return;
+  if (file_ == nullptr || failed_ || message.empty()) return;
   std::fprintf(file_, "%" PRId64, timeUs / 1000);
   for (uint8_t b : message) std::fprintf(file_, " %02X", b);
   std::fputc('\n', file_);
-  std::fflush(file_);  // the log is complete up to the last message whatever ends the run
+  // The log is complete up to the last message whatever ends the run. A log that cannot be
+  // written is told once and left.
+  if (std::fflush(file_) != 0 || std::ferror(file_) != 0) {
+    failed_ = true;
+    std::fprintf(stderr, "harmovista: cannot write the MIDI log %s (%s); it ends here\n",
+                 path_.c_str(), std::strerror(errno));
+  }
 }
 
 }  // namespace hv::pc

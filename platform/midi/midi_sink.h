@@ -53,7 +53,9 @@ class MidiLog final : public MidiSink {
   void Send(int64_t timeUs, std::span<const uint8_t> message) override;
 
  private:
+  std::string path_;
   std::FILE* file_ = nullptr;
+  bool failed_ = false;  // a write failed: told once, nothing more is written
 };
 
 }  // namespace hv::pc

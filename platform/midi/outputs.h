@@ -35,6 +35,8 @@ struct SynthConfig {
 // Returns null (after one line on standard error) when neither an audio device nor a WAV file
 // could be used or no SoundFont could be loaded.
 std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config);
+// Empty when `path` is a SoundFont that can be read, else one line saying what is wrong.
+std::string SoundFontProblem(const std::string& path);
 // The SoundFont OpenSynth would use by default (empty when none is installed).
 std::string FindDefaultSoundFont();
 
@@ -54,8 +56,10 @@ class MidiInput {
 // `wake` is called on RtMidi's thread after bytes arrive (the host uses it to end an idle wait).
 std::unique_ptr<MidiInput> OpenMidiIn(const std::string& name, std::function<void()> wake);
 // True when a MIDI system is there to connect to: ALSA's sequencer, or a running JACK server
-// (never started for the asking). The environment variable HARMOVISTA_MIDI_API ("alsa" or
-// "jack") restricts every function here to that one system.
+// (never started for the asking, found without opening a client). The environment variable
+// HARMOVISTA_MIDI_API ("alsa" or "jack") restricts every function here to that one system.
+// Opening and closing ports never waits without a bound: a system that does not answer within
+// a few seconds is reported in one line and left alone for the rest of the run.
 bool SystemHasMidiPorts();
 // Lines "in: NAME" and "out: NAME" for --list-midi-ports.
 std::vector<std::string> ListMidiPorts();

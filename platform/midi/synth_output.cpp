@@ -13,7 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -247,6 +249,20 @@ std::string FindDefaultSoundFont() {
   return {};
 }
 
+std::string SoundFontProblem(const std::string& path) {
+  std::error_code ec;
+  std::ifstream in(path, std::ios::binary);
+  if (std::filesystem::is_directory(path, ec) || !in) return "cannot read the SoundFont " + path;
+  // A RIFF file of form "sfbk" (SoundFont 2, and 3 with its compressed samples).
+  char head[12] = {};
+  in.read(head, sizeof(head));
+  if (in.gcount() != sizeof(head) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "sfbk", 4) != 0) {
+    return path + " is not a SoundFont";
+  }
+  return {};
+}
+
 std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
   if (config.clock == nullptr) {
     Complain("the synthesizer has no clock; no built-in synthesizer");
@@ -258,10 +274,19 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
     Complain("no General MIDI SoundFont is installed (--soundfont=FILE names one)");
     return nullptr;
   }
-  std::string error;
+  // What a SoundFont that cannot be used costs, said on the same line.
+  const std::string without =
+      config.wavPath.empty()
+          ? "; no built-in synthesizer"
+          : "; no built-in synthesizer, and no WAV file " + config.wavPath + " is written";
+  std::string error = SoundFontProblem(soundFont);
+  if (!error.empty()) {
+    Complain(error + without);
+    return nullptr;
+  }
   std::unique_ptr<FluidEngine> engine = FluidEngine::Create(soundFont, error);
   if (!engine) {
-    Complain(error);
+    Complain(error + without);
     return nullptr;
   }
   auto synth = std::make_unique<FluidSynthOutput>(std::move(engine), config.clock);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -60,9 +61,80 @@ TEST(Binary, AScriptLineThatDoesNotParseStopsTheRunNamingIt) {
 
 TEST(Binary, AMissingScriptStopsTheRun) {
   const std::string dir = MakeTempDir("bin-noscript");
-  RunResult r = RunBinary({"--headless", "--script=" + dir + "/none.txt"}, dir);
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
+  std::filesystem::create_directories(dir + "/folder");
+  for (const char* name : {"none.txt", "folder"}) {
+    SCOPED_TRACE(name);
+    RunResult r = RunBinary({"--headless", "--script=" + dir + "/" + name}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // the program never started
+  }
+}
+
+TEST(Binary, AScriptThatBeginsWithAByteOrderMarkIsRead) {
+  const std::string dir = MakeTempDir("bin-bom");
+  RunResult r =
+      RunHarmovista({"--midi-in=none"},
+                    "\xEF\xBB\xBFwait 100\nscreenshot first\nclose\nwait 500\nwait 500\n", dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(FileExists(dir + "/first.png"));
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Binary, AMidiLogThatCannotBeWrittenIsToldOnce) {
+  const std::string dir = MakeTempDir("bin-full-log");
+  // The title music sends many messages to the interface's MIDI OUT.
+  RunResult r = RunHarmovista({"--midi-in=none", "--midi-log=/dev/full"},
+                              "wait 3000\nclose\nwait 500\nwait 500\n", dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(CountOf(r.err, "cannot write the MIDI log /dev/full"), 1) << r.err;
+  EXPECT_EQ(CountOf(r.err, "\n"), 1) << r.err;
+}
+
+TEST(Binary, AFileThatIsNoSoundFontIsToldInOneLine) {
+  const std::string dir = MakeTempDir("bin-not-sf");
+  WriteFileText(dir + "/piano.sf2", "RIFF1234WAVE, a sound but no SoundFont\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {"no audio", {}, "piano.sf2 is not a SoundFont"},
+      {"a WAV file", {"--audio-out=" + dir + "/out.wav"}, "no WAV file " + dir + "/out.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--midi-in=none", "--soundfont=" + dir + "/piano.sf2"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = RunHarmovista(args, "wait 1000\nclose\nwait 500\nwait 500\n", dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountOf(r.err, "\n"), 1) << r.err;
+    EXPECT_NE(r.err.find("piano.sf2 is not a SoundFont"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir + "/out.wav"));
+  }
+}
+
+// In a window on no display at all (the video library falls back to a screen of its own), the
+// run ends as any other: a sanitizer build has nothing to report of the libraries it loaded.
+TEST(Binary, AWindowRunWithoutADisplayEndsCleanly) {
+  const std::string dir = MakeTempDir("bin-no-display");
+  WriteFileText(dir + "/script.txt", "wait 1000\nclose\nwait 500\nwait 500\n");
+  ChildProcess run(HV_BINARY,
+                   {"--script=" + dir + "/script.txt", "--out-dir=" + dir, "--midi-in=none"}, dir,
+                   {"DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_TRUE(run.Started());
+  RunResult r = run.Wait(60000);
+  if (r.exitCode == 1 && r.err.find("cannot open the window") != std::string::npos)
+    GTEST_SKIP() << "no video driver works without a display here: " << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("Harmovista Demo"), std::string::npos) << r.out;
 }
 
 // A program that still waits for input when its script has ended is stopped 60 s of program

@@ -626,25 +626,34 @@ TEST(ScriptMidi, ShutdownSilencesWhatIsSounding) {
 
 // --- ways out --------------------------------------------------------------------------------
 
+// The text screen is written out when it is the screen up at the signal; over the graphics
+// screen its page is an old one, and nothing is written.
 TEST(WaysOut, SigtermEndsAtTheNextWaitPointAndTheTextIsWrittenOut) {
-  HeadlessMachine m;
-  OpenGraphics();
-  pc::Gfx().RestoreCrtMode();
-  pc::Text().Write("Goodbye from the text screen");
-  OpenGraphics();
-  std::raise(SIGTERM);
-  int code = -1;
-  try {
-    pc::KeyPressed();
-  } catch (const HaltRequest& stop) {
-    code = stop.exitCode;
+  const struct {
+    bool graphicsUp;
+    const char* out;
+  } cases[] = {{false, "Goodbye from the text screen\n"}, {true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.graphicsUp);
+    HeadlessMachine m;
+    OpenGraphics();
+    pc::Gfx().RestoreCrtMode();
+    pc::Text().Write("Goodbye from the text screen");
+    if (c.graphicsUp) OpenGraphics();
+    std::raise(SIGTERM);
+    int code = -1;
+    try {
+      pc::KeyPressed();
+    } catch (const HaltRequest& stop) {
+      code = stop.exitCode;
+    }
+    EXPECT_EQ(code, 143);
+    EXPECT_FALSE(pc::Gfx().IsGraphicsMode());  // the text screen is back
+    testing::internal::CaptureStdout();
+    m.Machine().Shutdown(false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c.out);
   }
-  EXPECT_EQ(code, 143);
-  EXPECT_FALSE(pc::Gfx().IsGraphicsMode());  // the text screen is back
-  testing::internal::CaptureStdout();
-  m.Machine().Shutdown(false);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Goodbye from the text screen\n");
 }
 
 TEST(WaysOut, SigintGives130EvenInsideADelay) {

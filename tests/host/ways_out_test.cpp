@@ -77,5 +77,33 @@ TEST(WaysOut, SignalsEndAScriptedRunCleanly) {
   }
 }
 
+// A first run shows the instrument page on the text screen before the main screen opens; a
+// signal on the main screen writes out nothing of that old page.
+TEST(WaysOut, ASignalOverTheGraphicsScreenWritesNoOldTextPage) {
+  const std::string dir = MakeTempDir("hv_e2e_signal_graphics");
+  Script s(kVgaScreen);
+  // The notice, the instrument page (a right click leaves it), the title, the main screen.
+  s.Settle(20).Key("ESC").Line("text page").Line("rclick 316 100").Settle().Start();
+  s.Line("screenshot main");
+  for (int i = 0; i < 20000; ++i) s.Line("wait 1").Line("screenshot keep");
+  WriteFileText(dir + "/script.txt", s.Text());
+  ChildProcess run(HV_BINARY, {"--headless", "--script=" + dir + "/script.txt", "--out-dir=" + dir},
+                   dir);
+  ASSERT_TRUE(run.Started());
+  for (int i = 0; i < 1200 && !FileExists(dir + "/keep.png") && !run.Exited(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_FALSE(run.Exited()) << "the run ended before the signal";
+  run.Signal(SIGTERM);
+  RunResult r = run.Wait(20000);
+  EXPECT_EQ(r.exitCode, 143) << r.err;
+  ASSERT_NE(ReadFileText(dir + "/page.txt").find("Setup MIDI Instruments"), std::string::npos);
+  PngImage main;
+  std::string error;
+  ASSERT_TRUE(ReadPng(dir + "/main.png", main, error)) << error;
+  EXPECT_EQ(main.width, 640) << "the main screen is up";
+  EXPECT_EQ(r.out, "");
+  RemoveWhenPassed(dir);
+}
+
 }  // namespace
 }  // namespace hv::test
