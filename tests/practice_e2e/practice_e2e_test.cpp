@@ -42,23 +42,29 @@ bool Matches(const std::vector<NoteEvent>& events, size_t from,
 }
 
 // The questions of a Hi-Lo launch read from its notes: each problem plays its two notes, then
-// either the correct signal, or the wrong signal and the two notes once more.
+// either the correct signal, or the wrong signal and the two notes once more (nothing after the
+// last when the launch was aborted).
 struct HiLoQuestion {
   int first = 0;
   int second = 0;
   bool heardAgain = false;
+  bool judged = true;
 };
 std::vector<HiLoQuestion> HiLoQuestions(const std::vector<NoteEvent>& notes) {
   std::vector<HiLoQuestion> questions;
   size_t at = 0;
   while (at + 4 <= notes.size()) {
-    const HiLoQuestion q{notes[at].note, notes[at + 2].note, false};
+    const HiLoQuestion q{notes[at].note, notes[at + 2].note, false, true};
     if (!Matches(notes, at, test::TwoNotesPattern(q.first, q.second))) {
       ADD_FAILURE() << "no question at note " << at << ": " << notes[at];
       return questions;
     }
     at += 4;
     questions.push_back(q);
+    if (at == notes.size()) {
+      questions.back().judged = false;  // the launch ended before an answer
+      break;
+    }
     if (Matches(notes, at, test::CorrectSignalPattern())) {
       at += test::CorrectSignalPattern().size();
     } else if (Matches(notes, at, test::WrongSignalPattern()) &&
@@ -112,6 +118,7 @@ TEST(PracticeE2e, TenHiLoProblemsAreCountedAndTheirRightAnswersTold) {
   for (int k = 0; k < kProblems; ++k) {
     const HiLoQuestion& q = questions[static_cast<size_t>(k)];
     SCOPED_TRACE("problem " + std::to_string(k + 1));
+    EXPECT_TRUE(q.judged);
     // Level 1: seven semitones or more, from first notes 43..77.
     EXPECT_GE(std::abs(q.second - q.first), 7);
     EXPECT_GE(q.first, 43);
@@ -154,6 +161,64 @@ TEST(PracticeE2e, TheSameSessionUnderNorandIsTheSameEveryTime) {
   EXPECT_EQ(log, test::ReadFileText(dirs[1] + "/midi.log"));
   EXPECT_EQ(HiLoQuestions(test::ProgramNotes(dirs[0])).size(), static_cast<size_t>(kProblems));
   for (const std::string& dir : dirs) test::Done(dir);
+}
+
+// Answers do not change the problems: the same launch answered with nothing but oKay asks the
+// same ten questions.
+TEST(PracticeE2e, TheProblemsOfALaunchDoNotDependOnTheAnswers) {
+  const std::string answered = test::PreparedStudentDir("practice_answered", {});
+  ASSERT_EQ(RunPractice(HiLoLaunch(), answered, "--practice=3").exitCode, 0);
+  const std::string empty = test::PreparedStudentDir("practice_unanswered", {});
+  Script script(test::kVgaScreen);
+  script.Start();
+  test::LaunchActivity(script, kHiLo);
+  for (int problem = 1; problem <= kProblems; ++problem) {
+    script.Key("K").Line("wait 6000").Key("SPACE").Settle(20);
+  }
+  script.Key("SPACE").Settle(20);
+  test::SaveAndQuit(script);
+  ASSERT_EQ(RunPractice(script, empty, "--practice=3").exitCode, 0);
+
+  const std::vector<HiLoQuestion> a = HiLoQuestions(test::ProgramNotes(answered));
+  const std::vector<HiLoQuestion> b = HiLoQuestions(test::ProgramNotes(empty));
+  ASSERT_EQ(a.size(), static_cast<size_t>(kProblems));
+  ASSERT_EQ(b.size(), static_cast<size_t>(kProblems));
+  int differentlyJudged = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    EXPECT_EQ(a[k].first, b[k].first) << "problem " << k + 1;
+    EXPECT_EQ(a[k].second, b[k].second) << "problem " << k + 1;
+    EXPECT_TRUE(b[k].heardAgain);
+    if (a[k].heardAgain != b[k].heardAgain) ++differentlyJudged;
+  }
+  EXPECT_GT(differentlyJudged, 0);
+  test::ExpectTally(test::SavedTallies(empty)[kHiLo - 1], kProblems, 0);
+  test::Done(answered);
+  test::Done(empty);
+}
+
+// aBort in the third problem ends the launch: the two problems judged stay counted, the third
+// is withdrawn, and no closing message comes.
+TEST(PracticeE2e, ABortKeepsTheProblemsAlreadyJudged) {
+  const std::string dir = test::PreparedStudentDir("practice_abort", {{kHiLo, {1, 1}}});
+  Script script(test::kVgaScreen);
+  script.Start();
+  test::LaunchActivity(script, kHiLo);
+  for (int problem = 1; problem <= 2; ++problem) {
+    script.Key("K").Line("wait 6000").Key("SPACE").Settle(20);
+  }
+  script.Line("key ALT-B").Settle(40).Shot("aborted");
+  test::SaveAndQuit(script);
+  ASSERT_EQ(RunPractice(script, dir, "--practice=1").exitCode, 0);
+  const std::vector<HiLoQuestion> questions = HiLoQuestions(test::ProgramNotes(dir));
+  ASSERT_EQ(questions.size(), 3u);
+  EXPECT_TRUE(questions[1].judged);
+  EXPECT_FALSE(questions[2].judged);
+  test::ExpectTally(test::SavedTallies(dir)[kHiLo - 1], 1 + 2, 1);
+  // Back in Free Form Play: the staff is empty and no box stands in the middle of the screen.
+  EXPECT_EQ(test::RgbIn(test::Picture(dir, "aborted"), test::kVgaScreen, 90, 90, 555, 230,
+                        test::NotesRgb()),
+            0);
+  test::Done(dir);
 }
 
 TEST(PracticeE2e, AWrongLevelStopsBeforeAnyScreen) {
