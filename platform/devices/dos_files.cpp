@@ -411,9 +411,75 @@ int SyncFolder(const std::string& folder, const std::function<void()>& interrupt
 
 }  // namespace
 
+int DosFiles::CopyToOtherDisk(const std::string& src, const std::string& dst) {
+  // Whatever ends the copy (an error, or a stop thrown by the interrupt check), the
+  // descriptors are closed and an unfinished copy is removed.
+  struct Copy {
+    int in = -1, out = -1;
+    std::string name;
+    bool done = false;
+    ~Copy() {
+      if (in >= 0) ::close(in);
+      if (out >= 0) ::close(out);
+      if (!done && !name.empty()) ::unlink(name.c_str());
+    }
+  } c;
+  while ((c.in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    Interrupted();
+  }
+  if (c.in < 0) return ErrorForPath(errno, src);
+  struct stat st {};
+  if (fstat(c.in, &st) != 0 || !S_ISREG(st.st_mode)) return kDosAccessDenied;
+  std::string name = dst + ".XXXXXX";
+  c.out = ::mkostemp(name.data(), O_CLOEXEC);
+  if (c.out < 0) return DosErrorFromErrno(errno);
+  c.name = name;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(c.in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) {
+      Interrupted();
+      continue;
+    }
+    if (n < 0) return kDosReadFault;
+    if (n == 0) break;
+    for (ssize_t put = 0; put < n;) {
+      const ssize_t m = ::write(c.out, buffer + put, static_cast<size_t>(n - put));
+      if (m < 0 && errno == EINTR) {
+        Interrupted();
+      } else if (m <= 0) {
+        return kDosWriteFault;
+      } else {
+        put += m;
+      }
+    }
+  }
+  // The copy takes what the file it replaces had (given to `src` before).
+  if (::fchown(c.out, st.st_uid, st.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(c.out, static_cast<uid_t>(-1), st.st_gid);
+  }
+  if (::fchmod(c.out, st.st_mode & 07777) != 0) return DosErrorFromErrno(errno);
+  while (::fsync(c.out) != 0) {
+    if (errno == EINTR) {
+      Interrupted();
+      continue;
+    }
+    if (errno != EINVAL && errno != EROFS) return kDosWriteFault;
+    break;
+  }
+  const int out = c.out;
+  c.out = -1;
+  if (::close(out) != 0 && errno != EINTR) return kDosWriteFault;
+  if (::rename(c.name.c_str(), dst.c_str()) != 0) return DosErrorFromErrno(errno);
+  c.done = true;
+  ::unlink(src.c_str());
+  return kDosOk;
+}
+
 int DosFiles::Rename(const std::string& from, const std::string& to) {
   const std::string src = HostPath(from);
-  const std::optional<std::string> target = FollowLinks(HostPath(to));
+  const std::string named = HostPath(to);
+  const std::optional<std::string> target = FollowLinks(named);
   if (!target) return kDosPathNotFound;
   const std::string& dst = *target;
   if (ReadOnlyFile(dst)) return kDosAccessDenied;
@@ -433,14 +499,19 @@ int DosFiles::Rename(const std::string& from, const std::string& to) {
     [[maybe_unused]] const int kept = ::chmod(src.c_str(), old.st_mode & 07777);
   }
   if (::rename(src.c_str(), dst.c_str()) != 0) {
-    int err = errno;
-    if (err == ENOENT) {
+    const int err = errno;
+    if (err == EXDEV && dst != named) {
+      // A link to a file on another disk: the data goes there as a copy. (A file renamed to
+      // another disk by its own name is refused, as DOS refuses a rename across drives.)
+      if (const int copied = CopyToOtherDisk(src, dst)) return copied;
+    } else if (err == ENOENT) {
       // Either name may be the missing one.
       struct stat st {};
       if (lstat(src.c_str(), &st) != 0) return MissingEntryError(src);
       return kDosPathNotFound;
+    } else {
+      return DosErrorFromErrno(err);
     }
-    return DosErrorFromErrno(err);
   }
   const auto interrupted = [this] { Interrupted(); };
   int result = SyncFolder(FolderOf(dst), interrupted);

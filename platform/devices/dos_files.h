@@ -80,6 +80,8 @@ class DosFiles {
   static constexpr uint16_t kFirstHandle = 5;
   int AddHandle(int fd, uint16_t& handle);
   void Interrupted();
+  // Moves `src` to `dst` on another disk by a copy written beside `dst` and renamed over it.
+  int CopyToOtherDisk(const std::string& src, const std::string& dst);
   std::map<uint16_t, int> fds_;  // DOS handle -> host descriptor
   long long freeSpace_ = -1;
   std::function<void()> interruptCheck_;

@@ -453,6 +453,36 @@ TEST(DosFilesFault, DiskFullPartWayReportsFewerBytesWritten) {
   EXPECT_EQ(files.Close(h), kDosOk);
 }
 
+// A link to a file on another disk: the rename cannot move the new file there, so it goes as
+// a copy that takes the place of the old one. A rename to another disk by name is refused.
+TEST(DosFilesFault, ALinkToAFileOnAnotherDiskIsReplacedByACopy) {
+  SmallDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.Error();
+  std::string tmpl = (fs::temp_directory_path() / "hv-doslink-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  const std::string target = disk.Path("Anna.Dat");
+  std::ofstream(target) << "old";
+  ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+  fs::create_symlink(target, dir / "Anna.Dat");
+  std::ofstream(dir / "new.tmp") << "new";
+  DosFiles files;
+  EXPECT_EQ(files.Rename((dir / "new.tmp").string(), disk.Path("Other.Dat")), kDosNotSameDevice);
+  ASSERT_EQ(files.Rename((dir / "new.tmp").string(), (dir / "Anna.Dat").string()), kDosOk);
+  EXPECT_TRUE(fs::is_symlink(dir / "Anna.Dat"));
+  EXPECT_FALSE(fs::exists(dir / "new.tmp"));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(target).parent_path()))
+    ++entries;
+  EXPECT_EQ(entries, 1);  // no copy left beside it
+  fs::remove_all(dir);
+}
+
 TEST(DosErrors, ErrnoMapping) {
   struct Case {
     int err, dos;
