@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -391,9 +393,12 @@ TEST_F(DosFilesTest, AnInterruptCheckThatThrowsEndsABlockedCall) {
   }
   // Once the open waits (the lease is being broken), the signal comes.
   const pthread_t caller = pthread_self();
+  std::atomic<bool> returned{false};
   std::thread signaller([&] {
-    while (fcntl(leased, F_GETLEASE) != F_UNLCK) std::this_thread::yield();
-    pthread_kill(caller, SIGUSR1);
+    while (!returned && fcntl(leased, F_GETLEASE) == F_RDLCK) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!returned) pthread_kill(caller, SIGUSR1);
   });
   struct Stop {};
   int checks = 0;
@@ -404,6 +409,7 @@ TEST_F(DosFilesTest, AnInterruptCheckThatThrowsEndsABlockedCall) {
   });
   uint16_t h = 0;
   EXPECT_THROW(files.Open(Path("Leased.Dat"), DosFiles::kWrite, h), Stop);
+  returned = true;
   signaller.join();
   fcntl(leased, F_SETLEASE, F_UNLCK);
   ::close(leased);
