@@ -10,6 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "files_e2e.h"
@@ -175,6 +177,54 @@ TEST(HostFilesE2e, ASaveThroughALinkKeepsTheLinkThePermissionsAndTheOwner) {
   }
   EXPECT_FALSE(test::FileExists(dir + "/Anna.Dat.$$$"));
   EXPECT_FALSE(test::FileExists(target + ".$$$"));
+  test::Done(dir);
+}
+
+// After the rename that puts the new student file in place, the folder is flushed to the disk
+// too, so that a power cut cannot lose the new name: seen in the calls the program makes.
+TEST(HostFilesE2e, ASaveFlushesTheFolderAfterItsRename) {
+  {
+    test::ChildProcess probe("strace", {"-V"}, ".");
+    if (!probe.Started() || probe.Wait(20000).exitCode != 0) GTEST_SKIP() << "needs strace";
+  }
+  const std::string dir = test::PreparedDir("save_sync");
+  test::WriteStudentFile(dir + "/Anna.Dat", "Anna", {});
+  Script script(test::kVgaScreen);
+  script.Start().Click(300, test::RowY(15));
+  test::FileItem(script, 61).Key("ENTER").Key("Y");
+  test::QuitByClick(script);
+  test::WriteFileText(dir + "/script.txt", script.Text());
+  test::ChildProcess child(
+      "strace",
+      {"-f", "-qq", "-o", dir + "/calls.txt", "-e", "trace=rename,renameat,renameat2,openat,fsync",
+       HV_BINARY, "--headless", "--script=" + dir + "/script.txt", "--out-dir=" + dir, "Anna.Dat"},
+      dir);
+  ASSERT_TRUE(child.Started());
+  const test::RunResult run = child.Wait();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  if (test::ReadFileText(dir + "/calls.txt").find("fsync(") == std::string::npos) {
+    GTEST_SKIP() << "strace could not follow the program here: " << run.err;
+  }
+  EXPECT_EQ(test::ReadStudentFile(dir + "/Anna.Dat").entryCount, 1);
+  // The rename over Anna.Dat, then the folder opened and flushed.
+  std::istringstream calls(test::ReadFileText(dir + "/calls.txt"));
+  const std::regex renamed(R"(rename.*"Anna\.Dat\.\$\$\$".*"Anna\.Dat".*= 0$)");
+  const std::regex folderOpened(R"(openat\(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*\) = (\d+)$)");
+  std::string line, folderFd;
+  bool afterRename = false, flushed = false;
+  while (std::getline(calls, line) && !flushed) {
+    std::smatch m;
+    if (!afterRename) {
+      afterRename = std::regex_search(line, renamed);
+    } else if (folderFd.empty() && std::regex_search(line, m, folderOpened)) {
+      folderFd = m[1];
+    } else if (!folderFd.empty()) {
+      flushed = line.find("fsync(" + folderFd + ")") != std::string::npos &&
+                line.find("= 0") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(afterRename) << test::ReadFileText(dir + "/calls.txt");
+  EXPECT_TRUE(flushed) << test::ReadFileText(dir + "/calls.txt");
   test::Done(dir);
 }
 
