@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -180,6 +181,14 @@ TEST(HostFilesE2e, ASaveThroughALinkKeepsTheLinkThePermissionsAndTheOwner) {
   test::Done(dir);
 }
 
+// The leak checker of a sanitized build cannot run under a tracer: it is left out there.
+std::string LeaksUncheckedUnderTrace() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  std::string value = options != nullptr ? options : "";
+  if (!value.empty()) value += ":";
+  return "ASAN_OPTIONS=" + value + "detect_leaks=0";
+}
+
 // After the rename that puts the new student file in place, the folder is flushed to the disk
 // too, so that a power cut cannot lose the new name: seen in the calls the program makes.
 TEST(HostFilesE2e, ASaveFlushesTheFolderAfterItsRename) {
@@ -198,7 +207,7 @@ TEST(HostFilesE2e, ASaveFlushesTheFolderAfterItsRename) {
       "strace",
       {"-f", "-qq", "-o", dir + "/calls.txt", "-e", "trace=rename,renameat,renameat2,openat,fsync",
        HV_BINARY, "--headless", "--script=" + dir + "/script.txt", "--out-dir=" + dir, "Anna.Dat"},
-      dir);
+      dir, {LeaksUncheckedUnderTrace()});
   ASSERT_TRUE(child.Started());
   const test::RunResult run = child.Wait();
   ASSERT_EQ(run.exitCode, 0) << run.err;
