@@ -67,14 +67,9 @@ bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes)
     ShowFileError(kDiskFull);
     return false;
   }
-  uint16_t count = static_cast<uint16_t>(bytes.size());
-  bool stored = true;
-  if (saveWriteBudgetForTests >= 0 && saveWriteBudgetForTests < count) {
-    count = static_cast<uint16_t>(saveWriteBudgetForTests);
-    stored = false;
-  }
+  const auto count = static_cast<uint16_t>(bytes.size());
   uint16_t done = 0;
-  stored = files.Write(handle, bytes.data(), count, done) == pc::kDosOk && done == count && stored;
+  bool stored = files.Write(handle, bytes.data(), count, done) == pc::kDosOk && done == count;
   stored = stored && files.Commit(handle) == pc::kDosOk;
   stored = files.Close(handle) == pc::kDosOk && stored;
   stored = stored && files.Rename(temporary, name) == pc::kDosOk;

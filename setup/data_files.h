@@ -93,8 +93,4 @@ bool SaveStudentFile(const std::string& name);
 // The name of the temporary file a save writes before renaming it over `name`.
 std::string SaveTemporaryName(const std::string& name);
 
-// Test hook: when not negative, a save stores at most this many bytes and then behaves as on
-// a full disk. Never set by the program.
-inline long saveWriteBudgetForTests = -1;
-
 }  // namespace hv

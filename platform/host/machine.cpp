@@ -130,6 +130,8 @@ Machine::Impl::Impl(const HostOptions& o)
       StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
   }
   InstallStopSignals();
+  // A file call the signal interrupted ends the run as a wait point would.
+  files.SetInterruptCheck([this] { CheckStopSignal(); });
   realBusySinceUs = HostRealUs();
 }
 

@@ -114,6 +114,7 @@ struct Machine::Impl final : HostEventSink {
   // A call that is work, not a question: a new round of questions begins.
   void Busy();
   void CheckStop();
+  void CheckStopSignal();  // SIGINT or SIGTERM came: the run ends here
   void SyncVideoMode();
   bool TakeInput();
   bool TakeScriptLines();

@@ -50,7 +50,7 @@ bool IsGraphicsVideoMode(uint8_t mode) {
 
 // --- the steps of a wait point ---------------------------------------------------------------
 
-void Machine::Impl::CheckStop() {
+void Machine::Impl::CheckStopSignal() {
   if (const int sig = PendingStopSignal()) {
     if (gfx.IsGraphicsMode()) {
       gfx.RestoreCrtMode();
@@ -59,6 +59,10 @@ void Machine::Impl::CheckStop() {
     SyncVideoMode();
     throw HaltRequest{sig == SIGINT ? 130 : 143, false};
   }
+}
+
+void Machine::Impl::CheckStop() {
+  CheckStopSignal();
   if (ScriptTimedOut()) {
     std::fprintf(stderr,
                  "harmovista: the script ended and the program had not ended 60 s of program "

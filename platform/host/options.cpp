@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/devices/dos_files.h"
+
 namespace hv::pc {
 namespace {
 
@@ -68,7 +70,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
   bool help = false, version = false;
   for (const std::string& arg : args) {
     if (arg.rfind("--", 0) != 0) {
-      o.programArgs.push_back(arg);
+      // The program's command line is in the DOS character set, as its file names are.
+      o.programArgs.push_back(DosNameFromHost(arg).value_or(arg));
       continue;
     }
     const size_t eq = arg.find('=');

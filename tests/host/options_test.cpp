@@ -64,6 +64,15 @@ TEST(HostOptions, ProgramArgumentsKeepTheirOrderAroundHostOptions) {
   EXPECT_TRUE(o.headless);
 }
 
+// The program's command line is in the DOS character set: a UTF-8 argument comes to it in code
+// page 437, one that has no such form (or is no UTF-8) as it is.
+TEST(HostOptions, ProgramArgumentsComeInTheDosCharacterSet) {
+  HostOptions o;
+  std::string message;
+  ASSERT_EQ(Parse({"Zo\xC3\xAB.dat", "\xE2\x82\xAC.dat"}, o, message), ParseOutcome::Run);
+  EXPECT_EQ(o.programArgs, (std::vector<std::string>{"Zo\x89.dat", "\xE2\x82\xAC.dat"}));
+}
+
 TEST(HostOptions, EveryAdapterName) {
   const std::pair<const char*, Adapter> cases[] = {
       {"vga", Adapter::Vga},         {"ega", Adapter::Ega},       {"ega64", Adapter::Ega64},

@@ -149,12 +149,10 @@ TEST(DataFiles, FailedWriteKeepsTheOldFile) {
   const std::string name = s.Path("Student.Dat");
   const std::vector<uint8_t> old = {'H', 'v', 's', '2', 1, 2, 3};
   FilesScreen::WriteBytes(name, old);
-  saveWriteBudgetForTests = 100;
+  pc::Files().SetFreeSpace(100);  // the machine's disk fills up part way through the save
   s.Feed("key Y");
   s.FeedLater("key SPACE");
-  const bool saved = SaveStudentFile(name);
-  saveWriteBudgetForTests = -1;
-  EXPECT_FALSE(saved);
+  EXPECT_FALSE(SaveStudentFile(name));
   EXPECT_EQ(FilesScreen::ReadBytes(name), old);
   EXPECT_FALSE(test::FileExists(SaveTemporaryName(name)));
   // "Disk Full, or Not Ready.  Click or Press a key." was written at (10, 240).
@@ -165,11 +163,9 @@ TEST(DataFiles, FailedWriteKeepsTheOldFile) {
 TEST(DataFiles, FailedWriteReportsDiskFull) {
   FilesScreen s;
   TextMessages();
-  saveWriteBudgetForTests = 0;
+  pc::Files().SetFreeSpace(0);  // a full disk
   s.Feed("key SPACE");
-  const bool saved = SaveSetupFile(s.Path("new.dat"));
-  saveWriteBudgetForTests = -1;
-  EXPECT_FALSE(saved);
+  EXPECT_FALSE(SaveSetupFile(s.Path("new.dat")));
   EXPECT_EQ(FirstTextLine(), "Disk Full, or Not Ready.  Press any key.");
   EXPECT_FALSE(test::FileExists(s.Path("new.dat")));
 }
