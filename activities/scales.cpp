@@ -4,6 +4,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -46,12 +47,64 @@ int ScaleWritingMode(int scaleType, bool comingDown) {
   return scaleType;
 }
 
-void SetScaleProblem() {
-  scaleProblem.scaleType = MELODIC_MINOR_SCALE;
-  scaleProblem.rootNote = 60;
+void SetScaleProblem(const ScaleQuestion& question) {
+  scaleProblem.scaleType = question.scaleType;
+  scaleProblem.rootNote = question.rootNote;
   scaleProblem.scaleDirection = 0;
   currentKey = KeyOfNote(scaleProblem.rootNote);
   scaleProblem.writingKey = ScaleWritingKey(scaleProblem.scaleType, currentKey);
+}
+
+void SetScaleProblem() {
+  SetScaleProblem(FIXED_SCALE_QUESTION);
+}
+
+namespace {
+
+constexpr int kLowestRoot = 41;   // F2
+constexpr int kHighestRoot = 67;  // G4: its octave is G5, the top of the staff
+constexpr int kTopPosition = 10;
+
+// Keys (1..12, C = 1) whose major or minor scale has a signature of at most `accidentals`
+// sharps or flats.
+bool KeyWithin(int scaleType, int key, int accidentals) {
+  // Sharps (+) or flats (-) of the keys C, D-flat, D, E-flat, E, F, F-sharp, G, A-flat, A,
+  // B-flat, B, major and minor, as the scales are written (D-flat minor with its eight flats).
+  static constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
+  static constexpr int kMinorSignature[12] = {-3, -8, -1, -6, 1, -4, 3, -2, -7, 0, -5, 2};
+  const int signature =
+      scaleType == MAJOR_SCALE ? kMajorSignature[key - 1] : kMinorSignature[key - 1];
+  return signature >= -accidentals && signature <= accidentals;
+}
+
+// The octave above the root is written on the staff.
+bool OctaveOnStaff(const ScaleQuestion& q) {
+  int16_t p = -1;
+  int16_t unused = 0;
+  MidiNoteToStaff(q.rootNote, ScaleWritingKey(q.scaleType, KeyOfNote(q.rootNote)), p, unused);
+  return p - 7 >= kTopPosition;
+}
+
+}  // namespace
+
+ScaleQuestion GenerateScaleQuestion(int level, const ScaleQuestion* previous) {
+  static constexpr int kEasyTypes[2] = {MAJOR_SCALE, HARMONIC_MINOR_SCALE};
+  int accidentals = 8;
+  if (level <= 1) accidentals = 1;
+  if (level == 2) accidentals = 2;
+  ScaleQuestion q;
+  do {
+    if (level <= 1) {
+      q.scaleType = kEasyTypes[pc::Random(2)];
+    } else if (level >= 4) {
+      q.scaleType = NATURAL_MINOR_SCALE + pc::Random(3);
+    } else {
+      q.scaleType = pc::Random(4) + 1;
+    }
+    q.rootNote = kLowestRoot + pc::Random(kHighestRoot - kLowestRoot + 1);
+  } while (!KeyWithin(q.scaleType, KeyOfNote(q.rootNote), accidentals) || !OctaveOnStaff(q) ||
+           (previous != nullptr && q == *previous));
+  return q;
 }
 
 void DrawScale() {
@@ -70,10 +123,16 @@ void DrawScale() {
 
 void RunScales() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  ScaleQuestion previous;
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
-    SetScaleProblem();
+    ScaleQuestion question = FIXED_SCALE_QUESTION;
+    if (PracticeMode()) {
+      question = GenerateScaleQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+    }
+    previous = question;
+    SetScaleProblem(question);
     DrawScale();
 
     ActivityInputPoll();
