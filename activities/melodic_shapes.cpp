@@ -3,6 +3,7 @@
 #include "activities/activities.h"
 #include "activities/box_presentation.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "activities/shapes.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -59,12 +60,24 @@ LoopSignal PresentAgain(int& chosenBox) {
 
 void RunMelodicShapes() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  ShapesQuestion previous;
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     entryCount = 0;
     DrawEmptyStaves(1);
     CountTry();
     timesHeard = 1;
-    for (int s = 1; s <= 4; ++s) MakeShape(s, ShapeSelectorOf(s));
+    // Outside practice mode: kinds A, B, C and C, box 4 drawn.
+    ShapesQuestion question;
+    for (int s = 1; s <= 4; ++s) {
+      question.shapes[static_cast<size_t>(s - 1)] = FixedShapeSpec(s, ShapeSelectorOf(s));
+    }
+    if (PracticeMode()) {
+      question = GenerateShapesQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+    }
+    previous = question;
+    for (int s = 1; s <= 4; ++s) MakeShapeFrom(s, question.shapes[static_cast<size_t>(s - 1)]);
+    SetProblemItem(ShapeItem(question.rightShape,
+                             question.shapes[static_cast<size_t>(question.rightShape - 1)]));
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
@@ -72,7 +85,7 @@ void RunMelodicShapes() {
       return;
     }
 
-    shapes.rightShape = 4;
+    shapes.rightShape = question.rightShape;
     shapes.presented = 0;
     DrawShape(shapes.rightShape);
     NextVoice();
