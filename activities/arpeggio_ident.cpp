@@ -245,6 +245,7 @@ void RunArpeggioIdent() {
 
     DrawStatusLine(ARPEGGIO_IDENT, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -377,6 +377,7 @@ void RunChordProgressions() {
 
     DrawStatusLine(CHORD_PROGRESSIONS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -286,6 +286,7 @@ void RunFourNoteChords() {
 
     DrawStatusLine(FOUR_NOTE_CHORDS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "activities/practice.h"
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
@@ -199,6 +200,7 @@ void WithdrawTry() {
 }
 
 void CountCorrect() {
+  CountLaunchRight();
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->correct < 0xFFFF) {
     ++tally->correct;
   }

@@ -3,9 +3,13 @@
 #include "activities/hi_lo_game.h"
 
 #include <algorithm>
+#include <string>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
+#include "activities/spelling.h"
+#include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -41,6 +45,19 @@ void WriteNote(int note, int key, int noteX, int accidentalX) {
   if (position != -1) PlaceStaffNote(position, accidental, HALF_NOTE, noteX, accidentalX);
 }
 
+// "C4 then G4": both notes as the problem writes them.
+std::string HiLoItem(const HiLoProblem& problem) {
+  std::string item;
+  for (const int note : {problem.firstNote, problem.secondNote}) {
+    int16_t position = -1;
+    int16_t accidental = 0;
+    MidiNoteToStaff(note, problem.writingKey, position, accidental);
+    item += item.empty() ? "" : " then ";
+    item += WrittenNoteName(position, accidental);
+  }
+  return item;
+}
+
 }  // namespace
 
 bool HiLoAnswerRight(int firstNote, int secondNote, int answer) {
@@ -55,12 +72,18 @@ void RunHiLoGame() {
   BeginActivity();
   EnableMidiInput();
 
-  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+  HiLoDraw previous;  // the generated problem before this one
+  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     CountTry();
     int questionEntryCount = entryCount + 1;
     timesHeard = 1;
 
     HiLoProblem problem;
+    if (PracticeMode()) {
+      previous = DrawHiLoProblem(PracticeLevel(), previous);
+      problem.firstNote = previous.firstNote;
+      problem.secondNote = previous.secondNote;
+    }
     problem.writingKey = KeyOfNote(std::min(problem.firstNote, problem.secondNote));
 
     // The question: the first note, written in the lower note's key. (No input pass comes
@@ -71,6 +94,7 @@ void RunHiLoGame() {
     NextVoice();
     PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
     if (accidental != 0) ++questionEntryCount;
+    SetProblemItem(HiLoItem(problem));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;
@@ -97,6 +121,7 @@ void RunHiLoGame() {
     DrawStatusLine(HI_LO_GAME, problemNumber);
   }
   DisableMidiInput();
+  FinishLaunch();
 }
 
 }  // namespace hv

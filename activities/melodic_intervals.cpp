@@ -3,8 +3,13 @@
 // the judgement.
 #include "activities/melodic_intervals.h"
 
+#include <cctype>
+
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
+#include "activities/spelling.h"
+#include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -42,13 +47,33 @@ struct IntervalProblem {
   int intervalIndex = MELODIC_INTERVAL_INDEX;
   int firstNote = MELODIC_FIRST_NOTE;
   int secondNote = 0;
+  // A generated problem: the upper note as the interval spells it (index 0: fixed problem,
+  // written in currentKey).
+  IntervalDraw spelledUpper;
 };
+
+// The written upper note: as the generated interval spells it, or the fixed problem's in
+// currentKey.
+void UpperNoteSpelling(const IntervalProblem& problem, int16_t& position, int16_t& accidental) {
+  if (problem.spelledUpper.index != 0) {
+    position = problem.spelledUpper.upperPosition;
+    accidental = problem.spelledUpper.upperAccidental;
+    return;
+  }
+  MidiNoteToStaff(problem.secondNote, currentKey, position, accidental);
+}
 
 void PlayQuestion(const IntervalProblem& problem) {
   PlayTwoNotes(problem.firstNote, problem.secondNote);
 }
 
 }  // namespace
+
+std::string IntervalItem(int index, int lowerPosition, int lowerAccidental) {
+  std::string name(Interval(index).name);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name + " up from " + WrittenNoteName(lowerPosition, lowerAccidental);
+}
 
 std::string IntervalNameText(int index) {
   return "Interval: " + std::string(Interval(index).name);
@@ -70,7 +95,8 @@ void RunMelodicIntervals() {
   BeginActivity();
   EnableMidiInput();
 
-  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+  IntervalDraw previous;  // the generated problem before this one
+  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     timesHeard = 1;
     int questionEntryCount = entryCount + 1;
     CountTry();
@@ -83,6 +109,13 @@ void RunMelodicIntervals() {
 
     IntervalProblem problem;
     currentKey = MELODIC_KEY;
+    if (PracticeMode()) {
+      previous = DrawIntervalProblem(false, PracticeLevel(), previous);
+      problem.intervalIndex = previous.index;
+      problem.firstNote = previous.lowerNote;
+      problem.spelledUpper = previous;
+      currentKey = KeyOfNote(problem.firstNote);
+    }
     problem.secondNote = problem.firstNote + Interval(problem.intervalIndex).semitones;
 
     int16_t position = -1;
@@ -91,11 +124,21 @@ void RunMelodicIntervals() {
     NextVoice();
     PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
     if (accidental != 0) ++questionEntryCount;
+    SetProblemItem(IntervalItem(problem.intervalIndex, position, accidental));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;
     loop.questionEntryCount = questionEntryCount;
     loop.answerIcon = HALF_NOTE;
+    if (problem.spelledUpper.index != 0) {
+      // The right pitch from the MIDI keyboard is written as the interval spells it.
+      loop.placeMidiAnswer = [&problem](int note, int notePosition, int noteAccidental) {
+        auto position16 = static_cast<int16_t>(notePosition);
+        auto accidental16 = static_cast<int16_t>(noteAccidental);
+        if (note == problem.secondNote) UpperNoteSpelling(problem, position16, accidental16);
+        PlaceStaffNote(position16, accidental16, HALF_NOTE, ANSWER_NOTE_X, ANSWER_ACCIDENTAL_X);
+      };
+    }
     loop.replay = [&problem] { PlayQuestion(problem); };
     loop.countEveryPress = true;
     if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
@@ -110,7 +153,7 @@ void RunMelodicIntervals() {
     judgement.showRightAnswer = [&problem] {
       int16_t answerPosition = -1;
       int16_t answerAccidental = 0;
-      MidiNoteToStaff(problem.secondNote, currentKey, answerPosition, answerAccidental);
+      UpperNoteSpelling(problem, answerPosition, answerAccidental);
       if (answerPosition != -1) {
         PlaceStaffNote(answerPosition, answerAccidental, HALF_NOTE, ANSWER_NOTE_X,
                        ANSWER_ACCIDENTAL_X);
@@ -127,6 +170,7 @@ void RunMelodicIntervals() {
     DrawStatusLine(MELODIC_INTERVALS, problemNumber);
   }
   DisableMidiInput();
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -189,6 +189,7 @@ void RunMelodicModes() {
 
     DrawStatusLine(MELODIC_MODES, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

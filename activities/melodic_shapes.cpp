@@ -112,6 +112,7 @@ void RunMelodicShapes() {
     }
     DrawStatusLine(MELODIC_SHAPES, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

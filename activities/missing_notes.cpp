@@ -9,6 +9,9 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/melodic_intervals.h"
+#include "activities/practice.h"
+#include "activities/spelling.h"
+#include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -65,6 +68,21 @@ int WriteQuestion(const MissingNotesProblem& problem) {
     ++written;
   }
   return written;
+}
+
+// The name of a chord member by its staff steps above the root.
+std::string MemberName(int member, const FourNoteChordType& chord) {
+  static constexpr const char* kByStep[7] = {"root",  "second", "third",  "fourth",
+                                             "fifth", "sixth",  "seventh"};
+  if (member <= 1) return kByStep[0];
+  return kByStep[chord.members[static_cast<size_t>(member - 2)].steps];
+}
+
+// "Min sus4 chord on F-sharp4 without its third".
+std::string MissingNotesItem(const MissingNotesProblem& problem, const FourNoteChordType& chord) {
+  const ChordMember& root = problem.members[0];
+  return std::string(chord.name) + " chord on " + WrittenNoteName(root.position, root.accidental) +
+         " without its " + MemberName(problem.missingMember, chord);
 }
 
 }  // namespace
@@ -137,12 +155,20 @@ void RunMissingNotes() {
   EnableMidiInput();
   BeginActivity();
 
-  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+  MissingNotesDraw previous;  // the generated problem before this one
+  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
     MissingNotesProblem problem;
     currentKey = MISSING_NOTES_KEY;
+    if (PracticeMode()) {
+      previous = DrawMissingNotesProblem(PracticeLevel(), previous);
+      problem.chordType = previous.chordType;
+      problem.missingMember = previous.missingMember;
+      problem.rootNote = previous.rootNote;
+      currentKey = KeyOfNote(problem.rootNote);
+    }
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
@@ -154,6 +180,7 @@ void RunMissingNotes() {
     const FourNoteChordType& chord = FourNoteChordOf(problem.chordType);
     problem.members = BuildChordMembers(chord, problem.rootNote, currentKey, problem.missingMember);
     const int questionEntryCount = WriteQuestion(problem);
+    SetProblemItem(MissingNotesItem(problem, chord));
 
     NextVoice();
     BuildFourNoteChord(problem.chordType, problem.rootNote, problem.chordNotes.data());
@@ -162,7 +189,14 @@ void RunMissingNotes() {
     StaffEntryLoop loop;
     loop.questionEntryCount = questionEntryCount;
     loop.answerIcon = WHOLE_NOTE;
-    loop.placeMidiAnswer = [](int, int position, int accidental) {
+    loop.placeMidiAnswer = [&problem](int note, int position, int accidental) {
+      // The right pitch of a generated chord is written as the chord spells it.
+      if (PracticeMode() && note == problem.MissingNote()) {
+        const ChordMember& missing =
+            problem.members[static_cast<size_t>(problem.missingMember - 1)];
+        position = missing.position;
+        accidental = missing.accidental;
+      }
       PlaceAnswerNote(position, accidental);
     };
     loop.replay = [&problem] { PlayQuestion(problem); };
@@ -178,11 +212,10 @@ void RunMissingNotes() {
     judgement.right = EnteredPitch(lastQuestionNote) == problem.MissingNote();
     judgement.questionEntryCount = questionEntryCount;
     judgement.wrongPauseMs = kWrongAnswerPauseMs;
+    // The missing note as the chord spells it.
     judgement.showRightAnswer = [&problem] {
-      int16_t position = -1;
-      int16_t accidental = 0;
-      MidiNoteToStaff(problem.MissingNote(), currentKey, position, accidental);
-      if (position != -1) PlaceAnswerNote(position, accidental);
+      const ChordMember& missing = problem.members[static_cast<size_t>(problem.missingMember - 1)];
+      PlaceAnswerNote(missing.position, missing.accidental);
     };
     judgement.replay = [&problem] { PlayQuestion(problem); };
     judgement.midiInput = true;
@@ -192,6 +225,7 @@ void RunMissingNotes() {
     DrawStatusLine(MISSING_NOTES, problemNumber);
   }
   DisableMidiInput();
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -118,6 +118,7 @@ void RunRhythms() {
     }
     DrawStatusLine(RHYTHMS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

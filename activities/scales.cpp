@@ -155,6 +155,7 @@ void RunScales() {
     if (!JudgeAnswerBox(chosenBox, scaleProblem.scaleType, PlayTheScale)) return;
     DrawStatusLine(SCALES, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

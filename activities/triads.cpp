@@ -181,6 +181,7 @@ void RunTriads() {
 
     DrawStatusLine(TRIADS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

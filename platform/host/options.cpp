@@ -53,7 +53,9 @@ std::string UsageText() {
          "  --midi-log=FILE         log every MIDI message the interface sends\n"
          "  --mpu=PORT,IRQ          data port and IRQ line of the MIDI interface (0x330,2)\n"
          "  --no-mpu                the machine has no MIDI interface\n"
-         "  --free-memory=KB        the largest free memory block (default 400)\n";
+         "  --free-memory=KB        the largest free memory block (default 400)\n"
+         "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
+         "                          (default 1), or auto: the level follows the results\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions& out,
@@ -138,6 +140,14 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (!needValue() || !ParseNumber(value, kb) || kb > 4194303)
         return fail("option --free-memory needs a number of KB: " + arg);
       o.freeMemoryKb = static_cast<int>(kb);
+    } else if (name == "--practice") {
+      long level = 1;
+      if (hasValue && Lower(value) == "auto") {
+        level = PRACTICE_AUTO;
+      } else if (hasValue && (!ParseNumber(value, level) || level < 1 || level > 4)) {
+        return fail("option --practice needs a level from 1 to 4 or auto: " + arg);
+      }
+      o.practice = static_cast<int>(level);
     } else {
       return fail("unknown option " + arg);
     }

@@ -9,6 +9,8 @@
 
 namespace hv::pc {
 
+constexpr int PRACTICE_AUTO = -1;
+
 struct HostOptions {
   Adapter display = Adapter::Vga;
   bool mouse = true;
@@ -28,6 +30,9 @@ struct HostOptions {
   int mpuPort = 0x330;
   int mpuIrq = 2;
   int freeMemoryKb = 400;
+  // Practice mode: 0 off, 1..4 that level for every launch, PRACTICE_AUTO levels that follow
+  // the student's results.
+  int practice = 0;
   std::vector<std::string> programArgs;  // everything that is not a host option
 };
 
