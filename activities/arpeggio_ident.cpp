@@ -3,11 +3,13 @@
 #include "activities/arpeggio_ident.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -214,6 +216,22 @@ const std::array<std::string_view, ANSWER_BOX_COUNT>& ArpeggioLabels() {
   return IsSeventhChord() ? SEVENTH_LABELS : TRIAD_LABELS;
 }
 
+std::string ArpeggioItem() {
+  static constexpr const char* kNames[ARPEGGIO_TYPES] = {"major triad",
+                                                         "minor triad",
+                                                         "diminished triad",
+                                                         "augmented triad",
+                                                         "dominant seventh chord",
+                                                         "minor seventh chord",
+                                                         "diminished seventh chord",
+                                                         "augmented seventh chord"};
+  int16_t p = -1;
+  int16_t accidental = 0;
+  MidiNoteToStaff(arpeggio.rootNote, arpeggio.writingKey, p, accidental);
+  return std::string(kNames[arpeggio.type - 1]) + ", arpeggio from " +
+         WrittenNoteName(p, accidental);
+}
+
 void RunArpeggioIdent() {
   BeginActivity();
   ArpeggioQuestion previous;
@@ -226,6 +244,7 @@ void RunArpeggioIdent() {
     }
     previous = question;
     SetArpeggioProblem(question);
+    SetProblemItem(ArpeggioItem());
 
     if (AbortedAtFirstPoll()) return;
 

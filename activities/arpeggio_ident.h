@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "activities/frame.h"
@@ -39,5 +40,8 @@ int ArpeggioRightBox();
 const std::array<std::string_view, ANSWER_BOX_COUNT>& ArpeggioLabels();
 // Writes the running problem one octave above its root, up to the octave and back.
 void DrawArpeggio();
+// What the running problem asks: "minor seventh chord, arpeggio from D-flat3" (the lowest note
+// played).
+std::string ArpeggioItem();
 
 }  // namespace hv

@@ -14,6 +14,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/ordering.h"
@@ -245,6 +246,12 @@ std::array<std::string, 4> ProgressionLabels() {
   return labels;
 }
 
+std::string ProgressionItem() {
+  std::string item = "chord progression";
+  for (int16_t code : RightCodes()) item += " " + std::to_string(code);
+  return item + " in " + KeyName(currentKey) + " major";
+}
+
 namespace {
 
 constexpr int kLowestTonic = 60;  // C4
@@ -348,6 +355,7 @@ void RunChordProgressions() {
     if (AbortedAtFirstPoll()) return;
 
     SetProgressionTonic(question.tonic);
+    SetProblemItem(ProgressionItem());
     VoiceProgression();
 
     UseNoteColour();

@@ -74,6 +74,8 @@ int ProgressionRightBox();
 std::array<std::string, 4> ProgressionLabels();
 // Writes progressionChords as whole notes at x 230, 330, 430 and 530.
 void DrawProgression();
+// What the running problem asks (once its tonic is set): "chord progression 1 4 1 5 in F major".
+std::string ProgressionItem();
 
 // The label of a box: the labels of its four codes in a row.
 std::string ProgressionLabel(const Progression& codes);

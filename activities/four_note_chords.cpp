@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -234,6 +236,19 @@ void DrawFourNoteChord() {
   WriteFourNoteChord(chord.chordType, chord.rootNote, currentKey);
 }
 
+std::string FourNoteChordItem() {
+  static constexpr const char* kNames[FOUR_NOTE_CHORD_TYPES] = {
+      "dominant seventh chord",        "minor seventh chord",
+      "diminished seventh chord",      "augmented seventh chord",
+      "major chord with added second", "major sixth chord",
+      "major seventh chord",           "minor chord with added second",
+      "minor chord with added fourth", "half-diminished seventh chord"};
+  int16_t p = -1;
+  int16_t accidental = 0;
+  MidiNoteToStaff(chord.rootNote, currentKey, p, accidental);
+  return std::string(kNames[chord.chordType - 1]) + " on " + WrittenNoteName(p, accidental);
+}
+
 namespace {
 
 void DrawBoxes() {
@@ -264,6 +279,8 @@ void RunFourNoteChords() {
       chord.rootNote = 63;
       currentKey = KeyOfNote(chord.rootNote);
     }
+
+    SetProblemItem(FourNoteChordItem());
 
     if (AbortedAtFirstPoll()) return;
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hv {
@@ -70,5 +71,7 @@ std::array<std::string_view, 4> FourNoteChordLabels();
 int FourNoteChordRightBox();
 // Writes the running problem's chord.
 void DrawFourNoteChord();
+// What the running problem asks: "major chord with added second on E-flat4".
+std::string FourNoteChordItem();
 
 }  // namespace hv

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -149,6 +151,16 @@ int ModeRoot() {
   return mode.modeRoot;
 }
 
+std::string ModeItem() {
+  static constexpr const char* kNames[ANSWER_BOX_COUNT] = {"Dorian", "Phrygian", "Lydian",
+                                                           "Mixolydian"};
+  int16_t p = -1;
+  int16_t unused = 0;
+  MidiNoteToStaff(mode.modeRoot, currentKey, p, unused);
+  const int accidental = ScaleDegreeAccidentals(currentKey, MAJOR_MODE, mode.correctBox + 1);
+  return std::string(kNames[mode.correctBox - 1]) + " mode on " + WrittenNoteName(p, accidental);
+}
+
 int ModeRightBox() {
   return mode.correctBox;
 }
@@ -167,6 +179,7 @@ void RunMelodicModes() {
     previous = question;
     SetModeProblem(question);
     DrawMode();
+    SetProblemItem(ModeItem());
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {

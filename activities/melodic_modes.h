@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "activities/frame.h"
@@ -38,5 +39,8 @@ void DrawMode();
 // The first note of the running mode as played (after DrawMode), and the right box.
 int ModeRoot();
 int ModeRightBox();
+// What the running problem asks (after DrawMode): "Dorian mode on B-flat3" (its first note as
+// written).
+std::string ModeItem();
 
 }  // namespace hv

@@ -2,9 +2,12 @@
 // chooses "Major", "Natural", "Harmonic" or "Melodic".
 #include "activities/scales.h"
 
+#include <string>
+
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -121,6 +124,17 @@ void DrawScale() {
   for (int i = 1; i <= 7; ++i) PlaceDegree(p + i - 7, down, 8 - i, 28 * i + 348);
 }
 
+std::string ScaleItem() {
+  static constexpr const char* kNames[4] = {"major", "natural minor", "harmonic minor",
+                                            "melodic minor"};
+  int16_t p = -1;
+  int16_t unused = 0;
+  MidiNoteToStaff(scaleProblem.rootNote, scaleProblem.writingKey, p, unused);
+  const int type = scaleProblem.scaleType;
+  const int accidental = ScaleDegreeAccidentals(currentKey, ScaleWritingMode(type, false), 1);
+  return std::string(kNames[type - 1]) + " scale on " + WrittenNoteName(p, accidental);
+}
+
 void RunScales() {
   BeginActivity();
   ScaleQuestion previous;
@@ -133,6 +147,7 @@ void RunScales() {
     }
     previous = question;
     SetScaleProblem(question);
+    SetProblemItem(ScaleItem());
     DrawScale();
 
     ActivityInputPoll();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "activities/frame.h"
@@ -58,5 +59,7 @@ int ScaleWritingMode(int scaleType, bool comingDown);
 // Writes the scale of scaleProblem going up and coming back down: fifteen half notes from
 // virtual x 152 to 544, each with its accidental 12 units to its left.
 void DrawScale();
+// What the running problem asks: "harmonic minor scale on C4" (the root as written).
+std::string ScaleItem();
 
 }  // namespace hv

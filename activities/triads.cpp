@@ -3,11 +3,13 @@
 #include "activities/triads.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -150,6 +152,19 @@ void DrawTriad() {
   }
 }
 
+std::string TriadItem() {
+  static constexpr const char* kQualities[4] = {"major", "minor", "diminished", "augmented"};
+  static constexpr const char* kInversions[3] = {"root position", "first inversion",
+                                                 "second inversion"};
+  const TriadQuestion& q = triad.question;
+  const std::array<WrittenNote, 3> notes = WrittenChord(q, currentKey);
+  // The root is the bass in root position, the top note in the first inversion and the middle
+  // one in the second.
+  const WrittenNote& root = notes[static_cast<size_t>((3 - q.inversion) % 3)];
+  return std::string(kQualities[q.type - 1]) + " triad, " + kInversions[q.inversion] + ", " +
+         WrittenNoteName(root.position, root.accidental);
+}
+
 void RunTriads() {
   BeginActivity();
   TriadQuestion previous;
@@ -162,6 +177,7 @@ void RunTriads() {
     }
     previous = question;
     SetTriadProblem(question);
+    SetProblemItem(TriadItem());
 
     if (AbortedAtFirstPoll()) return;
 

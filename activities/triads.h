@@ -50,5 +50,8 @@ const int16_t* TriadChordNotes();
 // Writes the running problem's chord on the staff: whole notes stacked from the bass in one
 // column, accidentals alternating between two columns to their left.
 void DrawTriad();
+// What the running problem asks, as a musician says it: "minor triad, root position, E4",
+// "major triad, first inversion, C5" (the root named where it is written).
+std::string TriadItem();
 
 }  // namespace hv

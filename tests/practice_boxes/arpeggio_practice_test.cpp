@@ -17,13 +17,20 @@ using namespace test::practice;
 // Semitones above the root of the third, fifth and (0: none) seventh, by box label.
 struct ChordQuality {
   std::string label;
+  std::string name;
   int third;
   int fifth;
   int seventh;
 };
 const ChordQuality kQualities[] = {
-    {"Major", 4, 7, 0},     {"Minor", 3, 7, 0},     {"Diminishd", 3, 6, 0}, {"Augmented", 4, 8, 0},
-    {"Major m7", 4, 7, 10}, {"Minor m7", 3, 7, 10}, {"Dim. d7", 3, 6, 9},   {"Aug. m7", 4, 8, 10},
+    {"Major", "major triad", 4, 7, 0},
+    {"Minor", "minor triad", 3, 7, 0},
+    {"Diminishd", "diminished triad", 3, 6, 0},
+    {"Augmented", "augmented triad", 4, 8, 0},
+    {"Major m7", "dominant seventh chord", 4, 7, 10},
+    {"Minor m7", "minor seventh chord", 3, 7, 10},
+    {"Dim. d7", "diminished seventh chord", 3, 6, 9},
+    {"Aug. m7", "augmented seventh chord", 4, 8, 10},
 };
 
 struct LevelCase {
@@ -86,6 +93,10 @@ TEST(ArpeggioPractice, EveryLevelWritesSpellsPlaysAndJudgesItsQuestions) {
         for (const ChordQuality& quality : kQualities) {
           if (quality.third != third || quality.fifth != fifth || quality.seventh != sev) continue;
           qualitiesSeen.insert(quality.label);
+          // Named from the lowest note played: the written root an octave down.
+          WrittenNote lowest = root;
+          lowest.position += 7;
+          EXPECT_EQ(ArpeggioItem(), quality.name + ", arpeggio from " + NoteName(lowest)) << what;
           for (int b = 1; b <= 4; ++b) {
             if (ArpeggioLabels()[static_cast<size_t>(b - 1)] == quality.label) box = b;
           }

@@ -135,6 +135,14 @@ TEST(ChordProgressionsPractice, EveryLevelVoicesWritesSpellsAndJudgesItsQuestion
           EXPECT_LE(differing, c.maxDifference) << what;
         }
         ASSERT_NE(theoryBox, 0) << what << ": no box shows the progression heard";
+        {
+          static const char* const kAccidentalWords[3] = {"-flat", "", "-sharp"};
+          std::string item = "chord progression";
+          for (int step : played) item += " " + std::to_string(step);
+          item += std::string(" in ") + "CDEFGAB"[tonicLetter] +
+                  kAccidentalWords[tonicAccidental + 1] + " major";
+          EXPECT_EQ(ProgressionItem(), item) << what;
+        }
         rightBoxesSeen.insert(theoryBox);
         if (k > 0) {
           EXPECT_NE(played, previousPlayed) << what;

@@ -20,19 +20,20 @@ using namespace test::practice;
 // A chord by its name: the letters (staff steps) and semitones of its notes above the root.
 struct ChordSpelling {
   std::string name;
+  std::string words;
   std::vector<std::pair<int, int>> members;  // (steps, semitones) of notes 2..4
 };
 const ChordSpelling kChords[] = {
-    {"Major m7", {{2, 4}, {4, 7}, {6, 10}}},  // dominant seventh
-    {"Minor m7", {{2, 3}, {4, 7}, {6, 10}}},  // minor seventh
-    {"Dim. d7", {{2, 3}, {4, 6}, {6, 9}}},    // diminished seventh
-    {"Aug. m7", {{2, 4}, {4, 8}, {6, 10}}},   // augmented with minor seventh
-    {"Maj sus2", {{1, 2}, {2, 4}, {4, 7}}},   // major with added second
-    {"Maj sus6", {{2, 4}, {4, 7}, {5, 9}}},   // major sixth
-    {"Major M7", {{2, 4}, {4, 7}, {6, 11}}},  // major seventh
-    {"Min sus2", {{1, 2}, {2, 3}, {4, 7}}},   // minor with added second
-    {"Min sus4", {{2, 3}, {3, 5}, {4, 7}}},   // minor with added fourth
-    {"Dim. m7", {{2, 3}, {4, 6}, {6, 10}}},   // half-diminished seventh
+    {"Major m7", "dominant seventh chord", {{2, 4}, {4, 7}, {6, 10}}},
+    {"Minor m7", "minor seventh chord", {{2, 3}, {4, 7}, {6, 10}}},
+    {"Dim. d7", "diminished seventh chord", {{2, 3}, {4, 6}, {6, 9}}},
+    {"Aug. m7", "augmented seventh chord", {{2, 4}, {4, 8}, {6, 10}}},
+    {"Maj sus2", "major chord with added second", {{1, 2}, {2, 4}, {4, 7}}},
+    {"Maj sus6", "major sixth chord", {{2, 4}, {4, 7}, {5, 9}}},
+    {"Major M7", "major seventh chord", {{2, 4}, {4, 7}, {6, 11}}},
+    {"Min sus2", "minor chord with added second", {{1, 2}, {2, 3}, {4, 7}}},
+    {"Min sus4", "minor chord with added fourth", {{2, 3}, {3, 5}, {4, 7}}},
+    {"Dim. m7", "half-diminished seventh chord", {{2, 3}, {4, 6}, {6, 10}}},
 };
 
 const ChordSpelling& ChordNamed(std::string_view name) {
@@ -103,6 +104,7 @@ TEST(FourNoteChordsPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
         rightBoxesSeen.insert(box);
         const ChordSpelling& right = ChordNamed(labels[static_cast<size_t>(box - 1)]);
         chordsSeen.insert(right.name);
+        EXPECT_EQ(FourNoteChordItem(), right.words + " on " + NoteName(notes[0])) << what;
 
         // How close the other boxes are: level 1 two notes or more away; level 4 the nearest of
         // all chords.

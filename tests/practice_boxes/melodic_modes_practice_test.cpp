@@ -96,6 +96,9 @@ TEST(MelodicModesPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
         }
         ASSERT_NE(box, 0) << what << ": the written notes are no mode of the boxes";
         modesSeen.insert(kModes[box - 1].label);
+        const char* const kNames[4] = {"Dorian", "Phrygian", "Lydian", "Mixolydian"};
+        EXPECT_EQ(ModeItem(), std::string(kNames[box - 1]) + " mode on " + NoteName(notes[0]))
+            << what;
 
         // A mode carries its key's signature: one kind of accidental, at most the level's count.
         int sharps = 0, flats = 0;

@@ -81,6 +81,13 @@ inline std::vector<WrittenNote> WrittenNotes() {
   return notes;
 }
 
+// A written note's name as a musician writes it in words: "E4", "F-sharp4", "B-double-flat3"
+// (the octave goes with the letter).
+inline std::string NoteName(const WrittenNote& n) {
+  static const char* const kWords[5] = {"-double-flat", "-flat", "", "-sharp", "-double-sharp"};
+  return LetterName(n.position) + kWords[n.accidental + 2] + std::to_string(OctaveOf(n.position));
+}
+
 inline void ExpectOnStaff(const std::vector<WrittenNote>& notes, const std::string& what) {
   for (const WrittenNote& n : notes) {
     EXPECT_GE(n.position, kLowestPosition) << what;

@@ -105,6 +105,9 @@ TEST(ScalesPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
         EXPECT_LE(std::abs(signature), c.accidentals) << what;
         keysSeen.insert(signature);
 
+        const char* const kNames[4] = {"major", "natural minor", "harmonic minor", "melodic minor"};
+        EXPECT_EQ(ScaleItem(), std::string(kNames[box - 1]) + " scale on " + NoteName(notes[0]))
+            << what;
         if (k == 0) ExpectJudging(box, scaleProblem.scaleType, *rig.machine, what);
       }
     }

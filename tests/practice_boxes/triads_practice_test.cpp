@@ -107,6 +107,11 @@ TEST(TriadsPractice, EveryLevelWritesSpellsPlaysAndJudgesItsQuestions) {
         rightBoxesSeen.insert(box);
         EXPECT_EQ(q.rootNote % 12, rootNote % 12) << what;
 
+        const char* const kWords[4] = {"major", "minor", "diminished", "augmented"};
+        const char* const kInversions[3] = {"root position", "first inversion", "second inversion"};
+        EXPECT_EQ(TriadItem(), std::string(kWords[box - 1]) + " triad, " + kInversions[inversion] +
+                                   ", " + NoteName(root))
+            << what;
         if (k == 0) ExpectJudging(box, q.type, *rig.machine, what);
       }
     }
