@@ -27,12 +27,12 @@ constexpr int kQuestions = 10;
 // asked by then and takes no notice of it), the next answer 3 s later. The end of the launch is
 // pictured 3 s after the last answer (`end1`: the message after a right answer) and 2 s after
 // the key (`end2`: the message after a wrong one).
-Script PracticeLaunch() {
+Script PracticeLaunch(const std::string& answer = "2") {
   Script script(kVga);
   script.Start().Shot("main");
   LaunchTriads(script);
   for (int k = 1; k <= kQuestions; ++k) {
-    script.Line("wait 3000").Shot("question" + std::to_string(k)).Key("2");
+    script.Line("wait 3000").Shot("question" + std::to_string(k)).Key(answer);
     if (k < kQuestions) {
       script.Line("wait 6000").Key("SPACE");
     } else {
@@ -138,6 +138,31 @@ TEST(PracticeTriadsE2e, TenQuestionsCountedSavedAndTheSameUnderNoRand) {
             test::ReadFileText(run.dir + "/Tess.Dat"));
   test::RemoveWhenPassed(run.dir);
   test::RemoveWhenPassed(second.dir);
+}
+
+// Other answers, the same questions: answered "Major" throughout, the launch asks what it asked
+// when answered "Minor", though other questions are judged right.
+TEST(PracticeTriadsE2e, TheQuestionsDoNotDependOnTheAnswers) {
+  Script minor = PracticeLaunch("2");
+  Script major = PracticeLaunch("1");
+  const TriadsRun a = RunTriadsScript("practice_triads_minor", minor, test::SetUpInstruments(),
+                                      {"--practice=2", "/NORAND"});
+  const TriadsRun b = RunTriadsScript("practice_triads_major", major, test::SetUpInstruments(),
+                                      {"--practice=2", "/NORAND"});
+  ASSERT_EQ(a.result.exitCode, 0) << a.result.err;
+  ASSERT_EQ(b.result.exitCode, 0) << b.result.err;
+  const std::vector<LoggedQuestion> qa = LoggedQuestions(test::ReadMidiLog(a.dir + "/midi.log"));
+  const std::vector<LoggedQuestion> qb = LoggedQuestions(test::ReadMidiLog(b.dir + "/midi.log"));
+  ASSERT_EQ(qa.size(), static_cast<size_t>(kQuestions));
+  ASSERT_EQ(qb.size(), static_cast<size_t>(kQuestions));
+  int judgedOtherwise = 0;
+  for (size_t q = 0; q < qa.size(); ++q) {
+    EXPECT_EQ(qa[q].chord, qb[q].chord) << "question " << q + 1;
+    if (qa[q].hearings != qb[q].hearings) ++judgedOtherwise;
+  }
+  EXPECT_GT(judgedOtherwise, 0);
+  test::RemoveWhenPassed(a.dir);
+  test::RemoveWhenPassed(b.dir);
 }
 
 // Level 4 writes inversions: the first question of the launch in an inversion, as the reference
