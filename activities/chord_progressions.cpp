@@ -141,7 +141,7 @@ VoicedProgression VoiceChordsLifted(const Progression& codes, int tonic, bool li
 
 namespace {
 
-// The right box is 2; box n shows row 4n of the table.
+// Columns of the written chords (virtual x).
 constexpr int kFirstChordX = 230;
 constexpr int kChordSpacing = 100;
 constexpr int kNoteStepOut = 12;  // a note close above the one below moves right by this

@@ -82,6 +82,7 @@ TEST(FourNoteChordsPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
         const int16_t* played = FourNoteChordNotes();
         for (size_t i = 0; i < 4; ++i) EXPECT_EQ(notes[i].Sounds(), played[i]) << what;
         EXPECT_GE(played[0], 41) << what;
+        EXPECT_LE(played[0], 72) << what;
 
         // The labels: four different chords; the right box names the written chord.
         const std::array<std::string_view, 4> labels = FourNoteChordLabels();

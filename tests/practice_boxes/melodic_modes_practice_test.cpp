@@ -86,6 +86,7 @@ TEST(MelodicModesPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
         const int first = notes[0].Sounds();
         EXPECT_EQ(ModeRoot(), first) << what;
         EXPECT_GE(first, 41) << what;
+        EXPECT_LE(first, 67) << what;
         int box = 0;
         for (int b = 1; b <= 4; ++b) {
           bool same = true;

@@ -77,6 +77,7 @@ TEST(ScalesPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
         }
         previous = q;
         EXPECT_GE(q.rootNote, 41) << what;
+        EXPECT_LE(q.rootNote, 67) << what;
 
         SetScaleProblem(q);
         ClearScoreBuffer();

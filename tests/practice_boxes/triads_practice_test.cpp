@@ -67,6 +67,8 @@ TEST(TriadsPractice, EveryLevelWritesSpellsPlaysAndJudgesItsQuestions) {
         }
         previous = q;
 
+        EXPECT_GE(q.rootNote, 41) << what;
+        EXPECT_LE(q.rootNote, 72) << what;
         SetTriadProblem(q);
         ClearScoreBuffer();
         DrawTriad();
