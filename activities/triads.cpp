@@ -33,10 +33,11 @@ constexpr int kSecondAccidentalX = 298;
 constexpr int kLowestRoot = 41;
 constexpr int kHighestRoot = 72;
 
+// The running problem: what it asks and the chord's notes from the bass up. The root is written
+// in the key of its pitch class (C for the minor kinds on D and G), the third and fifth with the
+// accidentals of the major or natural minor scale of that key.
 struct TriadProblem {
   TriadQuestion question = FIXED_TRIAD_QUESTION;
-  int writingKey = 5;
-  int writingMode = NATURAL_MINOR_MODE;
   int16_t chordNotes[4] = {0, 0, 0, 0};
 };
 
@@ -122,8 +123,6 @@ TriadQuestion GenerateTriadQuestion(int level, const TriadQuestion* previous) {
 void SetTriadProblem(const TriadQuestion& question) {
   triad.question = question;
   currentKey = KeyOfNote(question.rootNote);
-  triad.writingKey = WritingKeyOf(question.type, currentKey);
-  triad.writingMode = MinorKind(question.type) ? NATURAL_MINOR_MODE : MAJOR_MODE;
   const int root = question.rootNote;
   const int third = root + ThirdAbove(question.type);
   const int fifth = root + FifthAbove(question.type);
