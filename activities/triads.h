@@ -42,8 +42,7 @@ constexpr TriadQuestion FIXED_TRIAD_QUESTION = {MINOR_TRIAD, 64, ROOT_POSITION};
 // the program's generator.
 TriadQuestion GenerateTriadQuestion(int level, const TriadQuestion* previous);
 
-// Makes `question` the running problem: currentKey, the writing key and mode, and the chord's
-// notes from the bass up.
+// Makes `question` the running problem: currentKey and the chord's notes from the bass up.
 void SetTriadProblem(const TriadQuestion& question);
 // The notes of the running problem from the bass up, as played (the fourth is 0).
 const int16_t* TriadChordNotes();
