@@ -1,11 +1,15 @@
 // Arpeggio Identification: a chord written as an arpeggio up one octave and back and played up
 // two octaves and back; the student names its quality with one of four answer boxes.
+#include "activities/arpeggio_ident.h"
+
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -19,7 +23,6 @@ namespace hv {
 
 namespace {
 
-constexpr int ARPEGGIO_TYPES = 8;
 constexpr int PLAYED_OCTAVES = 2;
 
 // Types 1..4 are triads, 5..8 seventh chords; the right box is the type (minus 4 for sevenths).
@@ -55,6 +58,11 @@ constexpr int kTriadStep = 50;
 constexpr int kSeventhStep = 38;
 constexpr int kAccidentalGap = 12;
 
+// Practice roots: from F2 (the lowest note written without a double accidental) up.
+constexpr int kLowestRoot = 41;
+constexpr int kHighestRoot = 55;
+constexpr int kTopPosition = 10;
+
 struct ArpeggioProblem {
   int type = 6;
   int rootNote = 49;
@@ -81,16 +89,13 @@ int RightBox() {
   return IsSeventhChord() ? arpeggio.type - 4 : arpeggio.type;
 }
 
-// The fixed problem of this edition: D-flat minor seventh.
-void SetProblem() {
-  arpeggio.type = 6;
-  arpeggio.rootNote = 49;
-  currentKey = KeyOfNote(arpeggio.rootNote);
-  arpeggio.writingMode = TypeRecord().writingMode;
-  arpeggio.writingKey = currentKey;
-  if (arpeggio.writingMode == NATURAL_MINOR_MODE && (currentKey == 3 || currentKey == 8)) {
-    arpeggio.writingKey = 1;
-  }
+int WritingModeOf(int type) {
+  return ARPEGGIO_TABLE[static_cast<size_t>(type - 1)].writingMode;
+}
+
+int WritingKeyOf(int type, int key) {
+  if (WritingModeOf(type) == NATURAL_MINOR_MODE && (key == 3 || key == 8)) return 1;
+  return key;
 }
 
 void BuildChordNotes() {
@@ -102,6 +107,17 @@ void BuildChordNotes() {
   // The seventh is only played for seventh chords.
   arpeggio.chordNotes[3] = static_cast<int16_t>(root + (arpeggio.type == 7 ? 9 : 10));
 }
+
+// The written octave above the root stays on the staff: the top note is written 14 positions
+// above the root.
+bool Fits(const ArpeggioQuestion& q) {
+  int16_t p = -1;
+  int16_t accidental = 0;
+  MidiNoteToStaff(q.rootNote, WritingKeyOf(q.type, KeyOfNote(q.rootNote)), p, accidental);
+  return p >= 0 && p - 14 >= kTopPosition;
+}
+
+}  // namespace
 
 // Writes the arpeggio, one octave above the root, up to the octave and back (at the start and
 // again after Help).
@@ -145,28 +161,95 @@ void DrawArpeggio() {
   }
 }
 
+namespace {
+
 void PlayQuestion() {
   PlayArpeggioOctaves(NoteCount(), PLAYED_OCTAVES, arpeggio.chordNotes);
 }
 
 void DrawBoxes() {
-  DrawAnswerBoxes(IsSeventhChord() ? SEVENTH_LABELS : TRIAD_LABELS);
+  DrawAnswerBoxes(ArpeggioLabels());
 }
 
 }  // namespace
 
+ArpeggioQuestion GenerateArpeggioQuestion(int level, const ArpeggioQuestion* previous) {
+  // The types a level asks: the first `count` from `first`.
+  int first = 1;
+  int count = 2;
+  if (level == 2) count = 4;
+  if (level == 3) {
+    first = 5;
+    count = 4;
+  }
+  if (level >= 4) count = ARPEGGIO_TYPES;
+  ArpeggioQuestion q;
+  do {
+    q.type = first + pc::Random(count);
+    q.rootNote = kLowestRoot + pc::Random(kHighestRoot - kLowestRoot + 1);
+  } while (!Fits(q) || (previous != nullptr && q == *previous));
+  return q;
+}
+
+void SetArpeggioProblem(const ArpeggioQuestion& question) {
+  arpeggio.type = question.type;
+  arpeggio.rootNote = question.rootNote;
+  currentKey = KeyOfNote(arpeggio.rootNote);
+  arpeggio.writingMode = WritingModeOf(arpeggio.type);
+  arpeggio.writingKey = WritingKeyOf(arpeggio.type, currentKey);
+  BuildChordNotes();
+}
+
+const int16_t* ArpeggioChordNotes() {
+  return arpeggio.chordNotes;
+}
+
+int ArpeggioNoteCount() {
+  return NoteCount();
+}
+
+int ArpeggioRightBox() {
+  return RightBox();
+}
+
+const std::array<std::string_view, ANSWER_BOX_COUNT>& ArpeggioLabels() {
+  return IsSeventhChord() ? SEVENTH_LABELS : TRIAD_LABELS;
+}
+
+std::string ArpeggioItem() {
+  static constexpr const char* kNames[ARPEGGIO_TYPES] = {"major triad",
+                                                         "minor triad",
+                                                         "diminished triad",
+                                                         "augmented triad",
+                                                         "dominant seventh chord",
+                                                         "minor seventh chord",
+                                                         "diminished seventh chord",
+                                                         "augmented seventh chord"};
+  int16_t p = -1;
+  int16_t accidental = 0;
+  MidiNoteToStaff(arpeggio.rootNote, arpeggio.writingKey, p, accidental);
+  return std::string(kNames[arpeggio.type - 1]) + ", arpeggio from " +
+         WrittenNoteName(p, accidental);
+}
+
 void RunArpeggioIdent() {
   BeginActivity();
+  ArpeggioQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
-    SetProblem();
+    ArpeggioQuestion question = FIXED_ARPEGGIO_QUESTION;
+    if (PracticeMode()) {
+      question = GenerateArpeggioQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+    }
+    previous = question;
+    SetArpeggioProblem(question);
+    SetProblemItem(ArpeggioItem());
 
     if (AbortedAtFirstPoll()) return;
 
     DrawArpeggio();
     NextVoice();
-    BuildChordNotes();
     PlayQuestion();
     DrawBoxes();
 

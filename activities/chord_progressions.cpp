@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/ordering.h"
@@ -89,12 +92,16 @@ VoicedChord BuildStepChord(int code, int tonic) {
 }
 
 VoicedProgression VoiceChords(const Progression& codes, int tonic) {
+  return VoiceChordsLifted(codes, tonic, pc::RandomReal() > kLiftThreshold);
+}
+
+VoicedProgression VoiceChordsLifted(const Progression& codes, int tonic, bool liftFirstRoot) {
   VoicedProgression chords{};
   for (size_t m = 0; m < 4; ++m) chords[m] = BuildStepChord(codes[m], tonic);
 
   // The first chord: its root goes up an octave, then everything above the ceiling comes down.
   VoicedChord& first = chords[0];
-  if (pc::RandomReal() > kLiftThreshold) first[0] = static_cast<int16_t>(first[0] + 12);
+  if (liftFirstRoot) first[0] = static_cast<int16_t>(first[0] + 12);
   for (int16_t& note : first) {
     if (note > kFirstChordCeiling) note = static_cast<int16_t>(note - 12);
   }
@@ -134,7 +141,7 @@ VoicedProgression VoiceChords(const Progression& codes, int tonic) {
 
 namespace {
 
-// The right box is 2; box n shows row 4n of the table.
+// Columns of the written chords (virtual x).
 constexpr int kFirstChordX = 230;
 constexpr int kChordSpacing = 100;
 constexpr int kNoteStepOut = 12;  // a note close above the one below moves right by this
@@ -176,8 +183,6 @@ void VoiceProgression() {
   for (size_t m = 0; m < 4; ++m) progressionChords[m] = chords[m];
 }
 
-namespace {
-
 // Writes the four chords of progressionChords as whole notes at x 230, 330, 430 and 530
 // (virtual columns, turned into device x for PlaceIcon).
 void DrawProgression() {
@@ -212,9 +217,117 @@ void DrawProgression() {
   }
 }
 
-void DrawProgressionBoxes() {
+int ProgressionDistance(const Progression& a, const Progression& b) {
+  int differing = 0;
+  for (size_t m = 0; m < a.size(); ++m) differing += a[m] != b[m] ? 1 : 0;
+  return differing;
+}
+
+void SetProgressionBoxes(const ProgressionQuestion& question) {
+  for (size_t n = 0; n < ANSWER_BOX_COUNT; ++n) {
+    progression.boxProgression[n] = question.boxRows[n];
+    progression.boxChords[n] = ProgressionRow(question.boxRows[n]);
+  }
+  progression.correctBox = question.correctBox;
+}
+
+void SetProgressionTonic(int tonic) {
+  progression.progressionTonic = tonic;
+  currentKey = KeyOfNote(progression.progressionTonic);
+}
+
+int ProgressionRightBox() {
+  return progression.correctBox;
+}
+
+std::array<std::string, 4> ProgressionLabels() {
   std::array<std::string, ANSWER_BOX_COUNT> labels;
   for (size_t n = 0; n < labels.size(); ++n) labels[n] = ProgressionLabel(progression.boxChords[n]);
+  return labels;
+}
+
+std::string ProgressionItem() {
+  std::string item = "chord progression";
+  for (int16_t code : RightCodes()) item += " " + std::to_string(code);
+  return item + " in " + KeyName(currentKey) + " major";
+}
+
+namespace {
+
+constexpr int kLowestTonic = 60;  // C4
+constexpr int kTonics = 12;
+
+// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
+constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
+
+// The rows that differ from row `row` in the chords a level asks.
+std::vector<int> RowsAtLevelDistance(int level, int row) {
+  std::vector<int> rows;
+  for (int other = 1; other <= PROGRESSION_ROWS; ++other) {
+    const int d = ProgressionDistance(ProgressionRow(row), ProgressionRow(other));
+    const bool wanted = level <= 1 ? d >= 3 : (level == 2 ? d == 2 : d == 1);
+    if (wanted) rows.push_back(other);
+  }
+  return rows;
+}
+
+// Every voiced note is written with the accidentals of its key: at the top of the staff the
+// pitch spelling writes G sharp 5 even where the key has A flat.
+bool SpelledInKey(int row, int tonic) {
+  const VoicedProgression chords = VoiceChordsLifted(ProgressionRow(row), tonic, true);
+  const int key = KeyOfNote(tonic);
+  for (const VoicedChord& chord : chords) {
+    for (int16_t note : chord) {
+      if (note == 0) continue;
+      int16_t position = -1;
+      int16_t accidental = 0;
+      MidiNoteToStaff(note, key, position, accidental);
+      if (position < 10 || position > 32) return false;
+      if (KeySpelling[static_cast<size_t>(key)] == FLAT_SPELLING ? accidental > 0
+                                                                 : accidental < 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ProgressionQuestion GenerateProgressionQuestion(int level, const ProgressionQuestion* previous) {
+  int accidentals = 6;
+  if (level <= 1) accidentals = 1;
+  if (level == 2) accidentals = 2;
+  if (level == 3) accidentals = 3;
+  const int previousRow =
+      previous != nullptr ? previous->boxRows[static_cast<size_t>(previous->correctBox - 1)] : 0;
+  ProgressionQuestion q;
+  int row = 0;
+  std::vector<int> others;
+  do {
+    row = pc::Random(PROGRESSION_ROWS) + 1;
+    q.tonic = kLowestTonic + pc::Random(kTonics);
+    others = RowsAtLevelDistance(level, row);
+  } while (row == previousRow || others.size() < 3 ||
+           std::abs(kMajorSignature[KeyOfNote(q.tonic) - 1]) > accidentals ||
+           !SpelledInKey(row, q.tonic));
+  q.correctBox = pc::Random(ANSWER_BOX_COUNT) + 1;
+  for (size_t n = 0; n < ANSWER_BOX_COUNT; ++n) {
+    if (static_cast<int>(n) + 1 == q.correctBox) {
+      q.boxRows[n] = row;
+      continue;
+    }
+    const size_t pick = static_cast<size_t>(pc::Random(static_cast<int>(others.size())));
+    q.boxRows[n] = others[pick];
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(pick));
+  }
+  return q;
+}
+
+namespace {
+
+void DrawProgressionBoxes() {
+  const std::array<std::string, ANSWER_BOX_COUNT> labels = ProgressionLabels();
   DrawAnswerBoxes({labels[0], labels[1], labels[2], labels[3]});
 }
 
@@ -228,19 +341,21 @@ void PlayReference() {
 
 void RunChordProgressions() {
   BeginActivity();
+  ProgressionQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
-    // The fixed problem of this edition: rows 4, 8, 12 and 16 in the boxes, row 8 played.
-    for (int n = 1; n <= ANSWER_BOX_COUNT; ++n) {
-      progression.boxProgression[static_cast<size_t>(n - 1)] = 4 * n;
-      progression.boxChords[static_cast<size_t>(n - 1)] = ProgressionRow(4 * n);
+    // Outside practice mode: rows 4, 8, 12 and 16 in the boxes, row 8 played in F.
+    ProgressionQuestion question;
+    if (PracticeMode()) {
+      question = GenerateProgressionQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
     }
-    progression.correctBox = 2;
+    previous = question;
+    SetProgressionBoxes(question);
 
     if (AbortedAtFirstPoll()) return;
 
-    progression.progressionTonic = 65;
-    currentKey = KeyOfNote(progression.progressionTonic);
+    SetProgressionTonic(question.tonic);
+    SetProblemItem(ProgressionItem());
     VoiceProgression();
 
     UseNoteColour();

@@ -40,8 +40,42 @@ VoicedChord BuildStepChord(int code, int tonic);
 // position under 78, each next chord is placed with its top note nearest the previous top, the
 // notes of each chord are sorted, and everything drops an octave when any note is above 80.
 VoicedProgression VoiceChords(const Progression& codes, int tonic);
+// VoiceChords without its random draw: `liftFirstRoot` says whether the first chord's root goes
+// up an octave (the draw always lifts it).
+VoicedProgression VoiceChordsLifted(const Progression& codes, int tonic, bool liftFirstRoot);
 // progressionChords := VoiceChords(the codes of the right box, progressionTonic).
 void VoiceProgression();
+
+// Chords in which two progressions differ.
+int ProgressionDistance(const Progression& a, const Progression& b);
+
+// What a Chord Progressions problem asks: the rows of the four boxes, the right box and the
+// tonic of the major key.
+struct ProgressionQuestion {
+  std::array<int, 4> boxRows{4, 8, 12, 16};
+  int correctBox = 2;
+  int tonic = 65;
+};
+
+// A practice question at `level` (1..4): the played row in a random box, the other boxes three
+// other rows that differ from it in three or more chords (level 1), in exactly two (level 2) or
+// in exactly one (levels 3 and 4); tonics from C4 to B4, level 1 in the keys of no or one
+// accidental, 2 up to two, 3 up to three, 4 every key. Never the played row of `previous` again
+// (nullptr: the first problem of a launch).
+ProgressionQuestion GenerateProgressionQuestion(int level, const ProgressionQuestion* previous);
+
+// Makes `question`'s boxes and right box the running problem (the tonic is set after the first
+// poll, SetProgressionTonic).
+void SetProgressionBoxes(const ProgressionQuestion& question);
+// Sets the running problem's tonic and currentKey.
+void SetProgressionTonic(int tonic);
+// The running problem's right box and the labels of its boxes.
+int ProgressionRightBox();
+std::array<std::string, 4> ProgressionLabels();
+// Writes progressionChords as whole notes at x 230, 330, 430 and 530.
+void DrawProgression();
+// What the running problem asks (once its tonic is set): "chord progression 1 4 1 5 in F major".
+std::string ProgressionItem();
 
 // The label of a box: the labels of its four codes in a row.
 std::string ProgressionLabel(const Progression& codes);

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -122,6 +126,10 @@ namespace {
 // Arpegg is offered at chord levels below 3.
 constexpr int kArpeggioLevels = 3;
 
+// Practice roots: F2 (the lowest note written without a double accidental) to C5.
+constexpr int kLowestRoot = 41;
+constexpr int kHighestRoot = 72;
+
 struct FourNoteChordProblem {
   int chordType = 5;
   int correctBox = 1;
@@ -133,35 +141,146 @@ struct FourNoteChordProblem {
 
 FourNoteChordProblem chord;
 
+void PlayQuestion() {
+  PlayChord(4, chord.chordNotes);
+}
+
+// Every written note of `type` on `rootNote` lies on the staff.
+bool Fits(int type, int rootNote) {
+  int16_t p = -1;
+  int16_t accidental = 0;
+  MidiNoteToStaff(rootNote, KeyOfNote(rootNote), p, accidental);
+  return p >= 0 && p <= 32 && p - FourNoteChordOf(type).members[2].steps >= 10;
+}
+
+// The semitones above the root of the four notes of a type, as a set of pitch classes.
+unsigned PitchSet(int type) {
+  unsigned set = 1;
+  for (const ChordMemberRecord& m : FourNoteChordOf(type).members) set |= 1u << (m.semitones % 12);
+  return set;
+}
+
+// The other boxes of a practice question, in box order.
+std::array<int, 4> ChooseDistractors(int level, int chordType, int correctBox) {
+  // Candidates in a random order, then (for the levels that ask it) by distance.
+  std::array<int, FOUR_NOTE_CHORD_TYPES - 1> others{};
+  size_t count = 0;
+  for (int type = 1; type <= FOUR_NOTE_CHORD_TYPES; ++type) {
+    if (type != chordType) others[count++] = type;
+  }
+  for (size_t i = others.size() - 1; i > 0; --i) {
+    std::swap(others[i], others[static_cast<size_t>(pc::Random(static_cast<int>(i) + 1))]);
+  }
+  if (level >= 4) {
+    std::stable_sort(others.begin(), others.end(), [chordType](int a, int b) {
+      return ChordTypeDistance(chordType, a) < ChordTypeDistance(chordType, b);
+    });
+  } else if (level <= 1) {
+    std::stable_partition(others.begin(), others.end(),
+                          [chordType](int t) { return ChordTypeDistance(chordType, t) >= 2; });
+  }
+  std::array<int, 4> boxes{};
+  size_t next = 0;
+  for (size_t n = 0; n < boxes.size(); ++n) {
+    boxes[n] = static_cast<int>(n) + 1 == correctBox ? chordType : others[next++];
+  }
+  return boxes;
+}
+
+}  // namespace
+
+int ChordTypeDistance(int a, int b) {
+  return 4 - std::popcount(PitchSet(a) & PitchSet(b));
+}
+
+FourNoteChordQuestion GenerateFourNoteChordQuestion(int level,
+                                                    const FourNoteChordQuestion* previous) {
+  FourNoteChordQuestion q;
+  do {
+    q.chordType = pc::Random(FOUR_NOTE_CHORD_TYPES) + 1;
+    q.rootNote = kLowestRoot + pc::Random(kHighestRoot - kLowestRoot + 1);
+  } while (!Fits(q.chordType, q.rootNote) ||
+           (previous != nullptr && q.chordType == previous->chordType &&
+            q.rootNote == previous->rootNote));
+  q.correctBox = pc::Random(ANSWER_BOX_COUNT) + 1;
+  q.boxTypes = ChooseDistractors(level, q.chordType, q.correctBox);
+  q.chordLevel = level >= 3 ? kArpeggioLevels : 2;
+  return q;
+}
+
+void SetFourNoteChordProblem(const FourNoteChordQuestion& question) {
+  chord.chordType = question.chordType;
+  chord.correctBox = question.correctBox;
+  chord.boxTypes = question.boxTypes;
+  chord.rootNote = question.rootNote;
+  chord.chordLevel = question.chordLevel;
+  currentKey = KeyOfNote(chord.rootNote);
+  BuildFourNoteChord(chord.chordType, chord.rootNote, chord.chordNotes);
+}
+
+const int16_t* FourNoteChordNotes() {
+  return chord.chordNotes;
+}
+
+std::array<std::string_view, 4> FourNoteChordLabels() {
+  std::array<std::string_view, ANSWER_BOX_COUNT> labels{};
+  for (size_t n = 0; n < labels.size(); ++n) labels[n] = FourNoteChordOf(chord.boxTypes[n]).name;
+  return labels;
+}
+
+int FourNoteChordRightBox() {
+  return chord.correctBox;
+}
+
 void DrawFourNoteChord() {
   WriteFourNoteChord(chord.chordType, chord.rootNote, currentKey);
 }
 
-void DrawBoxes() {
-  std::array<std::string_view, ANSWER_BOX_COUNT> labels{};
-  for (size_t n = 0; n < labels.size(); ++n) labels[n] = FourNoteChordOf(chord.boxTypes[n]).name;
-  DrawAnswerBoxes(labels);
+std::string FourNoteChordItem() {
+  static constexpr const char* kNames[FOUR_NOTE_CHORD_TYPES] = {
+      "dominant seventh chord",        "minor seventh chord",
+      "diminished seventh chord",      "augmented seventh chord",
+      "major chord with added second", "major sixth chord",
+      "major seventh chord",           "minor chord with added second",
+      "minor chord with added fourth", "half-diminished seventh chord"};
+  int16_t p = -1;
+  int16_t accidental = 0;
+  MidiNoteToStaff(chord.rootNote, currentKey, p, accidental);
+  return std::string(kNames[chord.chordType - 1]) + " on " + WrittenNoteName(p, accidental);
 }
 
-void PlayQuestion() {
-  PlayChord(4, chord.chordNotes);
+namespace {
+
+void DrawBoxes() {
+  DrawAnswerBoxes(FourNoteChordLabels());
 }
 
 }  // namespace
 
 void RunFourNoteChords() {
   BeginActivity();
+  FourNoteChordQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
-    chord.chordLevel = 2;
-    UseNoteColour();
+    if (PracticeMode()) {
+      const FourNoteChordQuestion question =
+          GenerateFourNoteChordQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      previous = question;
+      UseNoteColour();
+      SetFourNoteChordProblem(question);
+    } else {
+      chord.chordLevel = 2;
+      UseNoteColour();
 
-    // The fixed problem of this edition: "Maj sus2" on E flat in box 1.
-    chord.chordType = 5;
-    chord.correctBox = 1;
-    chord.boxTypes = ChooseChordBoxes(chord.chordType, chord.correctBox);
-    chord.rootNote = 63;
-    currentKey = KeyOfNote(chord.rootNote);
+      // The fixed problem of this edition: "Maj sus2" on E flat in box 1.
+      chord.chordType = 5;
+      chord.correctBox = 1;
+      chord.boxTypes = ChooseChordBoxes(chord.chordType, chord.correctBox);
+      chord.rootNote = 63;
+      currentKey = KeyOfNote(chord.rootNote);
+    }
+
+    SetProblemItem(FourNoteChordItem());
 
     if (AbortedAtFirstPoll()) return;
 

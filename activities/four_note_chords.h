@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace hv {
@@ -40,5 +41,37 @@ void BuildFourNoteChord(int type, int rootNote, int16_t chordNotes[4]);
 // the note column 325 with seconds stepping out to 337, accidentals alternating between
 // columns 310 and 298.
 void WriteFourNoteChord(int type, int rootNote, int key);
+
+// What a Four Note Chords problem asks: the chord, its root, the types in the four boxes and
+// the chord level (Arpegg is offered below level 3).
+struct FourNoteChordQuestion {
+  int chordType = 5;
+  int rootNote = 63;
+  int correctBox = 1;
+  std::array<int, 4> boxTypes{};
+  int chordLevel = 2;
+};
+
+// Notes that two chord types do not share (0: the same notes, 3: only the root in common).
+int ChordTypeDistance(int a, int b);
+
+// A practice question at `level` (1..4): any of the ten types on a root from F2 up to where its
+// top note stays on the staff, in a random box. The other boxes: level 1 types that differ from
+// it in two notes or more, 2 any types, 3 any types without Arpegg, 4 the types nearest to it
+// (one note different where there are such) without Arpegg. Never the chord and root of
+// `previous` again (nullptr: the first problem of a launch).
+FourNoteChordQuestion GenerateFourNoteChordQuestion(int level,
+                                                    const FourNoteChordQuestion* previous);
+
+// Makes `question` the running problem, with currentKey and the chord's notes.
+void SetFourNoteChordProblem(const FourNoteChordQuestion& question);
+// The running problem's chord notes (root first), box labels and right box.
+const int16_t* FourNoteChordNotes();
+std::array<std::string_view, 4> FourNoteChordLabels();
+int FourNoteChordRightBox();
+// Writes the running problem's chord.
+void DrawFourNoteChord();
+// What the running problem asks: "major chord with added second on E-flat4".
+std::string FourNoteChordItem();
 
 }  // namespace hv

@@ -1,12 +1,17 @@
 // Melodic Modes: a church mode written and played one octave up and back down, as the major
 // scale of the current key started on another degree; the student names the mode with one of
 // four answer boxes.
+#include "activities/melodic_modes.h"
+
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -20,9 +25,6 @@ namespace hv {
 
 namespace {
 
-// Box m holds mode m; the scale player's rows 5..8 are the four modes.
-constexpr std::array<std::string_view, ANSWER_BOX_COUNT> MODE_LABELS = {"Dorian", "Phrygian",
-                                                                        "Lydian", "MixoLyd."};
 // Semitones from the key's tonic to the first note of modes 1..4 (element m - 1).
 constexpr std::array<int, ANSWER_BOX_COUNT> MODE_START_OFFSETS = {2, 4, 5, 7};
 constexpr int kFirstModeScaleRow = 5;
@@ -59,6 +61,16 @@ void PlaceModeNote(int position, int accidental, int accidentalX, int noteX) {
   PlaceIcon(position, ToDevX(noteX), HALF_NOTE);
 }
 
+// Practice: the mode's first note from F2 to G4 (the octave above it is G5, the top of the staff).
+constexpr int kLowestModeRoot = 41;
+constexpr int kHighestModeRoot = 67;
+constexpr int kTopPosition = 10;
+
+// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
+constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
+
+}  // namespace
+
 // Writes the fifteen notes of the mode, up and back down. Moves modeRoot from the key's tonic
 // to the mode's first note.
 void DrawMode() {
@@ -86,6 +98,8 @@ void DrawMode() {
   }
 }
 
+namespace {
+
 void PlayQuestion() {
   PlayScale(mode.modeRoot, mode.correctBox + kFirstModeScaleRow - 1, mode.modeDirection);
 }
@@ -94,19 +108,78 @@ void DrawBoxes() {
   DrawAnswerBoxes(MODE_LABELS);
 }
 
+// The mode's first note of a question, and whether its octave is written on the staff.
+int FirstNoteOf(const ModeQuestion& q) {
+  return q.tonic + MODE_START_OFFSETS[static_cast<size_t>(q.mode - 1)];
+}
+
+bool Fits(const ModeQuestion& q) {
+  const int first = FirstNoteOf(q);
+  if (first < kLowestModeRoot || first > kHighestModeRoot) return false;
+  int16_t p = -1;
+  int16_t unused = 0;
+  MidiNoteToStaff(first, KeyOfNote(q.tonic), p, unused);
+  return p >= 0 && p - 7 >= kTopPosition;
+}
+
 }  // namespace
+
+ModeQuestion GenerateModeQuestion(int level, const ModeQuestion* previous) {
+  int accidentals = 6;
+  if (level <= 1) accidentals = 1;
+  if (level == 2) accidentals = 2;
+  if (level == 3) accidentals = 4;
+  ModeQuestion q;
+  do {
+    // Level 1 asks the two modes farthest apart: Phrygian (the darkest) and Lydian (the
+    // brightest).
+    q.mode = level <= 1 ? 2 + pc::Random(2) : pc::Random(4) + 1;
+    const int first = kLowestModeRoot + pc::Random(kHighestModeRoot - kLowestModeRoot + 1);
+    q.tonic = first - MODE_START_OFFSETS[static_cast<size_t>(q.mode - 1)];
+  } while (std::abs(kMajorSignature[KeyOfNote(q.tonic) - 1]) > accidentals || !Fits(q) ||
+           (previous != nullptr && q == *previous));
+  return q;
+}
+
+void SetModeProblem(const ModeQuestion& question) {
+  mode.correctBox = question.mode;
+  mode.modeRoot = question.tonic;
+  currentKey = KeyOfNote(mode.modeRoot);
+}
+
+int ModeRoot() {
+  return mode.modeRoot;
+}
+
+std::string ModeItem() {
+  static constexpr const char* kNames[ANSWER_BOX_COUNT] = {"Dorian", "Phrygian", "Lydian",
+                                                           "Mixolydian"};
+  int16_t p = -1;
+  int16_t unused = 0;
+  MidiNoteToStaff(mode.modeRoot, currentKey, p, unused);
+  const int accidental = ScaleDegreeAccidentals(currentKey, MAJOR_MODE, mode.correctBox + 1);
+  return std::string(kNames[mode.correctBox - 1]) + " mode on " + WrittenNoteName(p, accidental);
+}
+
+int ModeRightBox() {
+  return mode.correctBox;
+}
 
 void RunMelodicModes() {
   BeginActivity();
+  ModeQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
-    // The fixed problem of this edition: Dorian in A-flat major, from B-flat 3.
-    mode.correctBox = 1;
-    mode.modeRoot = 56;
-    currentKey = KeyOfNote(mode.modeRoot);
+    ModeQuestion question = FIXED_MODE_QUESTION;
+    if (PracticeMode()) {
+      question = GenerateModeQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+    }
+    previous = question;
+    SetModeProblem(question);
     DrawMode();
+    SetProblemItem(ModeItem());
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {

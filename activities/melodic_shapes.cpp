@@ -60,12 +60,24 @@ LoopSignal PresentAgain(int& chosenBox) {
 
 void RunMelodicShapes() {
   BeginActivity();
+  ShapesQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     entryCount = 0;
     DrawEmptyStaves(1);
     CountTry();
     timesHeard = 1;
-    for (int s = 1; s <= 4; ++s) MakeShape(s, ShapeSelectorOf(s));
+    // Outside practice mode: kinds A, B, C and C, box 4 drawn.
+    ShapesQuestion question;
+    for (int s = 1; s <= 4; ++s) {
+      question.shapes[static_cast<size_t>(s - 1)] = FixedShapeSpec(s, ShapeSelectorOf(s));
+    }
+    if (PracticeMode()) {
+      question = GenerateShapesQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+    }
+    previous = question;
+    for (int s = 1; s <= 4; ++s) MakeShapeFrom(s, question.shapes[static_cast<size_t>(s - 1)]);
+    SetProblemItem(ShapeItem(question.rightShape,
+                             question.shapes[static_cast<size_t>(question.rightShape - 1)]));
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
@@ -73,7 +85,7 @@ void RunMelodicShapes() {
       return;
     }
 
-    shapes.rightShape = 4;
+    shapes.rightShape = question.rightShape;
     shapes.presented = 0;
     DrawShape(shapes.rightShape);
     NextVoice();

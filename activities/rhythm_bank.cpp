@@ -2,7 +2,10 @@
 // headless stem of an eighth rest and the arcs over the tuplets.
 #include "activities/rhythm_bank.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "activities/frame.h"
 #include "notation/glyph_support.h"
@@ -14,6 +17,14 @@
 namespace hv {
 
 namespace {
+
+// The beat codes of the practice levels (the first `count` of this order) and the beats in
+// which the other boxes differ from the written rhythm.
+constexpr uint8_t kCodesByLevel[12] = {1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr int kCodeCount[4] = {3, 6, 8, 12};
+constexpr int kFewestDiffering[4] = {3, 2, 2, 1};
+constexpr int kMostDiffering[4] = {5, 4, 2, 1};
+constexpr int kDrawnBeats = RHYTHM_BEATS - 1;  // beat 8 is always code 1
 
 // Quarter-note heads of a figure, stems up, at these offsets from the beat's x.
 void Notes(double x, std::initializer_list<double> offsets) {
@@ -141,6 +152,64 @@ void DrawRhythm(int r) {
     const double x = BeatX(i);
     DrawNote(x, BEAT_NOTE_Y, 3, STEM_DOWN);
     DrawBeatFigure(pattern[static_cast<size_t>(i - 1)].code, x);
+  }
+}
+
+RhythmQuestion GenerateRhythmQuestion(int level, const RhythmQuestion* previous) {
+  const size_t l = static_cast<size_t>(std::clamp(level, 1, 4) - 1);
+  const int codes = kCodeCount[l];
+  auto drawCode = [codes] { return kCodesByLevel[pc::Random(codes)]; };
+  RhythmQuestion q;
+  q.rightRhythm = pc::Random(RHYTHM_COUNT) + 1;
+  std::array<uint8_t, RHYTHM_BEATS>& right = q.rhythms[static_cast<size_t>(q.rightRhythm - 1)];
+  do {
+    for (int beat = 0; beat < kDrawnBeats; ++beat) right[static_cast<size_t>(beat)] = drawCode();
+    right[kDrawnBeats] = 1;
+  } while (previous != nullptr &&
+           right == previous->rhythms[static_cast<size_t>(previous->rightRhythm - 1)]);
+
+  for (int box = 1; box <= RHYTHM_COUNT; ++box) {
+    if (box == q.rightRhythm) continue;
+    std::array<uint8_t, RHYTHM_BEATS>& other = q.rhythms[static_cast<size_t>(box - 1)];
+    bool taken = true;
+    while (taken) {
+      other = right;
+      // `differing` beats of the written rhythm, each changed to another code.
+      const int differing =
+          kFewestDiffering[l] + pc::Random(kMostDiffering[l] - kFewestDiffering[l] + 1);
+      std::array<int, kDrawnBeats> beats = {0, 1, 2, 3, 4, 5, 6};
+      for (int i = 0; i < differing; ++i) {
+        const int j = i + pc::Random(kDrawnBeats - i);
+        std::swap(beats[static_cast<size_t>(i)], beats[static_cast<size_t>(j)]);
+        uint8_t& code = other[static_cast<size_t>(beats[static_cast<size_t>(i)])];
+        const uint8_t old = code;
+        while (code == old) code = drawCode();
+      }
+      // Never a rhythm of a box filled before.
+      taken = other == right;
+      for (int b = 1; b < box; ++b) {
+        if (q.rhythms[static_cast<size_t>(b - 1)] == other) taken = true;
+      }
+    }
+  }
+  return q;
+}
+
+std::string RhythmItem(int r) {
+  std::string item = "rhythm";
+  for (const RhythmBeat& beat : Rhythms[static_cast<size_t>(r)]) {
+    item += ' ';
+    item += std::to_string(beat.code);
+  }
+  return item;
+}
+
+void SetRhythmQuestion(const RhythmQuestion& question) {
+  for (size_t r = 0; r < RHYTHM_COUNT; ++r) {
+    for (size_t beat = 0; beat < RHYTHM_BEATS; ++beat) {
+      Rhythms[r + 1][beat] = RhythmBeat{};
+      Rhythms[r + 1][beat].code = question.rhythms[r][beat];
+    }
   }
 }
 

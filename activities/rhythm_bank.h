@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "midi/voices.h"
 
@@ -27,6 +28,25 @@ inline std::array<RhythmPattern, RHYTHM_COUNT + 1> Rhythms{};
 
 // Copies RHYTHM_BANK into Rhythms[1..4].
 void CopyRhythmBank();
+
+// What a Rhythms problem asks: the four rhythms of the boxes (beat codes 1..12, beat 8 always a
+// quarter note) and the box of the written one.
+struct RhythmQuestion {
+  std::array<std::array<uint8_t, RHYTHM_BEATS>, RHYTHM_COUNT> rhythms{};
+  int rightRhythm = 2;
+};
+
+// A practice question at `level` (1..4): beats of quarters, eighths and sixteenths (level 1),
+// adding the triplet and the mixed eighths and sixteenths (2), the dotted-looking sixteenth,
+// eighth, sixteenth and the eighth after an eighth rest (3), and the five- and six-note figures
+// (4). The other boxes differ from the written rhythm in 3 to 5 beats (level 1), 2 to 4 (2), 2 (3)
+// or 1 (4); the four rhythms all differ, the written one is in a random box and never the written
+// rhythm of `previous` again (nullptr: the first problem of a launch).
+RhythmQuestion GenerateRhythmQuestion(int level, const RhythmQuestion* previous);
+// Rhythms[1..4] := the question's rhythms.
+void SetRhythmQuestion(const RhythmQuestion& question);
+// What a problem with rhythm r written asks: "rhythm 5 6 5 2 4 5 5 1", its eight beat codes.
+std::string RhythmItem(int r);
 
 // The virtual x of beat i (1..8): 125 + 55 (i - 1).
 constexpr int BeatX(int i) {

@@ -1,6 +1,8 @@
 // Rhythms: one rhythm of eight beats is written on the lower staff; four rhythms are played on
 // the snare drum over a bass-drum beat while their boxes appear, and the student picks the
 // written one.
+#include <string>
+
 #include "activities/activities.h"
 #include "activities/box_presentation.h"
 #include "activities/frame.h"
@@ -65,9 +67,20 @@ LoopSignal PresentAgain(int& chosenBox) {
 
 void RunRhythms() {
   BeginActivity();
+  RhythmQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(3);
-    CopyRhythmBank();
+    int rightRhythm = 2;  // outside practice mode: the bank, box 2 written
+    if (PracticeMode()) {
+      const RhythmQuestion question =
+          GenerateRhythmQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      previous = question;
+      SetRhythmQuestion(question);
+      rightRhythm = question.rightRhythm;
+    } else {
+      CopyRhythmBank();
+    }
+    SetProblemItem(RhythmItem(rightRhythm));
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
@@ -75,7 +88,7 @@ void RunRhythms() {
       return;
     }
 
-    rhythms.rightRhythm = 2;
+    rhythms.rightRhythm = rightRhythm;
     rhythms.presented = 0;
     DrawRhythm(rhythms.rightRhythm);
     NextVoice();

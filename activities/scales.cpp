@@ -2,9 +2,12 @@
 // chooses "Major", "Natural", "Harmonic" or "Melodic".
 #include "activities/scales.h"
 
+#include <string>
+
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -47,12 +50,64 @@ int ScaleWritingMode(int scaleType, bool comingDown) {
   return scaleType;
 }
 
-void SetScaleProblem() {
-  scaleProblem.scaleType = MELODIC_MINOR_SCALE;
-  scaleProblem.rootNote = 60;
+void SetScaleProblem(const ScaleQuestion& question) {
+  scaleProblem.scaleType = question.scaleType;
+  scaleProblem.rootNote = question.rootNote;
   scaleProblem.scaleDirection = 0;
   currentKey = KeyOfNote(scaleProblem.rootNote);
   scaleProblem.writingKey = ScaleWritingKey(scaleProblem.scaleType, currentKey);
+}
+
+void SetScaleProblem() {
+  SetScaleProblem(FIXED_SCALE_QUESTION);
+}
+
+namespace {
+
+constexpr int kLowestRoot = 41;   // F2
+constexpr int kHighestRoot = 67;  // G4: its octave is G5, the top of the staff
+constexpr int kTopPosition = 10;
+
+// Keys (1..12, C = 1) whose major or minor scale has a signature of at most `accidentals`
+// sharps or flats.
+bool KeyWithin(int scaleType, int key, int accidentals) {
+  // Sharps (+) or flats (-) of the keys C, D-flat, D, E-flat, E, F, F-sharp, G, A-flat, A,
+  // B-flat, B, major and minor, as the scales are written (D-flat minor with its eight flats).
+  static constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
+  static constexpr int kMinorSignature[12] = {-3, -8, -1, -6, 1, -4, 3, -2, -7, 0, -5, 2};
+  const int signature =
+      scaleType == MAJOR_SCALE ? kMajorSignature[key - 1] : kMinorSignature[key - 1];
+  return signature >= -accidentals && signature <= accidentals;
+}
+
+// The octave above the root is written on the staff.
+bool OctaveOnStaff(const ScaleQuestion& q) {
+  int16_t p = -1;
+  int16_t unused = 0;
+  MidiNoteToStaff(q.rootNote, ScaleWritingKey(q.scaleType, KeyOfNote(q.rootNote)), p, unused);
+  return p - 7 >= kTopPosition;
+}
+
+}  // namespace
+
+ScaleQuestion GenerateScaleQuestion(int level, const ScaleQuestion* previous) {
+  static constexpr int kEasyTypes[2] = {MAJOR_SCALE, HARMONIC_MINOR_SCALE};
+  int accidentals = 8;
+  if (level <= 1) accidentals = 1;
+  if (level == 2) accidentals = 2;
+  ScaleQuestion q;
+  do {
+    if (level <= 1) {
+      q.scaleType = kEasyTypes[pc::Random(2)];
+    } else if (level >= 4) {
+      q.scaleType = NATURAL_MINOR_SCALE + pc::Random(3);
+    } else {
+      q.scaleType = pc::Random(4) + 1;
+    }
+    q.rootNote = kLowestRoot + pc::Random(kHighestRoot - kLowestRoot + 1);
+  } while (!KeyWithin(q.scaleType, KeyOfNote(q.rootNote), accidentals) || !OctaveOnStaff(q) ||
+           (previous != nullptr && q == *previous));
+  return q;
 }
 
 void DrawScale() {
@@ -69,12 +124,30 @@ void DrawScale() {
   for (int i = 1; i <= 7; ++i) PlaceDegree(p + i - 7, down, 8 - i, 28 * i + 348);
 }
 
+std::string ScaleItem() {
+  static constexpr const char* kNames[4] = {"major", "natural minor", "harmonic minor",
+                                            "melodic minor"};
+  int16_t p = -1;
+  int16_t unused = 0;
+  MidiNoteToStaff(scaleProblem.rootNote, scaleProblem.writingKey, p, unused);
+  const int type = scaleProblem.scaleType;
+  const int accidental = ScaleDegreeAccidentals(currentKey, ScaleWritingMode(type, false), 1);
+  return std::string(kNames[type - 1]) + " scale on " + WrittenNoteName(p, accidental);
+}
+
 void RunScales() {
   BeginActivity();
+  ScaleQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
-    SetScaleProblem();
+    ScaleQuestion question = FIXED_SCALE_QUESTION;
+    if (PracticeMode()) {
+      question = GenerateScaleQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+    }
+    previous = question;
+    SetScaleProblem(question);
+    SetProblemItem(ScaleItem());
     DrawScale();
 
     ActivityInputPoll();

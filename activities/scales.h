@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "activities/frame.h"
@@ -28,7 +29,26 @@ struct ScaleProblem {
 // The problem of the running Scales activity.
 inline ScaleProblem scaleProblem{};
 
-// The fixed problem of this edition (C melodic minor) with currentKey and writingKey.
+// What a scale problem asks: the scale type (also the right box) and the root.
+struct ScaleQuestion {
+  int scaleType = MELODIC_MINOR_SCALE;
+  int rootNote = 60;
+  bool operator==(const ScaleQuestion&) const = default;
+};
+
+// The problem of a launch outside practice mode: C melodic minor from middle C.
+constexpr ScaleQuestion FIXED_SCALE_QUESTION = {MELODIC_MINOR_SCALE, 60};
+
+// A practice question at `level` (1..4): level 1 the major and the harmonic minor scale in the
+// keys of no or one accidental, 2 all four types in the keys of up to two accidentals, 3 all
+// four in every key, 4 only the three forms of the minor scale, in every key. Roots from F2 up
+// to where the octave above stays on the staff; never `previous` again (nullptr: the first
+// problem of a launch).
+ScaleQuestion GenerateScaleQuestion(int level, const ScaleQuestion* previous);
+
+// Makes `question` the running problem, with currentKey and writingKey.
+void SetScaleProblem(const ScaleQuestion& question);
+// The fixed problem (C melodic minor) with currentKey and writingKey.
 void SetScaleProblem();
 // writingKey for a scale type and key: the key, except C (1) for the minor forms of D and G.
 int ScaleWritingKey(int scaleType, int key);
@@ -39,5 +59,7 @@ int ScaleWritingMode(int scaleType, bool comingDown);
 // Writes the scale of scaleProblem going up and coming back down: fifteen half notes from
 // virtual x 152 to 544, each with its accidental 12 units to its left.
 void DrawScale();
+// What the running problem asks: "harmonic minor scale on C4" (the root as written).
+std::string ScaleItem();
 
 }  // namespace hv

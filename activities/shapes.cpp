@@ -1,8 +1,13 @@
 // The melodic contours: computing the four shapes, drawing one, and their played steps.
 #include "activities/shapes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "notation/glyph_support.h"
 #include "platform/pc.h"
@@ -19,9 +24,9 @@ uint8_t PointValue(int v) {
   return static_cast<uint8_t>(v);
 }
 
-// Kind A: a sine wave of amplitude 6 riding on a saw-tooth ramp of height 16.
-void MakeSawToothWave(MelodicShape& shape) {
-  const double a = 6;
+// Kind A: a sine wave of amplitude a (6 in the fixed problem) riding on a saw-tooth ramp of
+// height 22 - a.
+void MakeSawToothWave(MelodicShape& shape, double a) {
   const double b = 22 - a;
   double phase = 2 * kPi;
   double ramp = 0;
@@ -33,9 +38,8 @@ void MakeSawToothWave(MelodicShape& shape) {
   }
 }
 
-// Kind B: two waves of amplitudes 15 and 7.
-void MakeTwoWaves(MelodicShape& shape) {
-  const double a = 15;
+// Kind B: two waves of amplitudes a and 22 - a (15 and 7 in the fixed problem).
+void MakeTwoWaves(MelodicShape& shape, double a) {
   const double b = 22 - a;
   double phase1 = -kPi;
   double phase2 = kPi;
@@ -78,21 +82,148 @@ ShapeKind ShapeKindOf(int selector) {
   return ShapeKind::C;
 }
 
+ShapeSpec FixedShapeSpec(int s, int selector) {
+  ShapeSpec spec;
+  spec.kind = ShapeKindOf(selector);
+  spec.amplitude = spec.kind == ShapeKind::B ? 15 : 6;
+  spec.multiplier = s;
+  return spec;
+}
+
 void MakeShape(int s, int selector) {
-  if (s < 1 || s > 4) return;
-  MelodicShape& shape = MelodicShapeTable[static_cast<size_t>(s)];
+  MakeShapeFrom(s, FixedShapeSpec(s, selector));
+}
+
+namespace {
+
+void Fill(MelodicShape& shape, const ShapeSpec& spec) {
   shape = MelodicShape{};
-  switch (ShapeKindOf(selector)) {
+  switch (spec.kind) {
     case ShapeKind::A:
-      MakeSawToothWave(shape);
+      MakeSawToothWave(shape, spec.amplitude);
       break;
     case ShapeKind::B:
-      MakeTwoWaves(shape);
+      MakeTwoWaves(shape, spec.amplitude);
       break;
     case ShapeKind::C:
-      MakeControlWalk(shape, s);
+      MakeControlWalk(shape, spec.multiplier);
       break;
   }
+}
+
+constexpr int kLowestAmplitude = 3;
+constexpr int kHighestAmplitude = 21;
+constexpr int kFarAmplitudes = 9;  // level 1: the two waves of one kind differ at least this much
+constexpr int kMultipliers = 34;   // kind C repeats itself after 35; multiples of 7 are flat
+
+ShapeSpec RandomWave(ShapeKind kind) {
+  return {kind, kLowestAmplitude + pc::Random(kHighestAmplitude - kLowestAmplitude + 1), 1};
+}
+
+int RandomMultiplier() {
+  int m = 0;
+  do {
+    m = pc::Random(kMultipliers) + 1;
+  } while (m % 7 == 0);
+  return m;
+}
+
+ShapeSpec Walk(int multiplier) {
+  return {ShapeKind::C, 6, multiplier};
+}
+
+// The four shapes of a level in the order drawn; the first is the one drawn on the staff.
+std::array<ShapeSpec, 4> LevelShapes(int level) {
+  std::array<ShapeSpec, 4> shapes{};
+  if (level <= 2) {
+    shapes[0] = RandomWave(ShapeKind::A);
+    shapes[1] = RandomWave(ShapeKind::B);
+    shapes[2] = Walk(RandomMultiplier());
+    if (level <= 1) {
+      // A second wave of one of the two kinds, far in amplitude from its twin.
+      const ShapeKind kind = pc::Random(2) == 0 ? ShapeKind::A : ShapeKind::B;
+      const int twin = kind == ShapeKind::A ? shapes[0].amplitude : shapes[1].amplitude;
+      do {
+        shapes[3] = RandomWave(kind);
+      } while (std::abs(shapes[3].amplitude - twin) < kFarAmplitudes);
+    } else {
+      do {
+        shapes[3] = Walk(RandomMultiplier());
+      } while (shapes[3] == shapes[2]);
+    }
+    // Any of the four may be the drawn one.
+    std::swap(shapes[0], shapes[static_cast<size_t>(pc::Random(4))]);
+    return shapes;
+  }
+  shapes[0] = Walk(RandomMultiplier());
+  // The other walks, in a random order (and for level 4 then by nearness to the drawn one).
+  std::array<int, kMultipliers> others{};
+  size_t count = 0;
+  for (int m = 1; m <= kMultipliers; ++m) {
+    if (m % 7 != 0 && m != shapes[0].multiplier) others[count++] = m;
+  }
+  for (size_t i = count - 1; i > 0; --i) {
+    std::swap(others[i], others[static_cast<size_t>(pc::Random(static_cast<int>(i) + 1))]);
+  }
+  if (level >= 4) {
+    MelodicShape drawn;
+    Fill(drawn, shapes[0]);
+    std::array<int, kMultipliers> distance{};
+    for (size_t i = 0; i < count; ++i) {
+      MelodicShape other;
+      Fill(other, Walk(others[i]));
+      distance[static_cast<size_t>(others[i] - 1)] = ShapeDistance(drawn, other);
+    }
+    std::stable_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(count),
+                     [&distance](int a, int b) {
+                       return distance[static_cast<size_t>(a - 1)] <
+                              distance[static_cast<size_t>(b - 1)];
+                     });
+  }
+  for (size_t i = 1; i < 4; ++i) shapes[i] = Walk(others[i - 1]);
+  return shapes;
+}
+
+}  // namespace
+
+void MakeShapeFrom(int s, const ShapeSpec& spec) {
+  if (s < 1 || s > 4) return;
+  Fill(MelodicShapeTable[static_cast<size_t>(s)], spec);
+}
+
+int ShapeDistance(const MelodicShape& a, const MelodicShape& b) {
+  int sum = 0;
+  for (int j = 1; j <= SHAPE_STEPS; ++j) sum += std::abs(a[j] - b[j]);
+  return sum;
+}
+
+ShapesQuestion GenerateShapesQuestion(int level, const ShapesQuestion* previous) {
+  ShapesQuestion q;
+  std::array<ShapeSpec, 4> shapes{};
+  do {
+    shapes = LevelShapes(level);
+  } while (previous != nullptr &&
+           shapes[0] == previous->shapes[static_cast<size_t>(previous->rightShape - 1)]);
+  // The drawn shape into a random box, the others into the rest in their order.
+  q.rightShape = pc::Random(4) + 1;
+  size_t next = 1;
+  for (size_t box = 0; box < 4; ++box) {
+    q.shapes[box] = static_cast<int>(box) + 1 == q.rightShape ? shapes[0] : shapes[next++];
+  }
+  return q;
+}
+
+std::string ShapeItem(int s, const ShapeSpec& spec) {
+  std::string item = "melodic shape " + std::to_string(s) + ": ";
+  switch (spec.kind) {
+    case ShapeKind::A:
+      return item + "waves rising in ramps (amplitude " + std::to_string(spec.amplitude) + ")";
+    case ShapeKind::B:
+      return item + "two waves at once (amplitude " + std::to_string(spec.amplitude) + ")";
+    case ShapeKind::C:
+      break;
+  }
+  return item + "a walk through ten turning points (step " + std::to_string(spec.multiplier) + ")";
 }
 
 void DrawShape(int s) {

@@ -1,11 +1,15 @@
 // Triads: a three-note chord written on the grand staff and played as a chord; the student names
 // its quality with one of four answer boxes.
+#include "activities/triads.h"
+
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -19,26 +23,21 @@ namespace hv {
 
 namespace {
 
-constexpr int MAJOR_TRIAD = 1;
-constexpr int MINOR_TRIAD = 2;
-constexpr int DIMINISHED_TRIAD = 3;
-constexpr int AUGMENTED_TRIAD = 4;
-
-// Labels of the boxes; the box number is the triad type.
-constexpr std::array<std::string_view, ANSWER_BOX_COUNT> TRIAD_LABELS = {"Major", "Minor",
-                                                                         "Diminishd", "Augmented"};
-
 // Columns in PlaceIcon's units: the notes stand in one column, accidentals alternate between
 // two columns to their left so that neighbouring ones do not overlap.
 constexpr int kNoteX = 325;
 constexpr int kAccidentalX = 310;
 constexpr int kSecondAccidentalX = 298;
 
+// The practice roots: F2 (the lowest note written without a double accidental) to C5.
+constexpr int kLowestRoot = 41;
+constexpr int kHighestRoot = 72;
+
+// The running problem: what it asks and the chord's notes from the bass up. The root is written
+// in the key of its pitch class (C for the minor kinds on D and G), the third and fifth with the
+// accidentals of the major or natural minor scale of that key.
 struct TriadProblem {
-  int type = MINOR_TRIAD;
-  int rootNote = 64;
-  int writingKey = 5;
-  int writingMode = NATURAL_MINOR_MODE;
+  TriadQuestion question = FIXED_TRIAD_QUESTION;
   int16_t chordNotes[4] = {0, 0, 0, 0};
 };
 
@@ -60,22 +59,36 @@ int FifthAdjustment(int type) {
   return 0;
 }
 
-// The fixed problem of this edition: E minor in root position.
-void SetProblem() {
-  triad.type = MINOR_TRIAD;
-  triad.rootNote = 64;
-  currentKey = KeyOfNote(triad.rootNote);
-  const bool minorKind = triad.type == MINOR_TRIAD || triad.type == DIMINISHED_TRIAD;
-  triad.writingKey = currentKey;
-  if (minorKind && (currentKey == 3 || currentKey == 8)) triad.writingKey = 1;
-  triad.writingMode = minorKind ? NATURAL_MINOR_MODE : MAJOR_MODE;
+bool MinorKind(int type) {
+  return type == MINOR_TRIAD || type == DIMINISHED_TRIAD;
 }
 
-void BuildChordNotes() {
-  triad.chordNotes[0] = static_cast<int16_t>(triad.rootNote);
-  triad.chordNotes[1] = static_cast<int16_t>(triad.rootNote + ThirdAbove(triad.type));
-  triad.chordNotes[2] = static_cast<int16_t>(triad.rootNote + FifthAbove(triad.type));
-  triad.chordNotes[3] = 0;
+int WritingKeyOf(int type, int key) {
+  if (MinorKind(type) && (key == 3 || key == 8)) return 1;
+  return key;
+}
+
+struct WrittenNote {
+  int position = -1;
+  int accidental = 0;
+};
+
+// The chord's three notes as written, from the bass up: in root position root, third and fifth
+// a third apart; an inversion takes the notes below its bass an octave up.
+std::array<WrittenNote, 3> WrittenChord(const TriadQuestion& q, int key) {
+  int16_t p = -1;
+  int16_t rootAccidental = 0;
+  MidiNoteToStaff(q.rootNote, WritingKeyOf(q.type, key), p, rootAccidental);
+  const int mode = MinorKind(q.type) ? NATURAL_MINOR_MODE : MAJOR_MODE;
+  const WrittenNote root = {p, rootAccidental};
+  const WrittenNote third = {p - 2, ScaleDegreeAccidentals(key, mode, 3)};
+  const WrittenNote fifth = {p - 4, ScaleDegreeAccidentals(key, mode, 5) + FifthAdjustment(q.type)};
+  if (p < 0) return {};
+  if (q.inversion == FIRST_INVERSION) return {third, fifth, {root.position - 7, root.accidental}};
+  if (q.inversion == SECOND_INVERSION) {
+    return {fifth, {root.position - 7, root.accidental}, {third.position - 7, third.accidental}};
+  }
+  return {root, third, fifth};
 }
 
 // The next accidental column after one was written in `column`.
@@ -83,47 +96,92 @@ int OtherColumn(int column) {
   return column == kSecondAccidentalX ? kAccidentalX : kSecondAccidentalX;
 }
 
-// Writes the chord on the staff (at the start and again after Help).
-void DrawTriad() {
-  int16_t p = -1;
-  int16_t rootAccidental = 0;
-  MidiNoteToStaff(triad.rootNote, triad.writingKey, p, rootAccidental);
-  int column = kAccidentalX;
-  if (rootAccidental != 0) {
-    PlaceIcon(p, kAccidentalX, AccidentalIcon(rootAccidental));
-    column = kSecondAccidentalX;
+// A question of the level whose every written note lies on the staff.
+bool Fits(const TriadQuestion& q) {
+  const std::array<WrittenNote, 3> notes = WrittenChord(q, KeyOfNote(q.rootNote));
+  for (const WrittenNote& n : notes) {
+    if (n.position < 10 || n.position > 32) return false;
   }
-  PlaceIcon(p, kNoteX, WHOLE_NOTE);
-
-  const int third = ScaleDegreeAccidentals(currentKey, triad.writingMode, 3);
-  if (third != 0) {
-    PlaceIcon(p - 2, column, AccidentalIcon(third));
-    column = OtherColumn(column);
-  } else {
-    column = kAccidentalX;
-  }
-  PlaceIcon(p - 2, kNoteX, WHOLE_NOTE);
-
-  const int fifth =
-      ScaleDegreeAccidentals(currentKey, triad.writingMode, 5) + FifthAdjustment(triad.type);
-  if (fifth != 0) PlaceIcon(p - 4, column, AccidentalIcon(fifth));
-  PlaceIcon(p - 4, kNoteX, WHOLE_NOTE);
+  return true;
 }
 
 }  // namespace
 
+TriadQuestion GenerateTriadQuestion(int level, const TriadQuestion* previous) {
+  // Level 1 asks major and minor, each level up to 3 adds a quality, level 4 inversions.
+  const int types = level <= 1 ? 2 : (level == 2 ? 3 : 4);
+  const int inversions = level >= 4 ? 3 : 1;
+  TriadQuestion q;
+  do {
+    q.type = pc::Random(types) + 1;
+    q.rootNote = kLowestRoot + pc::Random(kHighestRoot - kLowestRoot + 1);
+    q.inversion = pc::Random(inversions);
+  } while (!Fits(q) || (previous != nullptr && q == *previous));
+  return q;
+}
+
+void SetTriadProblem(const TriadQuestion& question) {
+  triad.question = question;
+  currentKey = KeyOfNote(question.rootNote);
+  const int root = question.rootNote;
+  const int third = root + ThirdAbove(question.type);
+  const int fifth = root + FifthAbove(question.type);
+  std::array<int, 3> notes = {root, third, fifth};
+  if (question.inversion == FIRST_INVERSION) notes = {third, fifth, root + 12};
+  if (question.inversion == SECOND_INVERSION) notes = {fifth, root + 12, third + 12};
+  for (size_t i = 0; i < 3; ++i) triad.chordNotes[i] = static_cast<int16_t>(notes[i]);
+  triad.chordNotes[3] = 0;
+}
+
+const int16_t* TriadChordNotes() {
+  return triad.chordNotes;
+}
+
+void DrawTriad() {
+  const std::array<WrittenNote, 3> notes = WrittenChord(triad.question, currentKey);
+  int column = kAccidentalX;
+  for (const WrittenNote& n : notes) {
+    if (n.accidental != 0) {
+      PlaceIcon(n.position, column, AccidentalIcon(n.accidental));
+      column = OtherColumn(column);
+    } else {
+      column = kAccidentalX;
+    }
+    PlaceIcon(n.position, kNoteX, WHOLE_NOTE);
+  }
+}
+
+std::string TriadItem() {
+  static constexpr const char* kQualities[4] = {"major", "minor", "diminished", "augmented"};
+  static constexpr const char* kInversions[3] = {"root position", "first inversion",
+                                                 "second inversion"};
+  const TriadQuestion& q = triad.question;
+  const std::array<WrittenNote, 3> notes = WrittenChord(q, currentKey);
+  // The root is the bass in root position, the top note in the first inversion and the middle
+  // one in the second.
+  const WrittenNote& root = notes[static_cast<size_t>((3 - q.inversion) % 3)];
+  return std::string(kQualities[q.type - 1]) + " triad, " + kInversions[q.inversion] + ", " +
+         WrittenNoteName(root.position, root.accidental);
+}
+
 void RunTriads() {
   BeginActivity();
+  TriadQuestion previous;
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
-    SetProblem();
+    TriadQuestion question = FIXED_TRIAD_QUESTION;
+    if (PracticeMode()) {
+      question = GenerateTriadQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+    }
+    previous = question;
+    SetTriadProblem(question);
+    SetProblemItem(TriadItem());
 
     if (AbortedAtFirstPoll()) return;
 
     DrawTriad();
     NextVoice();
-    BuildChordNotes();
     PlayChord(3, triad.chordNotes);
     DrawAnswerBoxes(TRIAD_LABELS);
 
@@ -134,7 +192,7 @@ void RunTriads() {
     loop.arpeggio = [] { PlayArpeggio(3, triad.chordNotes); };
     int chosenBox = 0;
     if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, triad.type, loop.replay)) return;
+    if (!JudgeAnswerBox(chosenBox, triad.question.type, loop.replay)) return;
 
     DrawStatusLine(TRIADS, problem);
   }

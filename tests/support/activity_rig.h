@@ -50,13 +50,15 @@ inline void EndActivityState() {
 }
 
 // A headless machine with the main screen as start-up leaves it, the emulated MIDI interface
-// answering and `activity` about to run.
+// answering and `activity` about to run (with `practice` the host's practice option: 0 off,
+// 1..4 a level).
 struct ActivityRig {
   explicit ActivityRig(int16_t activity, pc::Adapter adapter = pc::Adapter::Vga,
-                       int replayCount = 2) {
+                       int replayCount = 2, int practice = 0) {
     HeadlessOptions options;
     options.display = adapter;
     options.mpu = true;
+    options.practice = practice;
     machine = std::make_unique<HeadlessMachine>(options);
     ResetToStartUpState();
     setup.replayCount = static_cast<uint8_t>(replayCount);
