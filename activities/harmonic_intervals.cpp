@@ -104,6 +104,7 @@ void RunHarmonicIntervals() {
 
     StaffJudgement judgement;
     judgement.right = EnteredPitch(static_cast<int16_t>(problem.firstNote)) == problem.secondNote;
+    judgement.expectedNote = problem.secondNote;
     judgement.questionEntryCount = questionEntryCount;
     judgement.rightPauseMs = kRightAnswerPauseMs;
     judgement.showRightAnswer = [&problem] {

@@ -84,6 +84,7 @@ void RunHiLoGame() {
     StaffJudgement judgement;
     judgement.right = HiLoAnswerRight(problem.firstNote, problem.secondNote,
                                       EnteredPitch(static_cast<int16_t>(problem.firstNote)));
+    judgement.expectedNote = problem.secondNote;
     judgement.questionEntryCount = questionEntryCount;
     // The right answer shows where the second note really was.
     judgement.showRightAnswer = [&problem] {

@@ -176,6 +176,7 @@ void RunMissingNotes() {
     StaffJudgement judgement;
     const int16_t lastQuestionNote = problem.chordNotes[kChordNoteCount - 1];
     judgement.right = EnteredPitch(lastQuestionNote) == problem.MissingNote();
+    judgement.expectedNote = problem.MissingNote();
     judgement.questionEntryCount = questionEntryCount;
     judgement.wrongPauseMs = kWrongAnswerPauseMs;
     judgement.showRightAnswer = [&problem] {

@@ -28,6 +28,9 @@ struct HostOptions {
   int mpuPort = 0x330;
   int mpuIrq = 2;
   int freeMemoryKb = 400;
+  // The answer history: a file in the current folder by default, "none" for no file.
+  std::string history = "Harmvst.sqlite";
+  std::string reportPath;  // --report: write the progress report from the history and exit
   std::vector<std::string> programArgs;  // everything that is not a host option
 };
 

@@ -20,6 +20,7 @@ struct HeadlessOptions {
   std::string midiLog;       // empty: no log
   std::string outDir = ".";  // screenshots and text dumps of fed script lines
   std::vector<std::string> programArgs;
+  std::string history = "none";  // the answer history file; "none": the run's memory only
 };
 
 // A machine with a virtual clock, no window, no audio, no MIDI ports, bound through
