@@ -7,6 +7,7 @@
 #include "activities/activities.h"
 #include "activities/activity_table.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/mpu_driver.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -85,7 +86,9 @@ void RestoreFreeFormPlay() {
 }
 
 void Launch(PulldownArea& area, int activity) {
-  activityTitle = std::string(ACTIVITY_NAMES[static_cast<size_t>(activity)]).substr(0, 64);
+  BeginLaunch(activity);
+  activityTitle =
+      std::string(ACTIVITY_NAMES[static_cast<size_t>(activity)]).substr(0, 64) + LevelTag();
   if (mousePresent) MouseFlush();
   DrawStatusLine(activity, 0);
   RestorePulldownArea(area);

@@ -5,6 +5,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -156,7 +157,7 @@ void DrawBoxes() {
 
 void RunArpeggioIdent() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     SetProblem();
@@ -180,6 +181,7 @@ void RunArpeggioIdent() {
 
     DrawStatusLine(ARPEGGIO_IDENT, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

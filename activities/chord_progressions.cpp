@@ -11,6 +11,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/ordering.h"
@@ -227,7 +228,7 @@ void PlayReference() {
 
 void RunChordProgressions() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     // The fixed problem of this edition: rows 4, 8, 12 and 16 in the boxes, row 8 played.
     for (int n = 1; n <= ANSWER_BOX_COUNT; ++n) {
@@ -269,6 +270,7 @@ void RunChordProgressions() {
 
     DrawStatusLine(CHORD_PROGRESSIONS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

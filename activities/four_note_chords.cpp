@@ -9,6 +9,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -150,7 +151,7 @@ void PlayQuestion() {
 
 void RunFourNoteChords() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     chord.chordLevel = 2;
     UseNoteColour();
@@ -183,6 +184,7 @@ void RunFourNoteChords() {
 
     DrawStatusLine(FOUR_NOTE_CHORDS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

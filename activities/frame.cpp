@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "activities/answer_history.h"
+#include "activities/practice.h"
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
@@ -203,6 +204,7 @@ void WithdrawTry() {
 }
 
 void CountCorrect() {
+  CountLaunchRight();
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->correct < 0xFFFF) {
     ++tally->correct;
   }

@@ -71,7 +71,8 @@ constexpr int MAJOR_MODE = 1;
 constexpr int NATURAL_MINOR_MODE = 2;
 constexpr int HARMONIC_MINOR_MODE = 3;
 constexpr int MELODIC_MINOR_MODE = 4;  // ascending form
-// [key - 1][mode - 1][degree - 1]: -1 flat, 0 none, +1 sharp, for the note written on the
+// [key - 1][mode - 1][degree - 1]: -2 double flat, -1 flat, 0 none, +1 sharp, for the note
+// written on the
 // degree's staff position. Keys are spelled as MidiNoteToStaff writes them (1, 2, 4, 6, 9 and 11
 // with flats, the others with sharps).
 extern const int8_t SCALE_DEGREE_ACCIDENTALS[12][4][7];

@@ -9,6 +9,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/melodic_intervals.h"
+#include "activities/practice.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -59,7 +60,7 @@ void RunHarmonicIntervals() {
   BeginActivity();
   EnableMidiInput();
 
-  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     CountTry();
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
@@ -86,6 +87,7 @@ void RunHarmonicIntervals() {
       problem.answerAccidentalX = HARMONIC_ACCIDENTAL_X;
     }
     PlaceIcon(position, HARMONIC_NOTE_X, WHOLE_NOTE);
+    SetProblemItem(IntervalItem(problem.intervalIndex, position, accidental));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;
@@ -124,6 +126,7 @@ void RunHarmonicIntervals() {
     DrawStatusLine(HARMONIC_INTERVALS, problemNumber);
   }
   DisableMidiInput();
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -3,9 +3,12 @@
 #include "activities/hi_lo_game.h"
 
 #include <algorithm>
+#include <string>
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -41,6 +44,19 @@ void WriteNote(int note, int key, int noteX, int accidentalX) {
   if (position != -1) PlaceStaffNote(position, accidental, HALF_NOTE, noteX, accidentalX);
 }
 
+// "C4 then G4": both notes as the problem writes them.
+std::string HiLoItem(const HiLoProblem& problem) {
+  std::string item;
+  for (const int note : {problem.firstNote, problem.secondNote}) {
+    int16_t position = -1;
+    int16_t accidental = 0;
+    MidiNoteToStaff(note, problem.writingKey, position, accidental);
+    item += item.empty() ? "" : " then ";
+    item += WrittenNoteName(position, accidental);
+  }
+  return item;
+}
+
 }  // namespace
 
 bool HiLoAnswerRight(int firstNote, int secondNote, int answer) {
@@ -55,7 +71,7 @@ void RunHiLoGame() {
   BeginActivity();
   EnableMidiInput();
 
-  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     CountTry();
     int questionEntryCount = entryCount + 1;
     timesHeard = 1;
@@ -71,6 +87,7 @@ void RunHiLoGame() {
     NextVoice();
     PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
     if (accidental != 0) ++questionEntryCount;
+    SetProblemItem(HiLoItem(problem));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;
@@ -98,6 +115,7 @@ void RunHiLoGame() {
     DrawStatusLine(HI_LO_GAME, problemNumber);
   }
   DisableMidiInput();
+  FinishLaunch();
 }
 
 }  // namespace hv

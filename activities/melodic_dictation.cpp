@@ -2,12 +2,16 @@
 // on every beat; the student writes it on either treble staff with note values and positions.
 // Rhythm and pitch are judged apart, a message names what was wrong, and the melody is then
 // written beamed on the other staff and played again.
+#include <string>
+
 #include "activities/activities.h"
 #include "activities/dictation_display.h"
 #include "activities/dictation_grading.h"
 #include "activities/dictation_loop.h"
 #include "activities/dictation_melody.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/ordering.h"
@@ -42,14 +46,26 @@ void RedrawAroundTheAnswer() {
   }
 }
 
+// "melody in F major, row 12, rhythm 1 2 1 1": the key it is written in, its skeleton row and
+// the rhythm codes of the judged beats.
+std::string MelodyItem(int skeletonRow) {
+  std::string item = "melody in " + KeyName(currentKey) + " major, row " +
+                     std::to_string(skeletonRow) + ", rhythm";
+  for (int beat = 1; beat <= DICTATION_JUDGED_BEATS; ++beat) {
+    item += " " + std::to_string(dictationMelody.BeatCode(beat));
+  }
+  return item;
+}
+
 }  // namespace
 
 void RunMelodicDictation() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(kStaffLayout);
 
     GenerateDictationMelody();
+    SetProblemItem(MelodyItem(DICTATION_SKELETON_ROW));
     UseNoteColour();
     // The key signature goes in through PlaceIcon; its entries are dropped from the count
     // before the student writes, and stay on the screen.
@@ -101,6 +117,7 @@ void RunMelodicDictation() {
     StopDictationPlayback();
     DrawStatusLine(MELODIC_DICTATION, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

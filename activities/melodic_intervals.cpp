@@ -3,8 +3,12 @@
 // the judgement.
 #include "activities/melodic_intervals.h"
 
+#include <cctype>
+
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -50,6 +54,12 @@ void PlayQuestion(const IntervalProblem& problem) {
 
 }  // namespace
 
+std::string IntervalItem(int index, int lowerPosition, int lowerAccidental) {
+  std::string name(Interval(index).name);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name + " up from " + WrittenNoteName(lowerPosition, lowerAccidental);
+}
+
 std::string IntervalNameText(int index) {
   return "Interval: " + std::string(Interval(index).name);
 }
@@ -70,7 +80,7 @@ void RunMelodicIntervals() {
   BeginActivity();
   EnableMidiInput();
 
-  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     timesHeard = 1;
     int questionEntryCount = entryCount + 1;
     CountTry();
@@ -91,6 +101,7 @@ void RunMelodicIntervals() {
     NextVoice();
     PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
     if (accidental != 0) ++questionEntryCount;
+    SetProblemItem(IntervalItem(problem.intervalIndex, position, accidental));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;
@@ -128,6 +139,7 @@ void RunMelodicIntervals() {
     DrawStatusLine(MELODIC_INTERVALS, problemNumber);
   }
   DisableMidiInput();
+  FinishLaunch();
 }
 
 }  // namespace hv

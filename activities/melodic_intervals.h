@@ -41,6 +41,9 @@ constexpr const IntervalEntry& Interval(int index) {
   return INTERVAL_TABLE[static_cast<size_t>(index - 1)];
 }
 
+// What an interval problem asks: "minor seventh up from F4" (the lower note as written).
+std::string IntervalItem(int index, int lowerPosition, int lowerAccidental);
+
 // The text shown after an interval is judged: "Interval: " and its name.
 std::string IntervalNameText(int index);
 

@@ -6,6 +6,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -97,7 +98,7 @@ void DrawBoxes() {
 
 void RunMelodicModes() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
@@ -128,6 +129,7 @@ void RunMelodicModes() {
 
     DrawStatusLine(MELODIC_MODES, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

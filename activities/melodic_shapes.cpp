@@ -3,6 +3,7 @@
 #include "activities/activities.h"
 #include "activities/box_presentation.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "activities/shapes.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -59,7 +60,7 @@ LoopSignal PresentAgain(int& chosenBox) {
 
 void RunMelodicShapes() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     entryCount = 0;
     DrawEmptyStaves(1);
     CountTry();
@@ -99,6 +100,7 @@ void RunMelodicShapes() {
     }
     DrawStatusLine(MELODIC_SHAPES, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -9,6 +9,8 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/melodic_intervals.h"
+#include "activities/practice.h"
+#include "activities/spelling.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -65,6 +67,21 @@ int WriteQuestion(const MissingNotesProblem& problem) {
     ++written;
   }
   return written;
+}
+
+// The name of a chord member by its staff steps above the root.
+std::string MemberName(int member, const FourNoteChordType& chord) {
+  static constexpr const char* kByStep[7] = {"root",  "second", "third",  "fourth",
+                                             "fifth", "sixth",  "seventh"};
+  if (member <= 1) return kByStep[0];
+  return kByStep[chord.members[static_cast<size_t>(member - 2)].steps];
+}
+
+// "Min sus4 chord on F-sharp4 without its third".
+std::string MissingNotesItem(const MissingNotesProblem& problem, const FourNoteChordType& chord) {
+  const ChordMember& root = problem.members[0];
+  return std::string(chord.name) + " chord on " + WrittenNoteName(root.position, root.accidental) +
+         " without its " + MemberName(problem.missingMember, chord);
 }
 
 }  // namespace
@@ -137,7 +154,7 @@ void RunMissingNotes() {
   EnableMidiInput();
   BeginActivity();
 
-  for (int problemNumber = 1; problemNumber <= PROBLEMS_PER_LAUNCH; ++problemNumber) {
+  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
@@ -154,6 +171,7 @@ void RunMissingNotes() {
     const FourNoteChordType& chord = FourNoteChordOf(problem.chordType);
     problem.members = BuildChordMembers(chord, problem.rootNote, currentKey, problem.missingMember);
     const int questionEntryCount = WriteQuestion(problem);
+    SetProblemItem(MissingNotesItem(problem, chord));
 
     NextVoice();
     BuildFourNoteChord(problem.chordType, problem.rootNote, problem.chordNotes.data());
@@ -193,6 +211,7 @@ void RunMissingNotes() {
     DrawStatusLine(MISSING_NOTES, problemNumber);
   }
   DisableMidiInput();
+  FinishLaunch();
 }
 
 }  // namespace hv

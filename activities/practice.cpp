@@ -1,25 +1,99 @@
-// Practice mode's state for the run and the running problem's description.
+// Practice mode's state for the run: the option, the levels the activities have earned, the
+// running launch, and the running problem's description.
 #include "activities/practice.h"
+
+#include <algorithm>
+#include <array>
+
+#include "activities/activity_table.h"
+#include "platform/pc.h"
+#include "screen/message_boxes.h"
 
 namespace hv {
 
 namespace {
 
-int practiceLevel = 0;  // 0: fixed problems
+constexpr int kAdaptiveOption = -1;  // the host's value for "--practice=auto"
+
+// The level each activity has earned with adaptive levels; 0: none yet.
+std::array<int, ACTIVITY_COUNT + 1> earnedLevels{};
+int launchActivity = 0;
+int launchLevel = 0;  // 0: no launch begun
+int launchRights = 0;
 std::string problemItem;
+
+int OptionLevel() {
+  const int option = pc::PracticeOption();
+  return option >= 1 && option <= PRACTICE_LEVELS ? option : 1;
+}
 
 }  // namespace
 
 bool PracticeMode() {
-  return practiceLevel != 0;
+  return pc::PracticeOption() != 0;
+}
+
+bool AdaptiveLevels() {
+  return pc::PracticeOption() == kAdaptiveOption;
 }
 
 int PracticeLevel() {
-  return practiceLevel == 0 ? 1 : practiceLevel;
+  if (!PracticeMode()) return 1;
+  return launchLevel != 0 ? launchLevel : OptionLevel();
 }
 
 int ProblemsPerLaunch() {
   return PracticeMode() ? PRACTICE_PROBLEMS : 1;
+}
+
+int ChooseLevel(int activity) {
+  if (!PracticeMode()) return 1;
+  if (!AdaptiveLevels()) return OptionLevel();
+  if (activity < 1 || activity > ACTIVITY_COUNT) return 1;
+  const int earned = earnedLevels[static_cast<size_t>(activity)];
+  return earned == 0 ? 1 : earned;
+}
+
+int NextLevel(int level, int rights) {
+  if (rights >= PRACTICE_RAISE_AT) ++level;
+  if (rights <= PRACTICE_LOWER_AT) --level;
+  return std::clamp(level, 1, PRACTICE_LEVELS);
+}
+
+void BeginLaunch(int activity) {
+  launchActivity = activity;
+  launchLevel = ChooseLevel(activity);
+  launchRights = 0;
+}
+
+void CountLaunchRight() {
+  ++launchRights;
+}
+
+int LaunchRights() {
+  return launchRights;
+}
+
+std::string LevelTag() {
+  if (!PracticeMode()) return {};
+  return "  L" + std::to_string(PracticeLevel());
+}
+
+void FinishLaunch() {
+  if (!PracticeMode()) return;
+  ShowNoticeBox(std::to_string(launchRights) + " of " + std::to_string(PRACTICE_PROBLEMS) +
+                " right.");
+  if (AdaptiveLevels() && launchActivity >= 1 && launchActivity <= ACTIVITY_COUNT) {
+    earnedLevels[static_cast<size_t>(launchActivity)] = NextLevel(PracticeLevel(), launchRights);
+  }
+}
+
+void ResetPractice() {
+  earnedLevels.fill(0);
+  launchActivity = 0;
+  launchLevel = 0;
+  launchRights = 0;
+  problemItem.clear();
 }
 
 void SetProblemItem(std::string_view item) {

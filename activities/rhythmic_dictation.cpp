@@ -1,12 +1,15 @@
 // Rhythmic Dictation: a rhythm of five beats is played on the snare drum over a bass drum on
 // every beat; the student writes its note values on either staff. The values of beats 1 to 4
 // are judged, then the rhythm is written on the other staff and played again, right or wrong.
+#include <string>
+
 #include "activities/activities.h"
 #include "activities/dictation_display.h"
 #include "activities/dictation_grading.h"
 #include "activities/dictation_loop.h"
 #include "activities/dictation_melody.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -29,13 +32,23 @@ void PlayDictationRhythm() {
   PlayRhythm(dictationMelody.beatRhythm.data(), DICTATION_BEATS);
 }
 
+// "rhythm 2 5 4 2 1": the rhythm codes of the five beats.
+std::string RhythmItem() {
+  std::string item = "rhythm";
+  for (int beat = 1; beat <= DICTATION_BEATS; ++beat) {
+    item += " " + std::to_string(dictationMelody.BeatCode(beat));
+  }
+  return item;
+}
+
 }  // namespace
 
 void RunRhythmicDictation() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(kStaffLayout);
     SetRhythmicDictationRhythm();
+    SetProblemItem(RhythmItem());
     NextVoice();
     ProgramChange(kSnareInstrument);
     ProgramChange(kOpenHiHatInstrument);
@@ -67,6 +80,7 @@ void RunRhythmicDictation() {
     if (commandCode == CMD_ABORT) return;  // the try stays counted; no status line
     DrawStatusLine(RHYTHMIC_DICTATION, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -4,6 +4,7 @@
 #include "activities/activities.h"
 #include "activities/box_presentation.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "activities/rhythm_bank.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -64,7 +65,7 @@ LoopSignal PresentAgain(int& chosenBox) {
 
 void RunRhythms() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(3);
     CopyRhythmBank();
 
@@ -104,6 +105,7 @@ void RunRhythms() {
     }
     DrawStatusLine(RHYTHMS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -4,6 +4,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -70,7 +71,7 @@ void DrawScale() {
 
 void RunScales() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     SetScaleProblem();
@@ -96,6 +97,7 @@ void RunScales() {
     if (!JudgeAnswerBox(chosenBox, scaleProblem.scaleType, PlayTheScale)) return;
     DrawStatusLine(SCALES, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -5,6 +5,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/practice.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -113,7 +114,7 @@ void DrawTriad() {
 
 void RunTriads() {
   BeginActivity();
-  for (int problem = 1; problem <= PROBLEMS_PER_LAUNCH; ++problem) {
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     SetProblem();
@@ -137,6 +138,7 @@ void RunTriads() {
 
     DrawStatusLine(TRIADS, problem);
   }
+  FinishLaunch();
 }
 
 }  // namespace hv

@@ -123,6 +123,9 @@ uint32_t LargestFreeBlockBytes() {
 const std::vector<std::string>& ProgramArguments() {
   return CurrentMachine().Options().programArgs;
 }
+int PracticeOption() {
+  return CurrentMachine().Options().practice;
+}
 void SetCtrlBreakCheck(bool on) {
   CurrentMachine().SetCtrlBreakCheck(on);
 }

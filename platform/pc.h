@@ -64,6 +64,8 @@ DosFiles& Files();
 uint32_t LargestFreeBlockBytes();                    // the largest free memory block
 const std::vector<std::string>& ProgramArguments();  // what is left after the host options
 void SetCtrlBreakCheck(bool on);
+// The host's practice option: 0 none, 1..4 a level, -1 levels that adapt to the results.
+int PracticeOption();
 // Ends the program with this exit code (the host restores the screen, silences every note and
 // writes the text screen to standard output, or standard error when `toStderr`).
 [[noreturn]] void Halt(int exitCode, bool toStderr = false);

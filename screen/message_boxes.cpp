@@ -79,6 +79,21 @@ void ShowFileError(int code) {
   WaitForClickOrKey();
 }
 
+void ShowNoticeBox(const std::string& text) {
+  pc::Graphics& g = G();
+  g.SetColor(DrawColor[5]);
+  MenuTextStyle();
+  PulldownArea area;
+  OpenPulldownArea(area, ToDevX(220) - 1, ToDevY(175) - 1, ToDevX(420) + 1, ToDevY(225) + 1);
+  g.SetColor(DrawColor[10]);
+  // Centred in the box, 8 units a character.
+  OutTextAt(320 - 4.0 * static_cast<double>(text.size()), 195, text);
+  OutTextAt(236, 215, "Click or Press a key.");
+  MouseShow();
+  WaitForClickOrKey();
+  RestorePulldownArea(area);
+}
+
 bool ConfirmYesNo(int kind) {
   pc::Graphics& g = G();
   g.SetColor(DrawColor[5]);

@@ -31,6 +31,11 @@ const char* FileErrorText(int code, bool textForm);
 // graphics screen at (10, 240) (waits for a click or a key; the text stays until a redraw).
 void ShowFileError(int code);
 
+// A notice in a box at the middle of the graphics screen (the Yes/No box's place): one line of
+// text (up to 24 characters) over "Click or Press a key."; waits for a click or a key, then puts
+// the screen back. Leaves commandCode 6 when the wait gave aBort.
+void ShowNoticeBox(const std::string& text);
+
 // The Yes/No box. True = Yes.
 bool ConfirmYesNo(int kind);
 

@@ -55,7 +55,9 @@ std::string UsageText() {
          "  --no-mpu                the machine has no MIDI interface\n"
          "  --free-memory=KB        the largest free memory block (default 400)\n"
          "  --history=FILE          the answer history (default Harmvst.sqlite), or none\n"
-         "  --report=FILE.html      write a progress report from the history, then exit\n";
+         "  --report=FILE.html      write a progress report from the history, then exit\n"
+         "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
+         "                          (default 1), or auto: the level follows the results\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions& out,
@@ -146,6 +148,14 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
     } else if (name == "--report") {
       if (!needValue()) return fail("option --report needs a file: " + arg);
       o.reportPath = value;
+    } else if (name == "--practice") {
+      long level = 1;
+      if (hasValue && Lower(value) == "auto") {
+        level = PRACTICE_AUTO;
+      } else if (hasValue && (!ParseNumber(value, level) || level < 1 || level > 4)) {
+        return fail("option --practice needs a level from 1 to 4 or auto: " + arg);
+      }
+      o.practice = static_cast<int>(level);
     } else {
       return fail("unknown option " + arg);
     }

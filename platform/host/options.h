@@ -9,6 +9,8 @@
 
 namespace hv::pc {
 
+constexpr int PRACTICE_AUTO = -1;
+
 struct HostOptions {
   Adapter display = Adapter::Vga;
   bool mouse = true;
@@ -31,6 +33,9 @@ struct HostOptions {
   // The answer history: a file in the current folder by default, "none" for no file.
   std::string history = "Harmvst.sqlite";
   std::string reportPath;  // --report: write the progress report from the history and exit
+  // Practice mode: 0 off, 1..4 that level for every launch, PRACTICE_AUTO levels that follow
+  // the student's results.
+  int practice = 0;
   std::vector<std::string> programArgs;  // everything that is not a host option
 };
 

@@ -27,9 +27,8 @@ int TonicLetter(int key) {
   return (LAST_TREBLE_POSITION - position) % 7;          // middle C (21) is a C
 }
 
-// Every degree's accidental is the one that makes its letter sound the scale's pitch, a double
-// flat written as a flat; the one exception is the sixth of D flat harmonic minor (B double
-// flat), which the table writes without an accidental.
+// Every degree's accidental is the one that makes its letter sound the scale's pitch: the
+// sixth of D flat natural and harmonic minor is B double flat.
 TEST(ScaleDegreeAccidentals, EveryRowWritesItsScale) {
   for (int key = 1; key <= 12; ++key) {
     const int letter = TonicLetter(key);
@@ -37,9 +36,7 @@ TEST(ScaleDegreeAccidentals, EveryRowWritesItsScale) {
       for (int degree = 1; degree <= 7; ++degree) {
         const int pitch = (key - 1 + kModeSteps[mode - 1][degree - 1]) % 12;
         const int natural = kLetterPitch[(letter + degree - 1) % 7];
-        int accidental = (pitch - natural + 18) % 12 - 6;
-        if (accidental < -1) accidental = -1;
-        if (key == 2 && mode == HARMONIC_MINOR_MODE && degree == 6) accidental = 0;
+        const int accidental = (pitch - natural + 18) % 12 - 6;
         EXPECT_EQ(ScaleDegreeAccidentals(key, mode, degree), accidental)
             << "key " << key << " mode " << mode << " degree " << degree;
       }

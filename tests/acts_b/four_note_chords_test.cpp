@@ -158,7 +158,7 @@ TEST(ScaleDegreeAccidentals, TheRowsTheseActivitiesWriteWith) {
     std::array<int, 7> accidentals;
   };
   const Row rows[] = {
-      {2, NATURAL_MINOR_MODE, {-1, -1, -1, -1, -1, -1, -1}},  // D flat minor (Arpeggio)
+      {2, NATURAL_MINOR_MODE, {-1, -1, -1, -1, -1, -2, -1}},  // D flat minor (Arpeggio)
       {2, MAJOR_MODE, {-1, -1, 0, -1, -1, -1, 0}},
       {4, MAJOR_MODE, {-1, 0, 0, -1, -1, 0, 0}},   // E flat (Four Note Chords)
       {9, MAJOR_MODE, {-1, -1, 0, -1, -1, 0, 0}},  // A flat (Melodic Modes)

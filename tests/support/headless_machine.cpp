@@ -35,6 +35,7 @@ pc::HostOptions HeadlessHostOptions(const HeadlessOptions& options) {
   o.mpuPort = options.mpuPort;
   o.mpuIrq = options.mpuIrq;
   o.programArgs = options.programArgs;
+  o.practice = options.practice;
   return o;
 }
 
