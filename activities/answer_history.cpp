@@ -7,6 +7,7 @@
 
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "midi/voices.h"
 #include "platform/pc.h"
 #include "shell/state.h"
@@ -52,6 +53,7 @@ void BeginLaunchHistory() {
   launchProblem = 0;
   SetProblemItem("");
   StopNoteCapture();
+  BeginItemPractice(currentActivity);
 }
 
 void BeginProblemHistory() {
@@ -133,6 +135,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.replays = std::max(timesHeard - 1, 0);
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   pc::RecordAnswer(record);
+  if (record.practice) NoteJudgedItem(record.item, correct);
 }
 
 }  // namespace hv

@@ -69,10 +69,12 @@ void NoteOn(int note, uint8_t velocity) {
 }
 
 void NoteOn(int note) {
+  CaptureNote(DataByte(note));
   NoteOn(note, Current().velocity);
 }
 
 void NoteOff(int note) {
+  newSounding = true;
   NoteOn(note, 0);
 }
 

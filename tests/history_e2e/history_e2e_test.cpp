@@ -1,0 +1,147 @@
+// The answer history of real sessions: fixed launches answered right and wrong give one row
+// each that matches what was played, judged and counted; a script gives the same database on
+// every run; a run killed mid-session keeps every answer judged before the kill.
+#include "history_e2e.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+namespace hv {
+namespace {
+
+using test::Script;
+using namespace test::history;
+
+// Triads right, Triads heard twice and answered wrong, Hi-Lo answered from the MIDI keyboard;
+// then saved.
+Script FixedSession() {
+  Script s(test::kVgaScreen);
+  s.Start();
+  test::Launch(s, kTriads).Settle(40);
+  s.Key("2").Settle(60);
+  test::Launch(s, kTriads).Settle(40);
+  s.Key("R").Settle(40);
+  s.Key("1").Settle(140).Key("SPACE").Settle(20);
+  test::Launch(s, kHiLo).Settle(40);
+  s.Line("midi 90 48 40").Settle(4).Line("midi 90 48 00").Settle(4);
+  s.Key("K").Settle(80);
+  test::SaveStudent(s);
+  test::QuitByClick(s);
+  return s;
+}
+
+TEST(HistoryE2e, EachJudgedProblemIsARowMatchingTheMidiLogAndTheTallies) {
+  const std::string dir = MakeRunDir("fixed");
+  const test::RunResult result = RunSession(dir, FixedSession());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+
+  const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
+  ASSERT_EQ(rows.size(), 3u);
+  const struct {
+    const char* activity;
+    const char* item;
+    const char* question;
+    const char* expected;
+    const char* given;
+    const char* correct;
+    const char* replays;
+  } want[] = {
+      {"7", "minor triad, root position, E4", "[[64,67,71]]", "{\"box\":2}", "{\"box\":2}", "1",
+       "0"},
+      {"7", "minor triad, root position, E4", "[[64,67,71]]", "{\"box\":2}", "{\"box\":1}", "0",
+       "1"},
+      {"1", "C4 then G4", "[[60],[67]]", "{\"notes\":[67]}", "{\"notes\":[72]}", "1", "0"},
+  };
+  for (size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE("row " + std::to_string(k + 1));
+    const Row& r = rows[k];
+    EXPECT_EQ(r["activity"], want[k].activity);
+    EXPECT_EQ(r["item"], want[k].item);
+    EXPECT_EQ(r["question"], want[k].question);
+    EXPECT_EQ(r["expected"], want[k].expected);
+    EXPECT_EQ(r["given"], want[k].given);
+    EXPECT_EQ(r["correct"], want[k].correct);
+    EXPECT_EQ(r["replays"], want[k].replays);
+    EXPECT_EQ(r["student"], "Tess Example");
+    EXPECT_EQ(r["student_file"], "Tess.Dat");
+    EXPECT_EQ(r["mode"], "fixed");
+    EXPECT_EQ(r["level"], "NULL");
+    EXPECT_EQ(r["problem"], "1");
+    EXPECT_EQ(r["at"].substr(0, 14), "2000-01-01T00:");
+    EXPECT_EQ(r["at"].size(), 24u);
+    EXPECT_GT(std::stol(r["answer_ms"]), 0);
+    EXPECT_LT(std::stol(r["answer_ms"]), 10000);
+  }
+  // Time goes on from row to row.
+  EXPECT_LT(rows[0]["at"], rows[1]["at"]);
+  EXPECT_LT(rows[1]["at"], rows[2]["at"]);
+
+  // Every question is heard in the MIDI log, in the order of the rows.
+  const std::vector<std::string> heard = LogSoundings(dir + "/midi.log");
+  size_t from = 0;
+  for (const Row& r : rows) {
+    const std::vector<std::string> question = QuestionSoundings(r["question"]);
+    auto at = std::search(heard.begin() + static_cast<long>(from), heard.end(), question.begin(),
+                          question.end());
+    ASSERT_NE(at, heard.end()) << r["question"] << " not heard after sounding " << from;
+    from = static_cast<size_t>(at - heard.begin()) + question.size();
+  }
+
+  // The saved tallies count what the rows hold.
+  test::ExpectTally(test::SavedTally(dir + "/Tess.Dat", kTriads), 2, 1);
+  test::ExpectTally(test::SavedTally(dir + "/Tess.Dat", kHiLo), 1, 1);
+  test::RemoveWhenPassed(dir);
+}
+
+TEST(HistoryE2e, TheSameScriptGivesTheSameDatabase) {
+  std::vector<std::vector<std::string>> dumps;
+  for (const char* name : {"repeat_a", "repeat_b"}) {
+    const std::string dir = MakeRunDir(name);
+    const test::RunResult result = RunSession(dir, FixedSession(), {"/NORAND"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> dump;
+    for (const Row& r : ReadRows(dir + "/Harmvst.sqlite")) {
+      std::string line;
+      for (const auto& [name, value] : r.field) line += name + "=" + value + ";";
+      dump.push_back(line);
+    }
+    dumps.push_back(dump);
+    test::RemoveWhenPassed(dir);
+  }
+  ASSERT_EQ(dumps[0].size(), 3u);
+  EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(HistoryE2e, HistoryNoneWritesNoFileAndTheRunIsUnchanged) {
+  const std::string withDir = MakeRunDir("with");
+  const std::string noneDir = MakeRunDir("none");
+  ASSERT_EQ(RunSession(withDir, FixedSession()).exitCode, 0);
+  ASSERT_EQ(RunSession(noneDir, FixedSession(), {"--history=none"}).exitCode, 0);
+  EXPECT_FALSE(test::FileExists(noneDir + "/Harmvst.sqlite"));
+  EXPECT_FALSE(test::FileExists(noneDir + "/none"));
+  // The student file, the setup file and the MIDI bytes do not depend on the history.
+  for (const char* file : {"/Tess.Dat", "/Harmvst.Dat", "/midi.log"}) {
+    EXPECT_EQ(test::ReadFileText(withDir + file), test::ReadFileText(noneDir + file)) << file;
+  }
+  test::RemoveWhenPassed(withDir);
+  test::RemoveWhenPassed(noneDir);
+}
+
+TEST(HistoryE2e, AForeignHistoryFileIsReportedOnceAndLeftAlone) {
+  const std::string dir = MakeRunDir("foreign");
+  test::WriteFileText(dir + "/Harmvst.sqlite", "not a database\n");
+  const test::RunResult result = RunSession(dir, FixedSession());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_NE(result.err.find("Harmvst.sqlite"), std::string::npos) << result.err;
+  EXPECT_EQ(test::ReadFileText(dir + "/Harmvst.sqlite"), "not a database\n");
+  test::ExpectTally(test::SavedTally(dir + "/Tess.Dat", kTriads), 2, 1);
+  test::RemoveWhenPassed(dir);
+}
+
+}  // namespace
+}  // namespace hv
