@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/history/history_store.h"
+
 namespace hv {
 namespace {
 
@@ -140,6 +142,122 @@ TEST(HistoryE2e, AForeignHistoryFileIsReportedOnceAndLeftAlone) {
   EXPECT_NE(result.err.find("Harmvst.sqlite"), std::string::npos) << result.err;
   EXPECT_EQ(test::ReadFileText(dir + "/Harmvst.sqlite"), "not a database\n");
   test::ExpectTally(test::SavedTally(dir + "/Tess.Dat", kTriads), 2, 1);
+  test::RemoveWhenPassed(dir);
+}
+
+// Earlier launches of Triads by Tess in a history file: `launches` of (level, rights, problems).
+struct PastLaunch {
+  int level;
+  int rights;
+  int problems;
+};
+
+void WriteHistory(const std::string& path, const std::vector<PastLaunch>& launches) {
+  std::string error;
+  auto store = pc::SqliteHistory::Open(path, true, error);
+  ASSERT_TRUE(store) << error;
+  int second = 0;
+  for (const PastLaunch& launch : launches) {
+    for (int k = 1; k <= launch.problems; ++k) {
+      pc::AnswerRecord r;
+      r.at = "2026-12-2" + std::to_string(1 + second / 60 % 5) + "T10:00:00.000Z";
+      ++second;
+      r.student = "Tess Example";
+      r.studentFile = "Tess.Dat";
+      r.activity = kTriads;
+      r.practice = true;
+      r.level = launch.level;
+      r.problem = k;
+      r.item = "minor triad, root position, E4";
+      r.question = "[[64,67,71]]";
+      r.expected = "{\"box\":2}";
+      r.correct = k <= launch.rights;
+      r.given = r.correct ? r.expected : "{\"box\":1}";
+      ASSERT_TRUE(store->Append(r, error)) << error;
+    }
+  }
+}
+
+// A practice launch of Triads answered once (wrong), then aBort in the wait after it.
+Script OnePracticeProblem() {
+  Script s(test::kVgaScreen);
+  s.Start();
+  test::Launch(s, kTriads).Settle(40);
+  s.Key("1").Settle(140).Key("ALT-B").Settle(20);
+  s.QuitDiscarding();
+  return s;
+}
+
+TEST(HistoryE2e, AutoLevelsFollowTheLastFinishedLaunchInTheHistory) {
+  const struct {
+    const char* name;
+    std::vector<PastLaunch> past;
+    const char* level;
+  } cases[] = {
+      {"first", {}, "1"},
+      {"up", {{2, 9, 10}}, "3"},
+      {"down", {{3, 4, 10}}, "2"},
+      {"stays", {{2, 6, 10}}, "2"},
+      {"never_above_four", {{4, 10, 10}}, "4"},
+      {"never_below_one", {{1, 0, 10}}, "1"},
+      {"last_launch_counts", {{1, 10, 10}, {2, 0, 10}}, "1"},
+      {"aborted_launch_ignored", {{1, 8, 10}, {2, 0, 3}}, "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeRunDir(std::string("auto_") + c.name);
+    WriteHistory(dir + "/Harmvst.sqlite", c.past);
+    const test::RunResult result = RunSession(dir, OnePracticeProblem(), {"--practice=auto"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
+    ASSERT_FALSE(rows.empty());
+    const Row& last = rows.back();
+    EXPECT_EQ(last["mode"], "practice");
+    EXPECT_EQ(last["problem"], "1");
+    EXPECT_EQ(last["level"], c.level);
+    test::RemoveWhenPassed(dir);
+  }
+}
+
+TEST(HistoryE2e, AKilledRunKeepsEveryAnswerJudgedBeforeTheKill) {
+  const std::string dir = MakeRunDir("kill");
+  Script s(test::kVgaScreen);
+  s.Start();
+  test::Launch(s, kTriads).Settle(40);
+  s.Key("2").Settle(60);
+  test::Launch(s, kTriads).Settle(40);
+  s.Key("1").Settle(140).Key("SPACE").Settle(20);
+  // Then a long session in the next launch's answer loop, cut short by the kill.
+  test::Launch(s, kTriads).Settle(40);
+  for (int k = 0; k < 3000; ++k) s.Line("wait 1000");
+  s.QuitDiscarding();
+  test::WriteFileText(dir + "/script.txt", s.Text());
+  test::ChildProcess child(
+      HV_BINARY, {"--headless", "--script=script.txt", "--midi-log=midi.log", "Tess.Dat"}, dir);
+  ASSERT_TRUE(child.Started());
+  // Killed as soon as the two answers are in the file (read as another program reads it).
+  int rows = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (rows < 2 && std::chrono::steady_clock::now() < deadline && !child.Exited()) {
+    if (test::FileExists(dir + "/Harmvst.sqlite")) {
+      auto db = test::OpenSqlite(dir + "/Harmvst.sqlite");
+      const std::string n = test::QueryText(db.get(), "SELECT count(*) FROM answers");
+      rows = n == "<none>" ? 0 : std::stoi(n);
+    }
+    if (rows < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(rows, 2) << "the answers did not reach the file while the run went on";
+  ASSERT_FALSE(child.Exited()) << "the run ended before the kill";
+  child.Signal(SIGKILL);
+  const test::RunResult result = child.Wait();
+  EXPECT_EQ(result.exitCode, 128 + SIGKILL);
+
+  auto db = test::OpenSqlite(dir + "/Harmvst.sqlite");
+  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA integrity_check"), "ok");
+  const std::vector<Row> kept = ReadRows(dir + "/Harmvst.sqlite");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0]["correct"], "1");
+  EXPECT_EQ(kept[1]["correct"], "0");
   test::RemoveWhenPassed(dir);
 }
 
