@@ -99,6 +99,47 @@ TEST(HistoryE2e, EachJudgedProblemIsARowMatchingTheMidiLogAndTheTallies) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(HistoryE2e, PracticeProblemsAreRowsOfTheirLaunchMatchingLogAndTallies) {
+  // Three practice problems of Triads, each answered with box 1 (right or wrong, whatever was
+  // drawn), a key after the judgement, then aBort in the fourth; saved.
+  Script s(test::kVgaScreen);
+  s.Start();
+  test::Launch(s, kTriads).Settle(40);
+  for (int k = 0; k < 3; ++k) s.Key("1").Settle(140).Key("SPACE").Settle(60);
+  s.Key("ALT-B").Settle(20);
+  test::SaveStudent(s);
+  test::QuitByClick(s);
+  const std::string dir = MakeRunDir("practice");
+  const test::RunResult result = RunSession(dir, s, {"--practice=2", "/NORAND"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
+  ASSERT_EQ(rows.size(), 3u);
+  int rights = 0;
+  const std::vector<std::string> heard = LogSoundings(dir + "/midi.log");
+  size_t from = 0;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    SCOPED_TRACE("row " + std::to_string(k + 1));
+    const Row& r = rows[k];
+    EXPECT_EQ(r["mode"], "practice");
+    EXPECT_EQ(r["level"], "2");
+    EXPECT_EQ(r["problem"], std::to_string(k + 1));
+    EXPECT_EQ(r["given"], "{\"box\":1}");
+    EXPECT_EQ(r["correct"], r["expected"] == r["given"] ? "1" : "0");
+    EXPECT_FALSE(r["item"].empty());
+    if (r["correct"] == "1") ++rights;
+    const std::vector<std::string> question = QuestionSoundings(r["question"]);
+    ASSERT_EQ(question.size(), 1u) << r["question"];
+    auto at = std::search(heard.begin() + static_cast<long>(from), heard.end(), question.begin(),
+                          question.end());
+    ASSERT_NE(at, heard.end()) << r["question"] << " not heard after sounding " << from;
+    from = static_cast<size_t>(at - heard.begin()) + 1;
+  }
+  // The aBorted fourth problem is no try; the three judged are.
+  test::ExpectTally(test::SavedTally(dir + "/Tess.Dat", kTriads), 3, rights);
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(HistoryE2e, TheSameScriptGivesTheSameDatabase) {
   std::vector<std::vector<std::string>> dumps;
   for (const char* name : {"repeat_a", "repeat_b"}) {
