@@ -113,6 +113,33 @@ bool FileWritable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
+// Whether the open file is a history file of ours (or an empty database, `empty`), by reading
+// it only.
+bool CheckOurs(sqlite3* db, const std::string& path, bool& empty, std::string& error) {
+  long long appId = 0, version = 0, objects = 0;
+  std::string why;
+  if (!QueryInt(db, "PRAGMA application_id", appId, why) ||
+      !QueryInt(db, "PRAGMA user_version", version, why) ||
+      !QueryInt(db, "SELECT count(*) FROM sqlite_master", objects, why)) {
+    error = path + " is not a history file: " + why;
+    return false;
+  }
+  empty = appId == 0 && version == 0 && objects == 0;
+  if (!empty && appId != HISTORY_APPLICATION_ID) {
+    error = path + " is not a history file of this program";
+    return false;
+  }
+  if (!empty && version > HISTORY_SCHEMA_VERSION) {
+    error = path + " has a newer history format (" + std::to_string(version) + ")";
+    return false;
+  }
+  if (!empty && version != HISTORY_SCHEMA_VERSION) {
+    error = path + " has an unknown history format (" + std::to_string(version) + ")";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct SqliteHistory::Db {
@@ -135,7 +162,8 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
     error = path + " is not a file";
     return nullptr;
   }
-  if ((!exists || !FileWritable(path)) && !FolderWritable(path)) {
+  // The folder takes the file and its write-ahead log.
+  if (!FolderWritable(path)) {
     error = "cannot write " + path + ": the folder is read-only";
     return nullptr;
   }
@@ -155,27 +183,9 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
   sqlite3_busy_timeout(db.get(), HISTORY_BUSY_TIMEOUT_MS);
 
   // Only reads until the file is known to be ours (or empty): a foreign file is never written.
-  long long appId = 0, version = 0, objects = 0;
+  bool empty = false;
+  if (!CheckOurs(db.get(), path, empty, error)) return nullptr;
   std::string why;
-  if (!QueryInt(db.get(), "PRAGMA application_id", appId, why) ||
-      !QueryInt(db.get(), "PRAGMA user_version", version, why) ||
-      !QueryInt(db.get(), "SELECT count(*) FROM sqlite_master", objects, why)) {
-    error = path + " is not a history file: " + why;
-    return nullptr;
-  }
-  const bool empty = appId == 0 && version == 0 && objects == 0;
-  if (!empty && appId != HISTORY_APPLICATION_ID) {
-    error = path + " is not a history file of this program";
-    return nullptr;
-  }
-  if (!empty && version > HISTORY_SCHEMA_VERSION) {
-    error = path + " has a newer history format (" + std::to_string(version) + ")";
-    return nullptr;
-  }
-  if (!empty && version != HISTORY_SCHEMA_VERSION) {
-    error = path + " has an unknown history format (" + std::to_string(version) + ")";
-    return nullptr;
-  }
 
   long long ignored = 0;
   if (!QueryInt(db.get(), "PRAGMA journal_mode=WAL", ignored, why) ||
@@ -221,8 +231,34 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
   return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
 }
 
+std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& path,
+                                                             std::string& error) {
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) {
+    error = "cannot open " + path + ": " + Message(raw);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db.get(), HISTORY_BUSY_TIMEOUT_MS);
+  bool empty = false;
+  if (!CheckOurs(db.get(), path, empty, error)) return nullptr;
+  if (empty) {
+    error = path + " holds no history";
+    return nullptr;
+  }
+  auto parts = std::make_unique<Db>();
+  parts->connection = std::move(db);
+  return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
+}
+
 bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
   sqlite3* db = db_->connection.get();
+  if (!db_->insert) {
+    error = "the history is open for reading only";
+    return false;
+  }
   sqlite3_stmt* st = db_->insert.get();
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);

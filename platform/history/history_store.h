@@ -42,6 +42,8 @@ class SqliteHistory final : public HistoryStore {
  public:
   static std::unique_ptr<SqliteHistory> Open(const std::string& path, bool create,
                                              std::string& error);
+  // The file for reading only (the report): never written, not even its journal mode.
+  static std::unique_ptr<SqliteHistory> OpenForReading(const std::string& path, std::string& error);
   ~SqliteHistory() override;
   SqliteHistory(const SqliteHistory&) = delete;
   SqliteHistory& operator=(const SqliteHistory&) = delete;

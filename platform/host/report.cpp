@@ -272,7 +272,7 @@ bool WriteReport(const std::string& historyPath, const std::string& reportPath,
     note = "there is no history file " + historyPath;
   } else {
     std::string openError;
-    auto store = SqliteHistory::Open(historyPath, false, openError);
+    auto store = SqliteHistory::OpenForReading(historyPath, openError);
     if (store) {
       answers = store->Answers("", 0);
     } else {

@@ -104,6 +104,33 @@ TEST_F(MissedItems, AMissOfAnEarlierLaunchComesBackUntilAnsweredRightTwice) {
   EXPECT_EQ(stillDue, asked < 2);
 }
 
+TEST_F(MissedItems, WithoutAHistoryFileLevelsFollowTheLaunchesOfTheRun) {
+  // The fixture's machine has --history=none: the run's answers are kept in memory.
+  const struct {
+    int rights;
+    int next;
+  } launches[] = {{9, 2}, {8, 3}, {6, 3}, {4, 2}, {10, 3}, {0, 2}};
+  EXPECT_EQ(ChooseLevel(7), 1);
+  for (const auto& launch : launches) {
+    BeginLaunch(7);
+    BeginActivity();
+    for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
+      CountTry();
+      SetProblemItem("item " + std::to_string(k));
+      RecordJudgement("{}", "{}", k <= launch.rights);
+    }
+    EXPECT_EQ(ChooseLevel(7), launch.next) << launch.rights << " right";
+  }
+  // An aBorted launch leaves the level as the last finished one earned.
+  BeginLaunch(7);
+  BeginActivity();
+  CountTry();
+  RecordJudgement("{}", "{}", false);
+  EXPECT_EQ(ChooseLevel(7), 2);
+  // Another activity starts at level 1.
+  EXPECT_EQ(ChooseLevel(8), 1);
+}
+
 TEST(PracticeHistoryOff, NoItemIsWantedWithoutAdaptiveLevels) {
   test::HeadlessOptions o;
   o.practice = 2;

@@ -2,6 +2,7 @@
 // in headless Chromium: the page's charts and tables are there, every text from the history is
 // escaped, nothing comes from the network, and the screenshot shows the charts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -151,6 +152,30 @@ TEST(ReportE2e, NoHistorySaysSoAndExitsZero) {
         << history;
   }
   EXPECT_FALSE(test::FileExists(dir + "/missing.sqlite"));
+  test::RemoveWhenPassed(dir);
+}
+
+TEST(ReportE2e, TheHistoryIsOnlyRead) {
+  const std::string dir = test::MakeTempDir("hv_report_read");
+  // A read-only history is reported from; a foreign file gives a page that says it was not read.
+  WriteFixture(dir + "/class.sqlite");
+  ASSERT_EQ(chmod((dir + "/class.sqlite").c_str(), 0444), 0);
+  test::WriteFileText(dir + "/notes.sqlite", "my own notes\n");
+  const struct {
+    const char* file;
+    const char* shown;
+  } cases[] = {{"class.sqlite", "Ana Lima"}, {"notes.sqlite", "No answers have been recorded yet"}};
+  for (const auto& c : cases) {
+    const std::string path = dir + "/" + c.file;
+    const std::string before = test::ReadFileText(path);
+    const test::RunResult made =
+        test::RunBinary({HV_BINARY, "--report=r.html", std::string("--history=") + c.file}, dir);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_NE(test::ReadFileText(dir + "/r.html").find(c.shown), std::string::npos) << c.file;
+    EXPECT_EQ(test::ReadFileText(path), before) << c.file;
+  }
+  EXPECT_FALSE(test::FileExists(dir + "/notes.sqlite-wal"));
+  chmod((dir + "/class.sqlite").c_str(), 0644);
   test::RemoveWhenPassed(dir);
 }
 
