@@ -4,11 +4,12 @@
 //
 // An activity runs inside ActivityMenu (activities/activity_menu.h) with currentActivity set to
 // its ActivityId; the tally helpers below change the running activity's own pair only.
-// The calling order inside an activity: BeginActivity, then for its one problem CountTry and
+// The calling order inside an activity: BeginActivity, then for each of its ProblemsPerLaunch()
+// problems (activities/practice.h; one without practice mode) CountTry and
 // timesHeard := 1, one ActivityInputPoll (aBort there: WithdrawTry and return), set up the
 // problem and currentKey, NextVoice, draw and play the question, an answer loop
 // (RunAnswerBoxLoop or RunStaffEntryLoop), judging (JudgeAnswerBox or JudgeStaffAnswer), and
-// DrawStatusLine(activity, 1).
+// DrawStatusLine(activity, problem); after the last problem FinishLaunch.
 #pragma once
 
 #include <array>
@@ -24,7 +25,7 @@
 namespace hv {
 
 // --- constants ---------------------------------------------------------------------------------
-constexpr int PROBLEMS_PER_LAUNCH = 1;
+constexpr int PROBLEMS_PER_LAUNCH = 1;  // without practice mode; see ProblemsPerLaunch()
 constexpr int ANSWER_BOX_COUNT = 4;
 constexpr unsigned WRONG_ANSWER_PAUSE_MS = 1500;  // after the pointer marks the right box
 constexpr int ACTIVITY_INSTRUMENT_COUNT = 11;     // the first instrument is 1..11

@@ -10,6 +10,7 @@
 #include "activities/frame.h"
 #include "activities/melodic_intervals.h"
 #include "activities/practice.h"
+#include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -30,8 +31,22 @@ struct HarmonicProblem {
   int intervalIndex = HARMONIC_INTERVAL_INDEX;
   int firstNote = HARMONIC_FIRST_NOTE;
   int secondNote = 0;
+  // A generated problem: the upper note as the interval spells it (index 0: fixed problem,
+  // written in currentKey).
+  IntervalDraw spelledUpper;
   int answerAccidentalX = HARMONIC_ACCIDENTAL_X;
 };
+
+// The written upper note: as the generated interval spells it, or the fixed problem's in
+// currentKey.
+void UpperNoteSpelling(const HarmonicProblem& problem, int16_t& position, int16_t& accidental) {
+  if (problem.spelledUpper.index != 0) {
+    position = problem.spelledUpper.upperPosition;
+    accidental = problem.spelledUpper.upperAccidental;
+    return;
+  }
+  MidiNoteToStaff(problem.secondNote, currentKey, position, accidental);
+}
 
 void PlayQuestion(const HarmonicProblem& problem) {
   PlayTogether(problem.firstNote, problem.secondNote);
@@ -60,6 +75,7 @@ void RunHarmonicIntervals() {
   BeginActivity();
   EnableMidiInput();
 
+  IntervalDraw previous;  // the generated problem before this one
   for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     CountTry();
     ActivityInputPoll();
@@ -73,6 +89,13 @@ void RunHarmonicIntervals() {
     timesHeard = 1;
     HarmonicProblem problem;
     currentKey = HARMONIC_KEY;
+    if (PracticeMode()) {
+      previous = DrawIntervalProblem(true, PracticeLevel(), previous);
+      problem.intervalIndex = previous.index;
+      problem.firstNote = previous.lowerNote;
+      problem.spelledUpper = previous;
+      currentKey = KeyOfNote(problem.firstNote);
+    }
     problem.secondNote = problem.firstNote + Interval(problem.intervalIndex).semitones;
 
     int16_t position = -1;
@@ -94,7 +117,13 @@ void RunHarmonicIntervals() {
     loop.questionEntryCount = questionEntryCount;
     loop.answerIcon = WHOLE_NOTE;
     loop.placeMidiAnswer = [&problem](int note, int notePosition, int noteAccidental) {
-      PlaceAnswer(problem, note, notePosition, noteAccidental);
+      // The right pitch of a generated interval is written as the interval spells it.
+      auto position16 = static_cast<int16_t>(notePosition);
+      auto accidental16 = static_cast<int16_t>(noteAccidental);
+      if (problem.spelledUpper.index != 0 && note == problem.secondNote) {
+        UpperNoteSpelling(problem, position16, accidental16);
+      }
+      PlaceAnswer(problem, note, position16, accidental16);
     };
     loop.replay = [&problem] { PlayQuestion(problem); };
     loop.arpeggio = [&problem] { PlayBroken(problem); };
@@ -112,7 +141,7 @@ void RunHarmonicIntervals() {
     judgement.showRightAnswer = [&problem] {
       int16_t answerPosition = -1;
       int16_t answerAccidental = 0;
-      MidiNoteToStaff(problem.secondNote, currentKey, answerPosition, answerAccidental);
+      UpperNoteSpelling(problem, answerPosition, answerAccidental);
       if (answerPosition != -1) {
         PlaceAnswer(problem, problem.secondNote, answerPosition, answerAccidental);
       }

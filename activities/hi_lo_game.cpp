@@ -9,6 +9,7 @@
 #include "activities/frame.h"
 #include "activities/practice.h"
 #include "activities/spelling.h"
+#include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -71,12 +72,18 @@ void RunHiLoGame() {
   BeginActivity();
   EnableMidiInput();
 
+  HiLoDraw previous;  // the generated problem before this one
   for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     CountTry();
     int questionEntryCount = entryCount + 1;
     timesHeard = 1;
 
     HiLoProblem problem;
+    if (PracticeMode()) {
+      previous = DrawHiLoProblem(PracticeLevel(), previous);
+      problem.firstNote = previous.firstNote;
+      problem.secondNote = previous.secondNote;
+    }
     problem.writingKey = KeyOfNote(std::min(problem.firstNote, problem.secondNote));
 
     // The question: the first note, written in the lower note's key. (No input pass comes

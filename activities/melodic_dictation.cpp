@@ -12,6 +12,7 @@
 #include "activities/frame.h"
 #include "activities/practice.h"
 #include "activities/spelling.h"
+#include "activities/staff_problems.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/ordering.h"
@@ -61,11 +62,18 @@ std::string MelodyItem(int skeletonRow) {
 
 void RunMelodicDictation() {
   BeginActivity();
+  MelodyDraw previous;  // the generated problem before this one
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(kStaffLayout);
 
-    GenerateDictationMelody();
-    SetProblemItem(MelodyItem(DICTATION_SKELETON_ROW));
+    if (PracticeMode()) {
+      previous = DrawMelodyProblem(PracticeLevel(), previous);
+      ComposeDictationMelody(dictationMelody, previous.key, previous.skeletonRow, previous.rhythm);
+      SetProblemItem(MelodyItem(previous.skeletonRow));
+    } else {
+      GenerateDictationMelody();
+      SetProblemItem(MelodyItem(DICTATION_SKELETON_ROW));
+    }
     UseNoteColour();
     // The key signature goes in through PlaceIcon; its entries are dropped from the count
     // before the student writes, and stay on the screen.

@@ -9,6 +9,7 @@
 #include "activities/frame.h"
 #include "activities/practice.h"
 #include "activities/spelling.h"
+#include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -46,7 +47,21 @@ struct IntervalProblem {
   int intervalIndex = MELODIC_INTERVAL_INDEX;
   int firstNote = MELODIC_FIRST_NOTE;
   int secondNote = 0;
+  // A generated problem: the upper note as the interval spells it (index 0: fixed problem,
+  // written in currentKey).
+  IntervalDraw spelledUpper;
 };
+
+// The written upper note: as the generated interval spells it, or the fixed problem's in
+// currentKey.
+void UpperNoteSpelling(const IntervalProblem& problem, int16_t& position, int16_t& accidental) {
+  if (problem.spelledUpper.index != 0) {
+    position = problem.spelledUpper.upperPosition;
+    accidental = problem.spelledUpper.upperAccidental;
+    return;
+  }
+  MidiNoteToStaff(problem.secondNote, currentKey, position, accidental);
+}
 
 void PlayQuestion(const IntervalProblem& problem) {
   PlayTwoNotes(problem.firstNote, problem.secondNote);
@@ -80,6 +95,7 @@ void RunMelodicIntervals() {
   BeginActivity();
   EnableMidiInput();
 
+  IntervalDraw previous;  // the generated problem before this one
   for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     timesHeard = 1;
     int questionEntryCount = entryCount + 1;
@@ -93,6 +109,13 @@ void RunMelodicIntervals() {
 
     IntervalProblem problem;
     currentKey = MELODIC_KEY;
+    if (PracticeMode()) {
+      previous = DrawIntervalProblem(false, PracticeLevel(), previous);
+      problem.intervalIndex = previous.index;
+      problem.firstNote = previous.lowerNote;
+      problem.spelledUpper = previous;
+      currentKey = KeyOfNote(problem.firstNote);
+    }
     problem.secondNote = problem.firstNote + Interval(problem.intervalIndex).semitones;
 
     int16_t position = -1;
@@ -107,6 +130,15 @@ void RunMelodicIntervals() {
     StaffEntryLoop loop;
     loop.questionEntryCount = questionEntryCount;
     loop.answerIcon = HALF_NOTE;
+    if (problem.spelledUpper.index != 0) {
+      // The right pitch from the MIDI keyboard is written as the interval spells it.
+      loop.placeMidiAnswer = [&problem](int note, int notePosition, int noteAccidental) {
+        auto position16 = static_cast<int16_t>(notePosition);
+        auto accidental16 = static_cast<int16_t>(noteAccidental);
+        if (note == problem.secondNote) UpperNoteSpelling(problem, position16, accidental16);
+        PlaceStaffNote(position16, accidental16, HALF_NOTE, ANSWER_NOTE_X, ANSWER_ACCIDENTAL_X);
+      };
+    }
     loop.replay = [&problem] { PlayQuestion(problem); };
     loop.countEveryPress = true;
     if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
@@ -122,7 +154,7 @@ void RunMelodicIntervals() {
     judgement.showRightAnswer = [&problem] {
       int16_t answerPosition = -1;
       int16_t answerAccidental = 0;
-      MidiNoteToStaff(problem.secondNote, currentKey, answerPosition, answerAccidental);
+      UpperNoteSpelling(problem, answerPosition, answerAccidental);
       if (answerPosition != -1) {
         PlaceStaffNote(answerPosition, answerAccidental, HALF_NOTE, ANSWER_NOTE_X,
                        ANSWER_ACCIDENTAL_X);

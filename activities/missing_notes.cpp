@@ -11,6 +11,7 @@
 #include "activities/melodic_intervals.h"
 #include "activities/practice.h"
 #include "activities/spelling.h"
+#include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -154,12 +155,20 @@ void RunMissingNotes() {
   EnableMidiInput();
   BeginActivity();
 
+  MissingNotesDraw previous;  // the generated problem before this one
   for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
     MissingNotesProblem problem;
     currentKey = MISSING_NOTES_KEY;
+    if (PracticeMode()) {
+      previous = DrawMissingNotesProblem(PracticeLevel(), previous);
+      problem.chordType = previous.chordType;
+      problem.missingMember = previous.missingMember;
+      problem.rootNote = previous.rootNote;
+      currentKey = KeyOfNote(problem.rootNote);
+    }
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
@@ -180,7 +189,14 @@ void RunMissingNotes() {
     StaffEntryLoop loop;
     loop.questionEntryCount = questionEntryCount;
     loop.answerIcon = WHOLE_NOTE;
-    loop.placeMidiAnswer = [](int, int position, int accidental) {
+    loop.placeMidiAnswer = [&problem](int note, int position, int accidental) {
+      // The right pitch of a generated chord is written as the chord spells it.
+      if (PracticeMode() && note == problem.MissingNote()) {
+        const ChordMember& missing =
+            problem.members[static_cast<size_t>(problem.missingMember - 1)];
+        position = missing.position;
+        accidental = missing.accidental;
+      }
       PlaceAnswerNote(position, accidental);
     };
     loop.replay = [&problem] { PlayQuestion(problem); };
@@ -197,11 +213,10 @@ void RunMissingNotes() {
     judgement.expectedNote = problem.MissingNote();
     judgement.questionEntryCount = questionEntryCount;
     judgement.wrongPauseMs = kWrongAnswerPauseMs;
+    // The missing note as the chord spells it.
     judgement.showRightAnswer = [&problem] {
-      int16_t position = -1;
-      int16_t accidental = 0;
-      MidiNoteToStaff(problem.MissingNote(), currentKey, position, accidental);
-      if (position != -1) PlaceAnswerNote(position, accidental);
+      const ChordMember& missing = problem.members[static_cast<size_t>(problem.missingMember - 1)];
+      PlaceAnswerNote(missing.position, missing.accidental);
     };
     judgement.replay = [&problem] { PlayQuestion(problem); };
     judgement.midiInput = true;

@@ -10,6 +10,7 @@
 #include "activities/dictation_melody.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/staff_problems.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -45,9 +46,15 @@ std::string RhythmItem() {
 
 void RunRhythmicDictation() {
   BeginActivity();
+  DictationRhythm previous{};  // the generated rhythm before this one
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(kStaffLayout);
-    SetRhythmicDictationRhythm();
+    if (PracticeMode()) {
+      previous = DrawDictationRhythm(PracticeLevel(), previous);
+      SetDictationRhythm(previous);
+    } else {
+      SetRhythmicDictationRhythm();
+    }
     SetProblemItem(RhythmItem());
     NextVoice();
     ProgramChange(kSnareInstrument);

@@ -8,6 +8,7 @@
 
 #include "activities/practice.h"
 #include "activities/spelling.h"
+#include "activity_rig.h"
 #include "headless_machine.h"
 #include "notation/staff.h"
 #include "platform/host/options.h"
@@ -95,6 +96,36 @@ TEST(PracticeLevels, ModeFollowsTheOption) {
     EXPECT_TRUE(AdaptiveLevels());
     EXPECT_EQ(ChooseLevel(4), 1);  // every activity starts at level 1
   }
+  ResetPractice();
+}
+
+// With adaptive levels each activity climbs after 8 or more right and falls after 4 or fewer;
+// the closing message of every launch waits for a key.
+TEST(PracticeLevels, AutoLevelsFollowEachActivitysLaunches) {
+  ResetPractice();
+  test::HeadlessOptions options;
+  options.practice = pc::PRACTICE_AUTO;
+  test::HeadlessMachine machine(options);
+  test::ResetToStartUpState();
+  DrawMainScreen();
+  const struct {
+    int activity, rights, levelAfter;
+  } launches[] = {
+      {1, 8, 2}, {1, 10, 3}, {7, 9, 2}, {1, 6, 3}, {1, 4, 2}, {7, 0, 1}, {1, 9, 3}, {1, 8, 4},
+  };
+  for (const auto& l : launches) {
+    BeginLaunch(l.activity);
+    for (int k = 0; k < l.rights; ++k) CountLaunchRight();
+    machine.Feed("wait 200\nkey SPACE");
+    const int64_t start = machine.NowMs();
+    FinishLaunch();
+    EXPECT_GE(machine.NowMs() - start, 200) << "the message waits for the key";
+    EXPECT_EQ(ChooseLevel(l.activity), l.levelAfter) << l.activity << " " << l.rights;
+  }
+  BeginLaunch(1);
+  EXPECT_EQ(LevelTag(), "  L4");
+  EXPECT_EQ(ChooseLevel(4), 1);  // an activity not yet launched
+  test::EndActivityState();
   ResetPractice();
 }
 

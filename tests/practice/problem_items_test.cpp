@@ -1,0 +1,35 @@
+// What each staff-entry activity's fixed problem asks, named in musician's words for the answer
+// history (the fixed problems as the activities describe them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "activities/practice.h"
+#include "activity_rig.h"
+
+namespace hv {
+namespace {
+
+TEST(ProblemItems, TheFixedProblemsAreNamed) {
+  const struct {
+    int16_t activity;
+    const char* item;
+  } cases[] = {
+      {HI_LO_GAME, "C4 then G4"},
+      {MELODIC_INTERVALS, "minor seventh up from F4"},
+      {HARMONIC_INTERVALS, "perfect fourth up from A4"},
+      {MISSING_NOTES, "Min sus4 chord on F-sharp4 without its third"},
+      {RHYTHMIC_DICTATION, "rhythm 2 5 4 2 1"},
+      {MELODIC_DICTATION, "melody in F major, row 12, rhythm 1 2 1 1"},
+  };
+  for (const auto& c : cases) {
+    SetProblemItem("");
+    test::ActivityRig rig(c.activity);
+    // aBort once the question has been set and played.
+    rig.Run("wait 5000\nkey ALT-B");
+    EXPECT_EQ(ProblemItem(), c.item) << "activity " << c.activity;
+  }
+}
+
+}  // namespace
+}  // namespace hv
