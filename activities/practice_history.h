@@ -13,7 +13,7 @@
 
 namespace hv {
 
-constexpr int ITEM_REDRAWS = 400;  // draws a generator gets to hit a wanted item
+constexpr int ITEM_REDRAWS = 5000;  // draws a generator gets to hit a wanted item
 
 // The level the student's last finished practice launch of `activity` has earned; 0 when the
 // history holds none.

@@ -260,6 +260,29 @@ TEST(HistoryE2e, AutoLevelsFollowTheLastFinishedLaunchInTheHistory) {
   }
 }
 
+TEST(HistoryE2e, AMissedItemComesBackTwoProblemsLater) {
+  // Hi-Lo with adaptive levels, every problem answered wrong (oKay with no note written: the
+  // question's own note is neither above nor below it); aBort in the sixth.
+  Script s(test::kVgaScreen);
+  s.Start();
+  test::Launch(s, kHiLo).Settle(40);
+  for (int k = 0; k < 5; ++k) s.Key("K").Settle(120).Key("SPACE").Settle(40);
+  s.Key("ALT-B").Settle(20);
+  s.QuitDiscarding();
+  const std::string dir = MakeRunDir("missed");
+  const test::RunResult result = RunSession(dir, s, {"--practice=auto", "/NORAND"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
+  ASSERT_EQ(rows.size(), 5u);
+  for (const Row& r : rows) EXPECT_EQ(r["correct"], "0") << r["item"];
+  EXPECT_NE(rows[0]["item"], rows[1]["item"]);
+  // Each miss is asked again two problems later (the next one must differ from it).
+  for (size_t k = 2; k < rows.size(); ++k) {
+    EXPECT_EQ(rows[k]["item"], rows[k - 2]["item"]) << "problem " << k + 1;
+  }
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(HistoryE2e, AKilledRunKeepsEveryAnswerJudgedBeforeTheKill) {
   const std::string dir = MakeRunDir("kill");
   Script s(test::kVgaScreen);
