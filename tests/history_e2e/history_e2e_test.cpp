@@ -261,26 +261,37 @@ TEST(HistoryE2e, AutoLevelsFollowTheLastFinishedLaunchInTheHistory) {
 }
 
 TEST(HistoryE2e, AMissedItemComesBackTwoProblemsLater) {
-  // Hi-Lo with adaptive levels, every problem answered wrong (oKay with no note written: the
-  // question's own note is neither above nor below it); aBort in the sixth.
-  Script s(test::kVgaScreen);
-  s.Start();
-  test::Launch(s, kHiLo).Settle(40);
-  for (int k = 0; k < 5; ++k) s.Key("K").Settle(120).Key("SPACE").Settle(40);
-  s.Key("ALT-B").Settle(20);
-  s.QuitDiscarding();
-  const std::string dir = MakeRunDir("missed");
-  const test::RunResult result = RunSession(dir, s, {"--practice=auto", "/NORAND"});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
-  ASSERT_EQ(rows.size(), 5u);
-  for (const Row& r : rows) EXPECT_EQ(r["correct"], "0") << r["item"];
-  EXPECT_NE(rows[0]["item"], rows[1]["item"]);
-  // Each miss is asked again two problems later (the next one must differ from it).
-  for (size_t k = 2; k < rows.size(); ++k) {
-    EXPECT_EQ(rows[k]["item"], rows[k - 2]["item"]) << "problem " << k + 1;
+  // Staff-entry activities with adaptive levels, every problem answered wrong (oKay with no note
+  // written: the question's own note is taken, which is never the answer); aBort in the sixth.
+  const struct {
+    const char* name;
+    int activity;
+  } cases[] = {{"hi_lo", 1},
+               {"melodic_intervals", 4},
+               {"harmonic_intervals", 6},
+               {"missing_notes", 11},
+               {"rhythmic_dictation", 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s(test::kVgaScreen);
+    s.Start();
+    test::Launch(s, c.activity).Settle(60);
+    for (int k = 0; k < 5; ++k) s.Key("K").Settle(160).Key("SPACE").Settle(60);
+    s.Key("ALT-B").Settle(20);
+    s.QuitDiscarding();
+    const std::string dir = MakeRunDir(std::string("missed_") + c.name);
+    const test::RunResult result = RunSession(dir, s, {"--practice=auto", "/NORAND"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
+    ASSERT_EQ(rows.size(), 5u);
+    for (const Row& r : rows) EXPECT_EQ(r["correct"], "0") << r["item"];
+    EXPECT_NE(rows[0]["item"], rows[1]["item"]);
+    // Each miss is asked again two problems later (the next one must differ from it).
+    for (size_t k = 2; k < rows.size(); ++k) {
+      EXPECT_EQ(rows[k]["item"], rows[k - 2]["item"]) << "problem " << k + 1;
+    }
+    test::RemoveWhenPassed(dir);
   }
-  test::RemoveWhenPassed(dir);
 }
 
 TEST(HistoryE2e, AKilledRunKeepsEveryAnswerJudgedBeforeTheKill) {
