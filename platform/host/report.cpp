@@ -156,6 +156,30 @@ std::string AccuracyOverTime(int activity, const std::map<std::string, Tally>& b
   return s.str();
 }
 
+// Horizontal bars of the mean answer time per activity, scaled to the slowest.
+std::string AnswerTimeBars(const std::map<int, Tally>& byActivity) {
+  const int rowH = 22, labelW = 150, barW = 300;
+  int64_t slowest = 1;
+  for (const auto& [activity, t] : byActivity) {
+    slowest = std::max<int64_t>(slowest, t.asked ? t.totalMs / t.asked : 0);
+  }
+  std::ostringstream s;
+  s << "<svg xmlns='http://www.w3.org/2000/svg' class='answer-times' width='" << labelW + barW + 80
+    << "' height='" << rowH * static_cast<int>(byActivity.size()) + 10 << "' role='img'>";
+  int row = 0;
+  for (const auto& [activity, t] : byActivity) {
+    const int y = 5 + row * rowH;
+    const int64_t mean = t.asked ? t.totalMs / t.asked : 0;
+    s << "<text x='0' y='" << y + 15 << "'>" << Escape(ActivityName(activity)) << "</text>"
+      << "<rect x='" << labelW << "' y='" << y + 2 << "' width='" << barW * mean / slowest
+      << "' height='16' fill='#396'/><text x='" << labelW + barW + 6 << "' y='" << y + 15 << "'>"
+      << Seconds(mean) << "</text>";
+    ++row;
+  }
+  s << "</svg>";
+  return s.str();
+}
+
 std::string StudentSection(const std::string& name, const std::vector<const AnswerRecord*>& rows) {
   std::map<int, Tally> byActivity;
   std::map<int, std::map<std::string, Tally>> byDay;
@@ -192,7 +216,8 @@ std::string StudentSection(const std::string& name, const std::vector<const Answ
   }
   s << "</table>";
 
-  s << "<h3>Answer time</h3><table class='answer-time'><tr><th>Activity</th><th>Answers</th>"
+  s << "<h3>Answer time</h3>" << AnswerTimeBars(byActivity);
+  s << "<table class='answer-time'><tr><th>Activity</th><th>Answers</th>"
        "<th>Mean time</th><th>Longest</th></tr>";
   for (const auto& [activity, t] : byActivity) {
     int64_t longest = 0;

@@ -123,6 +123,7 @@ TEST(ReportE2e, TwoStudentsChartsAndTablesRenderInABrowser) {
   EXPECT_EQ(count("class=\"student\""), 2u);
   EXPECT_EQ(count("class=\"accuracy\""), 2u);
   EXPECT_EQ(count("class=\"over-time\""), 3u);
+  EXPECT_EQ(count("class=\"answer-times\""), 2u);
 
   const std::string shot = dir + "/report.png";
   const test::RunResult shotRun = RunChromium(dir, "--screenshot=" + shot, dir + "/report.html");
@@ -130,14 +131,16 @@ TEST(ReportE2e, TwoStudentsChartsAndTablesRenderInABrowser) {
   test::PngImage image;
   std::string error;
   ASSERT_TRUE(test::ReadPng(shot, image, error)) << error;
-  int bars = 0, marks = 0, ink = 0;
+  int bars = 0, marks = 0, times = 0, ink = 0;
   for (uint32_t p : image.pixels) {
     if (p == 0x3366CC) ++bars;   // the accuracy bars
     if (p == 0xCC3333) ++marks;  // the points and lines of accuracy over time
+    if (p == 0x339966) ++times;  // the answer-time bars
     if (p != 0xFFFFFF) ++ink;
   }
   EXPECT_GT(bars, 2000);
   EXPECT_GT(marks, 100);
+  EXPECT_GT(times, 2000);
   EXPECT_GT(ink, static_cast<int>(image.pixels.size() / 50));
   if (std::getenv("HV_KEEP_TEST_FILES") == nullptr) test::RemoveWhenPassed(dir);
 }
