@@ -2,6 +2,7 @@
 // and the judging of a chosen box.
 #include <string>
 
+#include "activities/answer_history.h"
 #include "activities/frame.h"
 #include "help/help_menu.h"
 #include "midi/performance_menu.h"
@@ -193,6 +194,7 @@ void PollAnswerBoxes(int presented, int& chosenBox) {
 }
 
 bool RunAnswerBoxLoop(const AnswerBoxLoop& loop, int& chosenBox) {
+  EndOfQuestion();
   do {
     commandCode = CMD_NONE;
     int pressY = 0;
@@ -287,6 +289,7 @@ void DrawAnswerPointer(int n) {
 }
 
 bool JudgeAnswerBox(int chosenBox, int rightBox, const std::function<void()>& replay) {
+  RecordJudgement(BoxAnswerJson(rightBox), BoxAnswerJson(chosenBox), chosenBox == rightBox);
   InvertAnswerBox(chosenBox);
   if (chosenBox == rightBox) {
     PlayCorrectSignal();

@@ -1,12 +1,14 @@
 // The answer loop of the dictation activities.
 #include "activities/dictation_loop.h"
 
+#include "activities/answer_history.h"
 #include "activities/frame.h"
 #include "shell/state.h"
 
 namespace hv {
 
 bool RunDictationAnswerLoop(const DictationLoop& loop) {
+  EndOfQuestion();
   do {
     // The poll places and removes the student's notes itself; a note taken away (Oops or a
     // right click) redraws its staff.

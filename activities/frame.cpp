@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "activities/answer_history.h"
 #include "activities/practice.h"
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
@@ -157,6 +158,7 @@ int LabelShift() {
 }
 
 void BeginActivity() {
+  BeginLaunchHistory();
   currentInstrument = static_cast<uint8_t>(pc::Random(ACTIVITY_INSTRUMENT_COUNT) + 1);
 }
 
@@ -169,6 +171,7 @@ ActivityTally* RunningTally() {
 }  // namespace
 
 void CountTry() {
+  BeginProblemHistory();
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries < 0xFFFF) {
     ++tally->tries;
   }
@@ -196,6 +199,7 @@ bool AbortedAtFirstPoll() {
 }
 
 void WithdrawTry() {
+  WithdrawProblemHistory();
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries > 0) --tally->tries;
 }
 

@@ -234,6 +234,7 @@ int16_t EnteredPitch(int16_t fallback);
 // The activity's part of staff-entry judging.
 struct StaffJudgement {
   bool right = false;
+  int expectedNote = 0;  // the right answer's MIDI note, for the answer history
   int questionEntryCount = 0;
   unsigned rightPauseMs = 0;  // pause after the correct signal
   unsigned wrongPauseMs = 0;  // pause after the wrong signal, before the right note is shown

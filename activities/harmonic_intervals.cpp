@@ -10,6 +10,7 @@
 #include "activities/frame.h"
 #include "activities/melodic_intervals.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
@@ -90,7 +91,8 @@ void RunHarmonicIntervals() {
     HarmonicProblem problem;
     currentKey = HARMONIC_KEY;
     if (PracticeMode()) {
-      previous = DrawIntervalProblem(true, PracticeLevel(), previous);
+      previous = DrawWantedItem(
+          [&] { return DrawIntervalProblem(true, PracticeLevel(), previous); }, IntervalDrawItem);
       problem.intervalIndex = previous.index;
       problem.firstNote = previous.lowerNote;
       problem.spelledUpper = previous;
@@ -136,6 +138,7 @@ void RunHarmonicIntervals() {
 
     StaffJudgement judgement;
     judgement.right = EnteredPitch(static_cast<int16_t>(problem.firstNote)) == problem.secondNote;
+    judgement.expectedNote = problem.secondNote;
     judgement.questionEntryCount = questionEntryCount;
     judgement.rightPauseMs = kRightAnswerPauseMs;
     judgement.showRightAnswer = [&problem] {

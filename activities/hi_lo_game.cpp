@@ -8,6 +8,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
@@ -32,6 +33,15 @@ struct HiLoProblem {
   // The key the notes are written in: that of the lower note. currentKey is left alone.
   int writingKey = 1;
 };
+
+// A generated problem, written in its lower note's key.
+HiLoProblem ProblemOf(const HiLoDraw& draw) {
+  HiLoProblem problem;
+  problem.firstNote = draw.firstNote;
+  problem.secondNote = draw.secondNote;
+  problem.writingKey = KeyOfNote(std::min(draw.firstNote, draw.secondNote));
+  return problem;
+}
 
 void PlayQuestion(const HiLoProblem& problem) {
   PlayTwoNotes(problem.firstNote, problem.secondNote);
@@ -80,7 +90,8 @@ void RunHiLoGame() {
 
     HiLoProblem problem;
     if (PracticeMode()) {
-      previous = DrawHiLoProblem(PracticeLevel(), previous);
+      previous = DrawWantedItem([&] { return DrawHiLoProblem(PracticeLevel(), previous); },
+                                [](const HiLoDraw& d) { return HiLoItem(ProblemOf(d)); });
       problem.firstNote = previous.firstNote;
       problem.secondNote = previous.secondNote;
     }
@@ -108,6 +119,7 @@ void RunHiLoGame() {
     StaffJudgement judgement;
     judgement.right = HiLoAnswerRight(problem.firstNote, problem.secondNote,
                                       EnteredPitch(static_cast<int16_t>(problem.firstNote)));
+    judgement.expectedNote = problem.secondNote;
     judgement.questionEntryCount = questionEntryCount;
     // The right answer shows where the second note really was.
     judgement.showRightAnswer = [&problem] {

@@ -11,6 +11,7 @@
 #include "activities/dictation_melody.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "activities/staff_problems.h"
 #include "midi/voices.h"
@@ -58,6 +59,17 @@ std::string MelodyItem(int skeletonRow) {
   return item;
 }
 
+// The item of a generated melody, composed aside (the key it is written in follows its range).
+std::string DrawnMelodyItem(const MelodyDraw& draw) {
+  const int16_t keptKey = currentKey;
+  const DictationMelody keptMelody = dictationMelody;
+  ComposeDictationMelody(dictationMelody, draw.key, draw.skeletonRow, draw.rhythm);
+  const std::string item = MelodyItem(draw.skeletonRow);
+  dictationMelody = keptMelody;
+  currentKey = keptKey;
+  return item;
+}
+
 }  // namespace
 
 void RunMelodicDictation() {
@@ -67,7 +79,8 @@ void RunMelodicDictation() {
     BeginProblemOnEmptyStaves(kStaffLayout);
 
     if (PracticeMode()) {
-      previous = DrawMelodyProblem(PracticeLevel(), previous);
+      previous = DrawWantedItem([&] { return DrawMelodyProblem(PracticeLevel(), previous); },
+                                DrawnMelodyItem);
       ComposeDictationMelody(dictationMelody, previous.key, previous.skeletonRow, previous.rhythm);
       SetProblemItem(MelodyItem(previous.skeletonRow));
     } else {

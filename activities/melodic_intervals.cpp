@@ -8,6 +8,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
@@ -75,6 +76,10 @@ std::string IntervalItem(int index, int lowerPosition, int lowerAccidental) {
   return name + " up from " + WrittenNoteName(lowerPosition, lowerAccidental);
 }
 
+std::string IntervalDrawItem(const IntervalDraw& draw) {
+  return IntervalItem(draw.index, draw.lowerPosition, draw.lowerAccidental);
+}
+
 std::string IntervalNameText(int index) {
   return "Interval: " + std::string(Interval(index).name);
 }
@@ -110,7 +115,8 @@ void RunMelodicIntervals() {
     IntervalProblem problem;
     currentKey = MELODIC_KEY;
     if (PracticeMode()) {
-      previous = DrawIntervalProblem(false, PracticeLevel(), previous);
+      previous = DrawWantedItem(
+          [&] { return DrawIntervalProblem(false, PracticeLevel(), previous); }, IntervalDrawItem);
       problem.intervalIndex = previous.index;
       problem.firstNote = previous.lowerNote;
       problem.spelledUpper = previous;
@@ -148,6 +154,7 @@ void RunMelodicIntervals() {
 
     StaffJudgement judgement;
     judgement.right = EnteredPitch(static_cast<int16_t>(problem.firstNote)) == problem.secondNote;
+    judgement.expectedNote = problem.secondNote;
     judgement.questionEntryCount = questionEntryCount;
     judgement.rightPauseMs = kRightAnswerPauseMs;
     judgement.showRightAnswer = [&problem] {

@@ -43,6 +43,9 @@ constexpr const IntervalEntry& Interval(int index) {
 
 // What an interval problem asks: "minor seventh up from F4" (the lower note as written).
 std::string IntervalItem(int index, int lowerPosition, int lowerAccidental);
+// The same for a generated interval (activities/staff_problems.h).
+struct IntervalDraw;
+std::string IntervalDrawItem(const IntervalDraw& draw);
 
 // The text shown after an interval is judged: "Interval: " and its name.
 std::string IntervalNameText(int index);

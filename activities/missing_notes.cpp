@@ -10,6 +10,7 @@
 #include "activities/frame.h"
 #include "activities/melodic_intervals.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "activities/staff_problems.h"
 #include "midi/mpu_driver.h"
@@ -83,6 +84,16 @@ std::string MissingNotesItem(const MissingNotesProblem& problem, const FourNoteC
   const ChordMember& root = problem.members[0];
   return std::string(chord.name) + " chord on " + WrittenNoteName(root.position, root.accidental) +
          " without its " + MemberName(problem.missingMember, chord);
+}
+
+// The item of a generated problem, written in its root's key.
+std::string DrawnItem(const MissingNotesDraw& draw) {
+  MissingNotesProblem problem;
+  problem.missingMember = draw.missingMember;
+  const FourNoteChordType& chord = FourNoteChordOf(draw.chordType);
+  problem.members =
+      BuildChordMembers(chord, draw.rootNote, KeyOfNote(draw.rootNote), draw.missingMember);
+  return MissingNotesItem(problem, chord);
 }
 
 }  // namespace
@@ -163,7 +174,8 @@ void RunMissingNotes() {
     MissingNotesProblem problem;
     currentKey = MISSING_NOTES_KEY;
     if (PracticeMode()) {
-      previous = DrawMissingNotesProblem(PracticeLevel(), previous);
+      previous = DrawWantedItem([&] { return DrawMissingNotesProblem(PracticeLevel(), previous); },
+                                DrawnItem);
       problem.chordType = previous.chordType;
       problem.missingMember = previous.missingMember;
       problem.rootNote = previous.rootNote;
@@ -210,6 +222,7 @@ void RunMissingNotes() {
     StaffJudgement judgement;
     const int16_t lastQuestionNote = problem.chordNotes[kChordNoteCount - 1];
     judgement.right = EnteredPitch(lastQuestionNote) == problem.MissingNote();
+    judgement.expectedNote = problem.MissingNote();
     judgement.questionEntryCount = questionEntryCount;
     judgement.wrongPauseMs = kWrongAnswerPauseMs;
     // The missing note as the chord spells it.

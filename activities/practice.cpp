@@ -6,6 +6,7 @@
 #include <array>
 
 #include "activities/activity_table.h"
+#include "activities/practice_history.h"
 #include "platform/pc.h"
 #include "screen/message_boxes.h"
 
@@ -50,6 +51,7 @@ int ChooseLevel(int activity) {
   if (!PracticeMode()) return 1;
   if (!AdaptiveLevels()) return OptionLevel();
   if (activity < 1 || activity > ACTIVITY_COUNT) return 1;
+  if (const int remembered = HistoryLevel(activity); remembered != 0) return remembered;
   const int earned = earnedLevels[static_cast<size_t>(activity)];
   return earned == 0 ? 1 : earned;
 }

@@ -34,7 +34,8 @@ int PracticeLevel();
 int ProblemsPerLaunch();
 
 // The level a launch of `activity` (1..14) runs at: the option's level, or with adaptive levels
-// the level the activity's last finished launch in this run earned (1 before any).
+// the level the student's last finished launch of it in the answer history earned (the history
+// holds this run's answers too; 1 before any).
 int ChooseLevel(int activity);
 // The level that follows a finished launch at `level` with `rights` of PRACTICE_PROBLEMS right.
 int NextLevel(int level, int rights);

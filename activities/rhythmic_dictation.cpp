@@ -10,6 +10,7 @@
 #include "activities/dictation_melody.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/staff_problems.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -42,6 +43,13 @@ std::string RhythmItem() {
   return item;
 }
 
+// The same for a drawn rhythm, before it is set.
+std::string RhythmItem(const DictationRhythm& rhythm) {
+  std::string item = "rhythm";
+  for (const uint8_t code : rhythm) item += " " + std::to_string(code);
+  return item;
+}
+
 }  // namespace
 
 void RunRhythmicDictation() {
@@ -50,7 +58,8 @@ void RunRhythmicDictation() {
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(kStaffLayout);
     if (PracticeMode()) {
-      previous = DrawDictationRhythm(PracticeLevel(), previous);
+      previous = DrawWantedItem([&] { return DrawDictationRhythm(PracticeLevel(), previous); },
+                                [](const DictationRhythm& r) { return RhythmItem(r); });
       SetDictationRhythm(previous);
     } else {
       SetRhythmicDictationRhythm();

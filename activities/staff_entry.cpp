@@ -1,5 +1,6 @@
 // Answers written on the staff: the staff-entry loop (mouse, computer keyboard and MIDI
 // keyboard) and the judging of the written pitch.
+#include "activities/answer_history.h"
 #include "activities/frame.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
@@ -12,6 +13,9 @@
 namespace hv {
 
 namespace {
+
+// The answer EnteredPitch read last, for the answer history.
+int16_t enteredAnswer = 0;
 
 constexpr uint8_t kNoteOnNibble = 0x9;
 // Any status above this (a controller, a pedal, a program change, a system byte) confirms the
@@ -100,6 +104,7 @@ void RemoveAllIcons() {
 }
 
 bool RunStaffEntryLoop(const StaffEntryLoop& loop) {
+  EndOfQuestion();
   int lastMidiNote = 0;
   uint16_t lastRingIndex = writeIndex;
   do {
@@ -129,10 +134,13 @@ bool RunStaffEntryLoop(const StaffEntryLoop& loop) {
 int16_t EnteredPitch(int16_t fallback) {
   int16_t note = fallback;
   LastEnteredPitch(note);
+  enteredAnswer = note;
   return note;
 }
 
 bool JudgeStaffAnswer(const StaffJudgement& judgement) {
+  RecordJudgement(NotesAnswerJson({judgement.expectedNote}), NotesAnswerJson({enteredAnswer}),
+                  judgement.right);
   if (judgement.right) {
     PlayCorrectSignal();
     CountCorrect();

@@ -14,6 +14,18 @@ namespace hv {
 
 namespace {
 
+// The capture of a question's notes.
+bool capturing = false;
+bool newSounding = true;
+std::vector<std::vector<int>> captured;
+
+void CaptureNote(int note) {
+  if (!capturing) return;
+  if (newSounding || captured.empty()) captured.emplace_back();
+  captured.back().push_back(note);
+  newSounding = false;
+}
+
 uint8_t DataByte(int value) {
   return static_cast<uint8_t>(std::clamp(value, 0, 127));
 }
@@ -23,6 +35,7 @@ const InstrumentEntry& Current() {
 }
 
 void Wait(int milliseconds) {
+  newSounding = true;
   if (milliseconds > 0) pc::Delay(static_cast<unsigned>(milliseconds));
 }
 
@@ -37,6 +50,7 @@ void Step(int note, int sound, int rest) {
 void HitDrum(int instrument) {
   const InstrumentEntry& drum = setup.Instrument(instrument);
   const uint8_t channel = drum.channel & 0x0F;
+  CaptureNote(DataByte(drum.note));
   SendNoteOn(channel, DataByte(drum.note), DataByte(drum.velocity));
   SendNoteOn(channel, DataByte(drum.note), 0);
 }
@@ -55,10 +69,12 @@ void NoteOn(int note, uint8_t velocity) {
 }
 
 void NoteOn(int note) {
+  CaptureNote(DataByte(note));
   NoteOn(note, Current().velocity);
 }
 
 void NoteOff(int note) {
+  newSounding = true;
   NoteOn(note, 0);
 }
 
@@ -303,6 +319,20 @@ void PlayBuzz() {
   }
 }
 
+void StartNoteCapture() {
+  captured.clear();
+  capturing = true;
+  newSounding = true;
+}
+void StopNoteCapture() {
+  capturing = false;
+}
+bool NoteCaptureOn() {
+  return capturing;
+}
+const std::vector<std::vector<int>>& CapturedNotes() {
+  return captured;
+}
 uint8_t MeanInstrumentVelocity() {
   int sum = 0;
   for (int row = 1; row <= 12; ++row) sum += setup.Instrument(row).velocity;

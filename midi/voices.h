@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace hv {
 
@@ -91,6 +92,14 @@ void PlayCorrectSignal();
 void PlayWrongSignal();
 // Four two-note buzzes; silent while the interface plays a stream.
 void PlayBuzz();
+
+// The notes of a question as the student hears it, for the answer history: while the capture
+// is on, every note the example players start (not the signals) is kept, in the order heard,
+// one group per sounding (notes started together, with no wait or note end between them).
+void StartNoteCapture();
+void StopNoteCapture();
+bool NoteCaptureOn();
+const std::vector<std::vector<int>>& CapturedNotes();
 
 // The mean velocity of instruments 1..12 (integer division), for effectsVelocity.
 uint8_t MeanInstrumentVelocity();

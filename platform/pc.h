@@ -18,6 +18,7 @@
 #include "platform/devices/mouse.h"
 #include "platform/devices/text_screen.h"
 #include "platform/graphics/graphics.h"
+#include "platform/history/answer.h"
 
 namespace hv::pc {
 
@@ -77,5 +78,15 @@ void AcknowledgeQuitRequest();
 int Random(int n);  // 0 <= result < n
 double RandomReal();
 void Randomize();  // seeds from the clock
+
+// --- answer history (a service of this machine that the DOS PC did not have) ----------------
+// Appends one judged problem to the history; the machine stamps it with the time. None of these
+// is a wait point: no time passes, no input is taken.
+void RecordAnswer(const AnswerRecord& record);
+// The history's answers of `student` in `activity` (0: every activity), oldest first: those of
+// earlier runs in the history file, or, without a file, those of this run.
+std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
+// Program time in milliseconds.
+int64_t ProgramTimeMs();
 
 }  // namespace hv::pc

@@ -5,7 +5,8 @@ PACKAGES=(
   cmake g++ make pkg-config clang clang-format
   libsdl2-dev libfluidsynth-dev librtmidi-dev libpng-dev zlib1g-dev libgtest-dev
   hershey-fonts-data console-data timgm6mb-soundfont
-  xvfb x11-utils imagemagick jackd2 strace
+  libsqlite3-dev
+  xvfb x11-utils imagemagick jackd2 strace chromium
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -57,7 +57,8 @@ Machine::Impl::Impl(const HostOptions& o)
       gfx(o.display, SystemFonts()),
       text(InfoFor(o.display).monochromeText),
       mouse(o.mouse),
-      bios(*clock, text, InfoFor(o.display).monochromeText) {
+      bios(*clock, text, InfoFor(o.display).monochromeText),
+      history(o.history) {
   // The script is read whole before anything opens: a bad line stops the run at once.
   if (!o.scriptPath.empty()) {
     script.Append(LoadScript(o.scriptPath));

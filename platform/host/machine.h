@@ -79,6 +79,11 @@ class Machine {
   // The run-time library's Randomize: the time of day (program time under a virtual clock, so
   // that scripted runs repeat exactly).
   void Randomize();
+  // The answer history: the machine stamps each answer with its time (UTC; under a virtual
+  // clock 2000-01-01T00:00:00.000Z plus program time, so that scripted runs repeat exactly).
+  void RecordAnswer(AnswerRecord record);
+  std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
+  int64_t ProgramTimeMs() const;
 
   // --- for the host's main and for tests -----------------------------------------------------
   // Restores the screen to text mode, silences every sounding note and writes the text screen

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/rgb.h"
+#include "platform/history/history_store.h"
 #include "platform/host/machine.h"
 #include "platform/host/script.h"
 #include "platform/host/sdl_window.h"
@@ -54,6 +55,9 @@ struct Machine::Impl final : HostEventSink {
   std::unique_ptr<MidiInput> midiIn;
 
   std::unique_ptr<SdlWindow> window;
+
+  // The answer history (the file is opened when it exists, created at the first answer).
+  AnswerHistory history;
 
   // Interrupts.
   std::array<InterruptHandler, 256> vectors{};

@@ -7,6 +7,7 @@
 
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
+#include "platform/host/report.h"
 #include "platform/midi/outputs.h"
 #include "shell/program.h"
 
@@ -27,6 +28,15 @@ int main(int argc, char** argv) {
   }
   if (options.listMidiPorts) {
     for (const std::string& line : ListMidiPorts()) std::printf("%s\n", line.c_str());
+    return 0;
+  }
+
+  if (!options.reportPath.empty()) {
+    std::string error;
+    if (!WriteReport(options.history, options.reportPath, error)) {
+      std::fprintf(stderr, "harmovista: %s\n", error.c_str());
+      return 1;
+    }
     return 0;
   }
 

@@ -56,6 +56,8 @@ std::string UsageText() {
          "  --mpu=PORT,IRQ          data port and IRQ line of the MIDI interface (0x330,2)\n"
          "  --no-mpu                the machine has no MIDI interface\n"
          "  --free-memory=KB        the largest free memory block (default 400)\n"
+         "  --history=FILE          the answer history (default Harmvst.sqlite), or none\n"
+         "  --report=FILE.html      write a progress report from the history, then exit\n"
          "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
          "                          (default 1), or auto: the level follows the results\n";
 }
@@ -143,6 +145,12 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (!needValue() || !ParseNumber(value, kb) || kb > 4194303)
         return fail("option --free-memory needs a number of KB: " + arg);
       o.freeMemoryKb = static_cast<int>(kb);
+    } else if (name == "--history") {
+      if (!needValue()) return fail("option --history needs a file or none: " + arg);
+      o.history = value;
+    } else if (name == "--report") {
+      if (!needValue()) return fail("option --report needs a file: " + arg);
+      o.reportPath = value;
     } else if (name == "--practice") {
       long level = 1;
       if (hasValue && Lower(value) == "auto") {

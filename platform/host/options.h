@@ -30,6 +30,9 @@ struct HostOptions {
   int mpuPort = 0x330;
   int mpuIrq = 2;
   int freeMemoryKb = 400;
+  // The answer history: a file in the current folder by default, "none" for no file.
+  std::string history = "Harmvst.sqlite";
+  std::string reportPath;  // --report: write the progress report from the history and exit
   // Practice mode: 0 off, 1..4 that level for every launch, PRACTICE_AUTO levels that follow
   // the student's results.
   int practice = 0;

@@ -24,6 +24,7 @@ pc::HostOptions HeadlessHostOptions(const HeadlessOptions& options) {
   pc::HostOptions o;
   o.display = options.display;
   o.mouse = options.mouse;
+  o.history = options.history;
   o.headless = true;
   o.virtualTime = true;
   o.outDir = options.outDir;

@@ -20,7 +20,8 @@ struct HeadlessOptions {
   std::string midiLog;       // empty: no log
   std::string outDir = ".";  // screenshots and text dumps of fed script lines
   std::vector<std::string> programArgs;
-  int practice = 0;  // the practice option: 0 off, 1..4, pc::PRACTICE_AUTO
+  std::string history = "none";  // the answer history file; "none": the run's memory only
+  int practice = 0;              // the practice option: 0 off, 1..4, pc::PRACTICE_AUTO
 };
 
 // A machine with a virtual clock, no window, no audio, no MIDI ports, bound through

@@ -1,0 +1,141 @@
+// The running problem's record for the answer history.
+#include "activities/answer_history.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "activities/frame.h"
+#include "activities/practice.h"
+#include "activities/practice_history.h"
+#include "midi/voices.h"
+#include "platform/pc.h"
+#include "shell/state.h"
+
+namespace hv {
+
+namespace {
+
+int launchProblem = 0;
+int64_t questionEndMs = -1;
+
+// What the fixed problem of each activity asks.
+constexpr std::array<const char*, ACTIVITY_COUNT + 1> FIXED_ITEMS = {
+    "",
+    "higher note after C4",
+    "melodic shape 4",
+    "rhythm 2 of the rhythm bank",
+    "minor seventh up from F4",
+    "melodic minor scale on C4",
+    "perfect fourth up from A4",
+    "minor triad, root position, E4",
+    "minor seventh arpeggio on D-flat3",
+    "major suspended second chord on E-flat4",
+    "Dorian mode on B-flat3",
+    "minor suspended fourth chord on F-sharp4, second note missing",
+    "chord progression 8 in F major",
+    "rhythm 2 5 4 2 1",
+    "melody in D major, row 12, rhythm 1 2 1 1",
+};
+
+std::string IntArray(const std::vector<int>& values) {
+  std::string out = "[";
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (k > 0) out += ',';
+    out += std::to_string(values[k]);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+void BeginLaunchHistory() {
+  launchProblem = 0;
+  SetProblemItem("");
+  StopNoteCapture();
+  BeginItemPractice(currentActivity);
+}
+
+void BeginProblemHistory() {
+  ++launchProblem;
+  questionEndMs = -1;
+  StartNoteCapture();
+}
+
+void WithdrawProblemHistory() {
+  if (launchProblem > 0) --launchProblem;
+  StopNoteCapture();
+}
+
+void EndOfQuestion() {
+  if (!NoteCaptureOn()) return;
+  StopNoteCapture();
+  questionEndMs = pc::ProgramTimeMs();
+}
+
+int LaunchProblemNumber() {
+  return std::max(launchProblem, 1);
+}
+
+std::string BoxAnswerJson(int box) {
+  return "{\"box\":" + std::to_string(box) + "}";
+}
+
+std::string NotesAnswerJson(const std::vector<int>& notes) {
+  return "{\"notes\":" + IntArray(notes) + "}";
+}
+
+std::string NoteValuesJson(const std::vector<std::pair<int, char>>& notes) {
+  std::string out = "{\"notes\":[";
+  for (size_t k = 0; k < notes.size(); ++k) {
+    if (k > 0) out += ',';
+    out += '[';
+    out += notes[k].first > 0 ? std::to_string(notes[k].first) : std::string("null");
+    out += ",\"";
+    out += notes[k].second;
+    out += "\"]";
+  }
+  return out + "]}";
+}
+
+std::string SoundingsJson(const std::vector<std::vector<int>>& soundings) {
+  std::string out = "[";
+  for (size_t k = 0; k < soundings.size(); ++k) {
+    if (k > 0) out += ',';
+    out += IntArray(soundings[k]);
+  }
+  return out + "]";
+}
+
+const char* FixedProblemItem(int activity) {
+  if (activity < 1 || activity > ACTIVITY_COUNT) return "";
+  return FIXED_ITEMS[static_cast<size_t>(activity)];
+}
+
+void RecordJudgement(const std::string& expected, const std::string& given, bool correct,
+                     const std::vector<std::vector<int>>& extraSoundings) {
+  if (currentActivity < 1 || currentActivity > ACTIVITY_COUNT) return;
+  EndOfQuestion();  // a box chosen while the boxes were still being presented
+  const int64_t now = pc::ProgramTimeMs();
+  std::vector<std::vector<int>> soundings = CapturedNotes();
+  soundings.insert(soundings.end(), extraSoundings.begin(), extraSoundings.end());
+
+  pc::AnswerRecord record;
+  record.student = studentName;
+  record.studentFile = studentFileName;
+  record.activity = currentActivity;
+  record.practice = PracticeMode();
+  record.level = PracticeMode() ? PracticeLevel() : 0;
+  record.problem = LaunchProblemNumber();
+  record.item = ProblemItem().empty() ? FixedProblemItem(currentActivity) : ProblemItem();
+  record.question = SoundingsJson(soundings);
+  record.expected = expected;
+  record.given = given;
+  record.correct = correct;
+  record.replays = std::max(timesHeard - 1, 0);
+  record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
+  pc::RecordAnswer(record);
+  if (record.practice) NoteJudgedItem(record.item, correct);
+}
+
+}  // namespace hv

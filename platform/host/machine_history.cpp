@@ -1,0 +1,60 @@
+// The machine's answer history: the time stamp of each answer and the store behind it.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/host/machine_impl.h"
+
+namespace hv::pc {
+namespace {
+
+// 2000-01-01T00:00:00Z in milliseconds since 1970.
+constexpr int64_t kScriptEpochMs = 946684800000LL;
+
+std::string IsoUtc(int64_t msSince1970) {
+  const std::time_t seconds = static_cast<std::time_t>(msSince1970 / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(msSince1970 % 1000));
+  return text;
+}
+
+}  // namespace
+
+int64_t Machine::ProgramTimeMs() const {
+  return impl_->Now() / 1000;
+}
+
+void Machine::RecordAnswer(AnswerRecord record) {
+  int64_t ms = 0;
+  if (impl_->clock->IsVirtual()) {
+    ms = kScriptEpochMs + ProgramTimeMs();
+  } else {
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+             .count();
+  }
+  record.at = IsoUtc(ms);
+  impl_->history.Record(record);
+}
+
+std::vector<AnswerRecord> Machine::PastAnswers(const std::string& student, int activity) {
+  return impl_->history.Answers(student, activity);
+}
+
+void RecordAnswer(const AnswerRecord& record) {
+  CurrentMachine().RecordAnswer(record);
+}
+
+std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity) {
+  return CurrentMachine().PastAnswers(student, activity);
+}
+
+int64_t ProgramTimeMs() {
+  return CurrentMachine().ProgramTimeMs();
+}
+
+}  // namespace hv::pc

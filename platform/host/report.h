@@ -1,0 +1,19 @@
+// The progress report: one self-contained HTML page (inline SVG charts, no scripts, nothing
+// from the network) made from the answer history.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/history/answer.h"
+
+namespace hv::pc {
+
+// The page for these answers (oldest first). `note` is shown when there are none (why not).
+std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
+                       const std::string& note);
+// Reads the history file and writes the report. A missing or empty history gives a page that
+// says so. False with `error` set only when the page cannot be written.
+bool WriteReport(const std::string& historyPath, const std::string& reportPath, std::string& error);
+
+}  // namespace hv::pc
