@@ -123,6 +123,9 @@ uint32_t LargestFreeBlockBytes() {
 const std::vector<std::string>& ProgramArguments() {
   return CurrentMachine().Options().programArgs;
 }
+bool MidiOutIsBuiltInSynth() {
+  return CurrentMachine().Options().midiOut == "synth";
+}
 void SetCtrlBreakCheck(bool on) {
   CurrentMachine().SetCtrlBreakCheck(on);
 }

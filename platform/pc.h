@@ -62,6 +62,9 @@ void EnableInterrupts();   // STI
 DosFiles& Files();
 uint32_t LargestFreeBlockBytes();                    // the largest free memory block
 const std::vector<std::string>& ProgramArguments();  // what is left after the host options
+// The interface's MIDI OUT goes to the built-in General MIDI synthesizer (whether or not it
+// is heard through an audio device), not to a MIDI port or nowhere.
+bool MidiOutIsBuiltInSynth();
 void SetCtrlBreakCheck(bool on);
 // Ends the program with this exit code (the host restores the screen, silences every note and
 // writes the text screen to standard output, or standard error when `toStderr`).
