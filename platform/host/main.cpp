@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/data_folder.h"
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
 #include "platform/midi/outputs.h"
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
   if (options.listMidiPorts) {
     for (const std::string& line : ListMidiPorts()) std::printf("%s\n", line.c_str());
     return 0;
+  }
+
+  if (!EnterDataFolder(options, message)) {
+    std::fprintf(stderr, "harmovista: %s\n", message.c_str());
+    return 1;
   }
 
   std::unique_ptr<Machine> machine;

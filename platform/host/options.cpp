@@ -53,7 +53,11 @@ std::string UsageText() {
          "  --midi-log=FILE         log every MIDI message the interface sends\n"
          "  --mpu=PORT,IRQ          data port and IRQ line of the MIDI interface (0x330,2)\n"
          "  --no-mpu                the machine has no MIDI interface\n"
-         "  --free-memory=KB        the largest free memory block (default 400)\n";
+         "  --free-memory=KB        the largest free memory block (default 400)\n"
+         "  --data-dir=DIR          the folder of the setup, student and history files (made\n"
+         "                          when missing; default: the current folder)\n"
+         "  --menu                  started from the desktop menu: the data folder is\n"
+         "                          $XDG_DATA_HOME/harmovista unless --data-dir names one\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions& out,
@@ -77,7 +81,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
     auto needValue = [&]() { return hasValue && !value.empty(); };
 
     if (name == "--help" || name == "--version" || name == "--no-mouse" || name == "--fullscreen" ||
-        name == "--headless" || name == "--list-midi-ports" || name == "--no-mpu") {
+        name == "--headless" || name == "--list-midi-ports" || name == "--no-mpu" ||
+        name == "--menu") {
       if (hasValue) return fail("option " + name + " takes no value: " + arg);
       if (name == "--help") help = true;
       if (name == "--version") version = true;
@@ -86,6 +91,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (name == "--headless") o.headless = true;
       if (name == "--list-midi-ports") o.listMidiPorts = true;
       if (name == "--no-mpu") o.mpu = false;
+      if (name == "--menu") o.menuStart = true;
       continue;
     }
     if (name == "--display") {
@@ -133,6 +139,9 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (irq > 7) return fail("MIDI interface IRQ must be 0 to 7: " + arg);
       o.mpuPort = static_cast<int>(port);
       o.mpuIrq = static_cast<int>(irq);
+    } else if (name == "--data-dir") {
+      if (!needValue()) return fail("option --data-dir needs a folder: " + arg);
+      o.dataDir = value;
     } else if (name == "--free-memory") {
       long kb = 0;
       if (!needValue() || !ParseNumber(value, kb) || kb > 4194303)

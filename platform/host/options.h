@@ -28,6 +28,8 @@ struct HostOptions {
   int mpuPort = 0x330;
   int mpuIrq = 2;
   int freeMemoryKb = 400;
+  std::string dataDir;     // the program's current folder (empty: see menuStart)
+  bool menuStart = false;  // started from the desktop menu: the data folder is under XDG_DATA_HOME
   std::vector<std::string> programArgs;  // everything that is not a host option
 };
 
