@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/library_messages.h"
 #include "platform/host/machine_impl.h"
 
 namespace hv::pc {
@@ -60,6 +61,7 @@ Machine::Impl::Impl(const HostOptions& o)
     std::error_code ec;
     if (!o.outDir.empty()) std::filesystem::create_directories(o.outDir, ec);
   }
+  SilenceLibraryMessages();
   if (!o.headless) PrepareSdl();
 
   bios.SetVideoMode(text.Monochrome() ? 7 : 3);

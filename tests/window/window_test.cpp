@@ -12,62 +12,11 @@
 
 #include "e2e/e2e_support.h"
 #include "headless_machine.h"
+#include "virtual_display.h"
 #include "x_close_button.h"
 
 namespace hv::test {
 namespace {
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-// An X server of our own on the first free display number.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    for (int n = 90; n < 140; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (FileExists(lock) || FileExists(socket)) continue;
-      server_ = std::make_unique<ChildProcess>(
-          "Xvfb",
-          std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1024x768x24", "-wr",
-                                   "-nolisten", "tcp"},
-          "/");
-      for (int i = 0; i < 100 && !FileExists(socket); ++i) {
-        if (server_->Exited()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (FileExists(socket) && !server_->Exited()) {
-        display_ = ":" + std::to_string(n);
-        return;
-      }
-      server_.reset();
-    }
-  }
-  ~VirtualDisplay() {
-    if (server_) {
-      server_->Signal(SIGTERM);
-      server_->Wait(5000);
-    }
-  }
-  const std::string& Name() const { return display_; }
-
- private:
-  std::unique_ptr<ChildProcess> server_;
-  std::string display_;
-};
 
 struct WindowGeometry {
   int x = 0, y = 0, w = 0, h = 0;
