@@ -10,6 +10,7 @@
 
 #include "platform/host/library_messages.h"
 #include "platform/host/machine_impl.h"
+#include "platform/host/window_state.h"
 
 namespace hv::pc {
 namespace {
@@ -113,6 +114,16 @@ Machine::Impl::Impl(const HostOptions& o)
     wc.baseWidth = w;
     wc.fullscreen = o.fullscreen;
     wc.scale = o.scale;
+    // Without a size asked for, the window comes back as it was when the program last ended
+    // (with --fullscreen, its size for leaving full screen).
+    wc.stateFile = WindowStatePath();
+    if (o.scale == 0) {
+      if (const auto kept = LoadWindowState(wc.stateFile)) {
+        wc.rememberedWidth = kept->width;
+        wc.rememberedHeight = kept->height;
+        wc.fullscreen = o.fullscreen || kept->fullscreen;
+      }
+    }
     std::string error;
     window = SdlWindow::Open(wc, error);
     if (!window)

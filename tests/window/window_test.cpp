@@ -55,13 +55,14 @@ TEST(Window, ShowsTheScreenScaledIntoTheWindow) {
   // Enough work after the shot to keep the window up while it is captured.
   for (int i = 0; i < 3000; ++i) script += "wait 1\nscreenshot keep\n";
   WriteFileText(dir + "/script.txt", script);
-  ChildProcess run(HV_BINARY,
-                   {"--scale=1", "--midi-out=none", "--midi-in=none",
-                    "--script=" + dir + "/script.txt", "--out-dir=" + dir},
-                   dir,
-                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy",
-                    // The X and D-Bus client libraries keep some memory to the end.
-                    "ASAN_OPTIONS=detect_leaks=0"});
+  ChildProcess run(
+      HV_BINARY,
+      {"--scale=1", "--midi-out=none", "--midi-in=none", "--script=" + dir + "/script.txt",
+       "--out-dir=" + dir},
+      dir,
+      {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + dir + "/config",
+       // The X and D-Bus client libraries keep some memory to the end.
+       "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(run.Started());
   for (int i = 0; i < 600 && !FileExists(dir + "/keep.png"); ++i) {
     if (run.Exited()) break;
@@ -130,7 +131,8 @@ TEST(Window, TheCloseButtonQuits) {
   WriteFileText(dir + "/script.txt", script.Text());
   ChildProcess run(HV_BINARY,
                    {"--midi-out=none", "--midi-in=none", "--scale=1", "--script=script.txt"}, dir,
-                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy",
+                    "XDG_CONFIG_HOME=" + dir + "/config", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(run.Started());
   for (int i = 0; i < 600 && !FileExists(dir + "/keep.png") && !run.Exited(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
