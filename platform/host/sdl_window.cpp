@@ -203,7 +203,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
       }
     }
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // Hidden until its renderer is made (which may make the window anew), so the desktop sees one
+  // window appear, with its icon.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m.fullscreen = config.fullscreen;
   m.window =
@@ -212,7 +214,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
     error = SDL_GetError();
     return nullptr;
   }
-  SetIcon(m.window);
   m.windowedW = w;
   m.windowedH = h;
   m.stateFile = config.stateFile;
@@ -222,6 +223,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
     error = SDL_GetError();
     return nullptr;
   }
+  SetIcon(m.window);
+  SDL_ShowWindow(m.window);
   SDL_ShowCursor(SDL_DISABLE);  // the driver's cursor is drawn instead
   SDL_StartTextInput();
   SDL_DisplayMode mode;

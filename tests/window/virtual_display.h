@@ -30,7 +30,15 @@ inline std::string CommandOutput(const std::string& command) {
   return out;
 }
 
-// An X server of our own on the first free display number.
+// The process id in an X server's lock file, or 0.
+inline int LockOwner(const std::string& lock) {
+  const std::string text = ReadFileText(lock);
+  const size_t digit = text.find_first_of("0123456789");
+  return digit == std::string::npos ? 0 : std::atoi(text.c_str() + digit);
+}
+
+// An X server of our own on the first free display number. Other test programs start theirs
+// at the same time: a display counts as ours only once its lock file names our server.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
@@ -43,11 +51,12 @@ class VirtualDisplay {
           std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1024x768x24", "-wr",
                                    "-nolisten", "tcp"},
           "/");
-      for (int i = 0; i < 100 && !FileExists(socket); ++i) {
+      auto ours = [&] { return FileExists(socket) && LockOwner(lock) == server_->Pid(); };
+      for (int i = 0; i < 100 && !ours(); ++i) {
         if (server_->Exited()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      if (FileExists(socket) && !server_->Exited()) {
+      if (ours() && !server_->Exited()) {
         display_ = ":" + std::to_string(n);
         return;
       }

@@ -92,8 +92,9 @@ TEST(WindowManners, TheWindowComesBackAsItWasLeft) {
 
   // Resized by the user to 800 by 560, then closed.
   RunWithWindow(x, dir, {"--scale=1"}, [&] {
-    ASSERT_TRUE(ResizeWindow(x.Name(), 800, 560));
-    EXPECT_TRUE(WaitUntil([&] { return WindowOn(x.Name()).w == 800; }, 10));
+    // Asked again until it holds: the window may still be settling its first size.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ResizeWindow(x.Name(), 800, 560) && WindowOn(x.Name()).w == 800; }, 10));
   });
   EXPECT_NE(ReadFileText(state).find("width=800\nheight=560\nfullscreen=0\n"), std::string::npos)
       << ReadFileText(state);
@@ -134,8 +135,8 @@ TEST(WindowManners, AFailedSaveLeavesTheKeptStateAlone) {
   Shown shown;
   RunWithWindow(x, dir, {}, [&] {
     shown = WindowOn(x.Name());
-    ASSERT_TRUE(ResizeWindow(x.Name(), 900, 600));
-    EXPECT_TRUE(WaitUntil([&] { return WindowOn(x.Name()).w == 900; }, 10));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ResizeWindow(x.Name(), 900, 600) && WindowOn(x.Name()).w == 900; }, 10));
   });
   EXPECT_EQ(shown.w, 700);
   EXPECT_EQ(ReadFileText(folder + "/window.conf"), kept);
