@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev libfluidsynth-dev librtmidi-dev libpng-dev zlib1g-dev libgtest-dev
   hershey-fonts-data console-data timgm6mb-soundfont
   xvfb x11-utils imagemagick jackd2
-  pulseaudio pulseaudio-utils desktop-file-utils appstream man-db
+  pulseaudio pulseaudio-utils desktop-file-utils appstream man-db libsqlite3-0
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
