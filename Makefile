@@ -5,7 +5,9 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: all deps build run test test-release test-asan test-fuzz bench format clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build run test test-release test-asan test-fuzz bench format clean install package
 
 all: build
 
@@ -54,6 +56,15 @@ bench: deps $(BUILD)/CMakeCache.txt
 	done; \
 	if [ -n "$$failed" ]; then echo "benchmarks that missed their target:$$failed"; exit 1; fi; \
 	echo "every benchmark met its target"
+
+# Installs the program, its desktop entry, icons, metainfo and manual page under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, harmovista_VERSION_ARCH.deb, made in this folder.
+package: build
+	cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/package
+	cp $(BUILD)/package/harmovista_*.deb .
 
 format:
 	find platform shell screen notation midi activities progress setup help tests bench \

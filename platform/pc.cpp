@@ -126,6 +126,11 @@ const std::vector<std::string>& ProgramArguments() {
 int PracticeOption() {
   return CurrentMachine().Options().practice;
 }
+
+bool MidiOutIsBuiltInSynth() {
+  return CurrentMachine().Options().midiOut == "synth";
+}
+
 void SetCtrlBreakCheck(bool on) {
   CurrentMachine().SetCtrlBreakCheck(on);
 }

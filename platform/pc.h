@@ -63,6 +63,9 @@ void EnableInterrupts();   // STI
 DosFiles& Files();
 uint32_t LargestFreeBlockBytes();                    // the largest free memory block
 const std::vector<std::string>& ProgramArguments();  // what is left after the host options
+// The interface's MIDI OUT goes to the built-in General MIDI synthesizer (whether or not it
+// is heard through an audio device), not to a MIDI port or nowhere.
+bool MidiOutIsBuiltInSynth();
 void SetCtrlBreakCheck(bool on);
 // The host's practice option: 0 none, 1..4 a level, -1 levels that adapt to the results.
 int PracticeOption();

@@ -65,6 +65,9 @@ void SetDefaults() {
   SetDefaultInstruments(setup);
   ClearTallies();
   SetDefaultInstrumentNames(setup);
+  // The table above was made for an external synthesizer; the built-in one is General MIDI.
+  // A setup file read afterwards replaces either.
+  if (pc::MidiOutIsBuiltInSynth()) SetGeneralMidiInstruments(setup);
 }
 
 }  // namespace hv

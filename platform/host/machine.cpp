@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/library_messages.h"
 #include "platform/host/machine_impl.h"
+#include "platform/host/window_state.h"
 
 namespace hv::pc {
 namespace {
@@ -67,6 +69,7 @@ Machine::Impl::Impl(const HostOptions& o)
     std::error_code ec;
     if (!o.outDir.empty()) std::filesystem::create_directories(o.outDir, ec);
   }
+  SilenceLibraryMessages();
   if (!o.headless) PrepareSdl();
 
   bios.SetVideoMode(text.Monochrome() ? 7 : 3);
@@ -125,6 +128,16 @@ Machine::Impl::Impl(const HostOptions& o)
     wc.baseWidth = w;
     wc.fullscreen = o.fullscreen;
     wc.scale = o.scale;
+    // Without a size asked for, the window comes back as it was when the program last ended
+    // (with --fullscreen, its size for leaving full screen).
+    wc.stateFile = WindowStatePath();
+    if (o.scale == 0) {
+      if (const auto kept = LoadWindowState(wc.stateFile)) {
+        wc.rememberedWidth = kept->width;
+        wc.rememberedHeight = kept->height;
+        wc.fullscreen = o.fullscreen || kept->fullscreen;
+      }
+    }
     std::string error;
     window = SdlWindow::Open(wc, error);
     if (!window)

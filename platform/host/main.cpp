@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/data_folder.h"
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
 #include "platform/host/report.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
   if (options.listMidiPorts) {
     for (const std::string& line : ListMidiPorts()) std::printf("%s\n", line.c_str());
     return 0;
+  }
+
+  if (!EnterDataFolder(options, message)) {
+    std::fprintf(stderr, "harmovista: %s\n", message.c_str());
+    return 1;
   }
 
   if (!options.reportPath.empty()) {

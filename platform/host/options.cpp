@@ -43,7 +43,8 @@ std::string UsageText() {
          "                          att400, ibm8514, pc3270\n"
          "  --no-mouse              the machine has no mouse\n"
          "  --fullscreen            start full screen (F11 or Alt-Enter toggles)\n"
-         "  --scale=N               window N times the screen's size (default: fit the desktop)\n"
+         "  --scale=N               window N times the screen's size (default: the size it\n"
+         "                          had last time, or fit the desktop)\n"
          "  --headless              no window and no audio device\n"
          "  --script=FILE           input from FILE, time is virtual\n"
          "  --out-dir=DIR           where a script's screenshots and text dumps go (default .)\n"
@@ -59,7 +60,11 @@ std::string UsageText() {
          "  --history=FILE          the answer history (default Harmvst.sqlite), or none\n"
          "  --report=FILE.html      write a progress report from the history, then exit\n"
          "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
-         "                          (default 1), or auto: the level follows the results\n";
+         "                          (default 1), or auto: the level follows the results\n"
+         "  --data-dir=DIR          the folder of the setup, student and history files (made\n"
+         "                          when missing; default: the current folder)\n"
+         "  --menu                  started from the desktop menu: the data folder is\n"
+         "                          $XDG_DATA_HOME/harmovista unless --data-dir names one\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions& out,
@@ -84,7 +89,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
     auto needValue = [&]() { return hasValue && !value.empty(); };
 
     if (name == "--help" || name == "--version" || name == "--no-mouse" || name == "--fullscreen" ||
-        name == "--headless" || name == "--list-midi-ports" || name == "--no-mpu") {
+        name == "--headless" || name == "--list-midi-ports" || name == "--no-mpu" ||
+        name == "--menu") {
       if (hasValue) return fail("option " + name + " takes no value: " + arg);
       if (name == "--help") help = true;
       if (name == "--version") version = true;
@@ -93,6 +99,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (name == "--headless") o.headless = true;
       if (name == "--list-midi-ports") o.listMidiPorts = true;
       if (name == "--no-mpu") o.mpu = false;
+      if (name == "--menu") o.menuStart = true;
       continue;
     }
     if (name == "--display") {
@@ -140,6 +147,9 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (irq > 7) return fail("MIDI interface IRQ must be 0 to 7: " + arg);
       o.mpuPort = static_cast<int>(port);
       o.mpuIrq = static_cast<int>(irq);
+    } else if (name == "--data-dir") {
+      if (!needValue()) return fail("option --data-dir needs a folder: " + arg);
+      o.dataDir = value;
     } else if (name == "--free-memory") {
       long kb = 0;
       if (!needValue() || !ParseNumber(value, kb) || kb > 4194303)

@@ -9,6 +9,9 @@
 
 namespace hv::pc {
 
+// The answer history's file when no --history option names one, in the program's current folder.
+inline constexpr const char* kDefaultHistoryFile = "Harmvst.sqlite";
+
 constexpr int PRACTICE_AUTO = -1;
 
 struct HostOptions {
@@ -31,11 +34,13 @@ struct HostOptions {
   int mpuIrq = 2;
   int freeMemoryKb = 400;
   // The answer history: a file in the current folder by default, "none" for no file.
-  std::string history = "Harmvst.sqlite";
+  std::string history = kDefaultHistoryFile;
   std::string reportPath;  // --report: write the progress report from the history and exit
   // Practice mode: 0 off, 1..4 that level for every launch, PRACTICE_AUTO levels that follow
   // the student's results.
   int practice = 0;
+  std::string dataDir;     // the program's current folder (empty: see menuStart)
+  bool menuStart = false;  // started from the desktop menu: the data folder is under XDG_DATA_HOME
   std::vector<std::string> programArgs;  // everything that is not a host option
 };
 

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/devices/keyboard.h"
 #include "platform/devices/text_screen.h"
+#include "platform/host/window_state.h"
 
 namespace hv::pc {
 namespace {
@@ -139,6 +141,11 @@ std::vector<uint8_t> KeyDownBytes(const SDL_Keysym& k) {
 void PrepareSdl() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window's class (X11) and application id (Wayland) are the desktop entry's name, so the
+  // desktop groups the window with its menu entry; the sound server shows the program's name.
+  setenv("SDL_VIDEO_X11_WMCLASS", "harmovista", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "harmovista", 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Harmovista");
 }
 
 struct SdlWindow::Impl {
@@ -151,6 +158,8 @@ struct SdlWindow::Impl {
   bool suppressText = false;  // the key that just went down must not also give its text
   bool videoInited = false;
   Uint64 lastPumpMs = 0;
+  int windowedW = 0, windowedH = 0;  // the size when not full screen, kept between runs
+  std::string stateFile;
 };
 
 namespace {
@@ -171,6 +180,17 @@ void KeepLoadedLibraries() {
     dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+void SetIcon(SDL_Window* window) {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!WindowIcon(pixels, w, h)) return;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::string& error) {
@@ -189,6 +209,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   if (config.scale > 0) {
     w = base * config.scale;
     h = w * 3 / 4;
+  } else if (config.rememberedWidth > 0 && config.rememberedHeight > 0) {
+    w = config.rememberedWidth;
+    h = config.rememberedHeight;
   } else {
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -200,7 +223,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
       }
     }
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // Hidden until its renderer is made (which may make the window anew), so the desktop sees one
+  // window appear, with its icon.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   m.fullscreen = config.fullscreen;
   m.window =
@@ -209,6 +234,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
     error = SDL_GetError();
     return nullptr;
   }
+  m.windowedW = w;
+  m.windowedH = h;
+  m.stateFile = config.stateFile;
   m.renderer = SDL_CreateRenderer(m.window, -1, 0);
   if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
   if (!m.renderer) {
@@ -216,6 +244,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
     return nullptr;
   }
   KeepLoadedLibraries();
+  SetIcon(m.window);
+  SDL_ShowWindow(m.window);
   SDL_ShowCursor(SDL_DISABLE);  // the driver's cursor is drawn instead
   SDL_StartTextInput();
   SDL_DisplayMode mode;
@@ -230,6 +260,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
 
 SdlWindow::~SdlWindow() {
   if (!impl_) return;
+  if (impl_->window && !impl_->stateFile.empty())
+    SaveWindowState(impl_->stateFile, {impl_->windowedW, impl_->windowedH, impl_->fullscreen});
   if (impl_->texture) SDL_DestroyTexture(impl_->texture);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -278,6 +310,11 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
           needsRedraw_ = true;
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            !(SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && !m.fullscreen) {
+          m.windowedW = ev.window.data1;
+          m.windowedH = ev.window.data2;
+        }
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& k = ev.key.keysym;
@@ -332,6 +369,9 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
     }
     have = SDL_PollEvent(&ev) == 1;
   }
+  // A window resized or uncovered shows the whole last frame again at once, scaled to its new
+  // size, rather than what the window system left in it until the program's next frame.
+  if (needsRedraw_ && m.texture) Show();
 }
 
 void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {

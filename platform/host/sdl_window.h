@@ -40,7 +40,11 @@ struct CursorOverlay {
 struct WindowConfig {
   int baseWidth = 640;  // width of the adapter's graphics screen: the window is N x this wide
   bool fullscreen = false;
-  int scale = 0;  // 0: fit the desktop
+  int scale = 0;  // 0: the remembered size, or fit the desktop
+  // The size the window had when the program last ended (0: none kept), and the file its size
+  // and full-screen state are kept in when it closes (empty: not kept).
+  int rememberedWidth = 0, rememberedHeight = 0;
+  std::string stateFile;
 };
 
 class SdlWindow {

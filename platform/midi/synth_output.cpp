@@ -305,7 +305,9 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
   if (config.audioDevice) {
     if (synth->OpenDevice(error)) return synth;
     if (!synth->HasWav()) {
-      Complain("no audio device (" + error + "); no built-in synthesizer");
+      Complain("no sound device (" + error +
+               "): the program runs without the built-in synthesizer's sound; MIDI ports "
+               "(--midi-out=PORT) and --audio-out=FILE.wav still work");
       return nullptr;
     }
     Complain("no audio device (" + error + "); the synthesizer renders to the WAV file only");

@@ -80,17 +80,71 @@ TEST(FirstRunE2e, WithoutASetupFileTheInstrumentsComeFirst) {
   test::ExpectTextAt(page, 30, 1, "Setup MIDI Instruments");
   test::ExpectTextAt(page, 11, 3, "Instrument:     Channel:   Program:   Velocity:   Note Num:");
   // Row 1 of a table never set up is on channel 0, shown as 1.
-  test::ExpectTextAt(page, 7, 4, " 1. User Sound          1          0         80          na");
+  test::ExpectTextAt(page, 7, 4, " 1. Piano               1          0         80          na");
   test::ExpectTextAt(
       page, 1, 25, " Click on the number to change, then enter new number.  Right button = Exit.");
   test::ExpectTextAt(dir + "/edited.txt", 30, 4, " 3");
   // The click made on the notice fell where the page has the program of instrument 7: it was
   // discarded with the notice, so it opened no entry there.
-  test::ExpectTextAt(dir + "/edited.txt", 40, 10, "  6");
+  test::ExpectTextAt(dir + "/edited.txt", 40, 10, " 48");
 
   const SetupRecord saved = test::ReadSetupFile(dir + "/Harmvst.Dat");
   EXPECT_EQ(saved.Instrument(1).channel, 2);
   test::Done(dir);
+}
+
+// The first-run instrument page: General MIDI sounds when MIDI OUT goes to the built-in
+// synthesizer, the table made for an external synthesizer when it goes to a port.
+TEST(FirstRunE2e, TheFirstRunInstrumentsSuitWhereMidiOutGoes) {
+  struct Row {
+    int row;
+    const char* text;  // from column 7: name, channel, program, velocity, note
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<Row> rows;
+  };
+  const std::vector<Case> cases = {
+      {"built-in synth",
+       {},
+       {{1, " 1. Piano               1          0         80          na"},
+        {2, " 2. Electric Piano      1          4         80          na"},
+        {6, " 6. Violin              1         40         80          na"},
+        {11, "11. Flute               1         73         80          na"},
+        {12, "12. Bass                1         32         80          na"},
+        {13, "13. Snare Drum         10          0         80          38"},
+        {14, "14. Bass Drum          10          0         80          36"},
+        {15, "15. Closed Hi Hat      10          0         80          42"},
+        {16, "16. Open Hi Hat        10          0         80          46"}}},
+      {"port",
+       {"--midi-out=no port of this name"},
+       {{1, " 1. User Sound          1          0         80          na"},
+        {2, " 2. User Sound          1          1         80          na"},
+        {11, "11. User Sound          1         10         80          na"},
+        {12, "12. Bass                1         11         80          na"},
+        {13, "13. Snare Drum          1          0         80          36"},
+        {14, "14. Bass Drum           1          0         80          34"},
+        {15, "15. Closed Hi Hat       1          0         80          32"},
+        {16, "16. Open Hi Hat         1          0         80          40"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = test::MakeTempDir("hv_e2e_first_run_gm");
+    Script script(test::kVgaScreen);
+    script.Settle(20).Key("ESC").Text("page").Line(test::TextClick(1, 1, true)).Settle().Start();
+    SaveSetup(script, false);
+    script.Key("ALT-F").Click(20, 95).Settle(40);
+    const test::RunResult run = test::RunHarmovista(c.args, script.Text(), dir);
+    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    for (const Row& r : c.rows) test::ExpectTextAt(dir + "/page.txt", 7, r.row + 3, r.text);
+    // The saved setup holds the table as shown, the drum channel stored as 9.
+    const SetupRecord saved = test::ReadSetupFile(dir + "/Harmvst.Dat");
+    const bool synth = c.args.empty();
+    EXPECT_EQ(saved.Instrument(13).channel, synth ? 9 : 0) << c.name;
+    EXPECT_EQ(saved.Instrument(12).program, synth ? 32 : 11) << c.name;
+    EXPECT_EQ(saved.instrumentNames[0], synth ? "Piano           " : "User Sound      ") << c.name;
+    test::Done(dir);
+  }
 }
 
 TEST(FirstRunE2e, ASetupFileSavedBeforeTheInstrumentsWereSetUp) {

@@ -12,62 +12,11 @@
 
 #include "e2e/e2e_support.h"
 #include "headless_machine.h"
+#include "virtual_display.h"
 #include "x_close_button.h"
 
 namespace hv::test {
 namespace {
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-// An X server of our own on the first free display number.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    for (int n = 90; n < 140; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (FileExists(lock) || FileExists(socket)) continue;
-      server_ = std::make_unique<ChildProcess>(
-          "Xvfb",
-          std::vector<std::string>{":" + std::to_string(n), "-screen", "0", "1024x768x24", "-wr",
-                                   "-nolisten", "tcp"},
-          "/");
-      for (int i = 0; i < 100 && !FileExists(socket); ++i) {
-        if (server_->Exited()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (FileExists(socket) && !server_->Exited()) {
-        display_ = ":" + std::to_string(n);
-        return;
-      }
-      server_.reset();
-    }
-  }
-  ~VirtualDisplay() {
-    if (server_) {
-      server_->Signal(SIGTERM);
-      server_->Wait(5000);
-    }
-  }
-  const std::string& Name() const { return display_; }
-
- private:
-  std::unique_ptr<ChildProcess> server_;
-  std::string display_;
-};
 
 struct WindowGeometry {
   int x = 0, y = 0, w = 0, h = 0;
@@ -106,13 +55,14 @@ TEST(Window, ShowsTheScreenScaledIntoTheWindow) {
   // Enough work after the shot to keep the window up while it is captured.
   for (int i = 0; i < 3000; ++i) script += "wait 1\nscreenshot keep\n";
   WriteFileText(dir + "/script.txt", script);
-  ChildProcess run(HV_BINARY,
-                   {"--scale=1", "--midi-out=none", "--midi-in=none",
-                    "--script=" + dir + "/script.txt", "--out-dir=" + dir},
-                   dir,
-                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy",
-                    // The X and D-Bus client libraries keep some memory to the end.
-                    "ASAN_OPTIONS=detect_leaks=0"});
+  ChildProcess run(
+      HV_BINARY,
+      {"--scale=1", "--midi-out=none", "--midi-in=none", "--script=" + dir + "/script.txt",
+       "--out-dir=" + dir},
+      dir,
+      {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + dir + "/config",
+       // The X and D-Bus client libraries keep some memory to the end.
+       "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(run.Started());
   for (int i = 0; i < 600 && !FileExists(dir + "/keep.png"); ++i) {
     if (run.Exited()) break;
@@ -181,7 +131,8 @@ TEST(Window, TheCloseButtonQuits) {
   WriteFileText(dir + "/script.txt", script.Text());
   ChildProcess run(HV_BINARY,
                    {"--midi-out=none", "--midi-in=none", "--scale=1", "--script=script.txt"}, dir,
-                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+                   {"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy",
+                    "XDG_CONFIG_HOME=" + dir + "/config", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(run.Started());
   for (int i = 0; i < 600 && !FileExists(dir + "/keep.png") && !run.Exited(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

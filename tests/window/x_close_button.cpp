@@ -46,4 +46,17 @@ bool PressCloseButton(const std::string& display) {
   return w != 0;
 }
 
+// What a user dragging the window's border does, through the window manager.
+bool ResizeWindow(const std::string& display, int width, int height) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const Window w = FindNamed(d, DefaultRootWindow(d), "Harmovista");
+  if (w) {
+    XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(d);
+  }
+  XCloseDisplay(d);
+  return w != 0;
+}
+
 }  // namespace hv::test

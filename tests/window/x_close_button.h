@@ -9,5 +9,7 @@ namespace hv::test {
 // Sends WM_DELETE_WINDOW to the window named "Harmovista" on `display`; false when there is
 // no such window (yet).
 bool PressCloseButton(const std::string& display);
+// Resizes the window named "Harmovista" on `display`; false when there is no such window.
+bool ResizeWindow(const std::string& display, int width, int height);
 
 }  // namespace hv::test

@@ -1,0 +1,85 @@
+// The Debian package made by CPack: installed with apt on this machine, run from /usr/bin,
+// removed again. It needs root and apt, and runs alone (RUN_SERIAL): it changes the system.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "headless_machine.h"
+#include "packaging_support.h"
+
+namespace hv::test {
+namespace {
+
+bool PackageInstalled(const std::string& name) {
+  const RunResult r = RunTool("dpkg-query", {"-W", "-f=${Status}", name});
+  return r.exitCode == 0 && r.out.find("install ok installed") != std::string::npos;
+}
+
+const std::vector<std::string> kAptEnv = {"DEBIAN_FRONTEND=noninteractive"};
+// apt waits for a lock another apt holds instead of failing at once.
+const std::vector<std::string> kAptWait = {"-o", "DPkg::Lock::Timeout=300"};
+
+std::vector<std::string> Apt(std::initializer_list<std::string> args) {
+  std::vector<std::string> all = kAptWait;
+  all.insert(all.end(), args);
+  return all;
+}
+
+TEST(DebPackage, InstallsRunsFromUsrBinAndIsRemoved) {
+  if (HV_SANITIZED) GTEST_SKIP() << "the package is made from the Release build";
+  if (geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
+  if (!OnPath("apt-get") || !OnPath("dpkg-deb")) GTEST_SKIP() << "no apt on this machine";
+  if (PackageInstalled("harmovista"))
+    GTEST_SKIP() << "harmovista is installed on this machine already; the test leaves it be";
+
+  const std::string dir = MakeTempDir("hv_deb");
+  const RunResult made =
+      RunTool(HV_CPACK, {"-G", "DEB", "-B", dir, "--config", HV_BUILD_DIR "/CPackConfig.cmake"});
+  ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+  std::string deb;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("harmovista_", 0) == 0 && entry.path().extension() == ".deb") deb = name;
+  }
+  ASSERT_FALSE(deb.empty()) << made.out;
+
+  // Its dependencies are runtime packages only, never a build package.
+  const RunResult depends = RunTool("dpkg-deb", {"-f", dir + "/" + deb, "Depends"});
+  ASSERT_EQ(depends.exitCode, 0);
+  for (const char* runtime : {"libsdl2-2.0-0", "libfluidsynth3", "librtmidi6", "libsqlite3-0",
+                              "timgm6mb-soundfont", "hershey-fonts-data", "console-data"})
+    EXPECT_NE(depends.out.find(runtime), std::string::npos) << runtime << ": " << depends.out;
+  EXPECT_EQ(depends.out.find("-dev"), std::string::npos) << depends.out;
+
+  ChildProcess install("apt-get", Apt({"install", "-y", "--no-install-recommends", "./" + deb}),
+                       dir, kAptEnv);
+  const RunResult installed = install.Wait(600000);
+  ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+  EXPECT_TRUE(PackageInstalled("harmovista"));
+
+  const RunResult version = RunTool("/usr/bin/harmovista", {"--version"});
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  EXPECT_EQ(version.out.rfind("Harmovista ", 0), 0u) << version.out;
+  // A short headless run from /usr/bin: the first-run page, then the window's close button.
+  WriteFileText(dir + "/script.txt", "wait 2000\nkey ESC\nwait 500\ntext page\nclose\n");
+  ChildProcess run(
+      "/usr/bin/harmovista",
+      {"--headless", "--data-dir=" + dir + "/data", "--script=script.txt", "--out-dir=out"}, dir);
+  const RunResult ran = run.Wait(60000);
+  EXPECT_EQ(ran.exitCode, 0) << ran.err;
+  EXPECT_NE(ReadFileText(dir + "/out/page.txt").find("Setup MIDI Instruments"), std::string::npos);
+  const RunResult files = RunTool("dpkg", {"-L", "harmovista"});
+  EXPECT_NE(files.out.find("/usr/share/applications/harmovista.desktop"), std::string::npos);
+  EXPECT_NE(files.out.find("/usr/share/man/man6/harmovista.6.gz"), std::string::npos);
+
+  ChildProcess remove("apt-get", Apt({"remove", "-y", "--purge", "harmovista"}), "/", kAptEnv);
+  const RunResult removed = remove.Wait(600000);
+  EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+  EXPECT_FALSE(PackageInstalled("harmovista"));
+  EXPECT_FALSE(FileExists("/usr/bin/harmovista"));
+  EXPECT_FALSE(FileExists("/usr/share/applications/harmovista.desktop"));
+}
+
+}  // namespace
+}  // namespace hv::test

@@ -1,0 +1,149 @@
+// A start in real time with a window, heard through a sound server of the test's own
+// (PulseAudio with a null sink) and started with no sound device at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+#include "virtual_display.h"
+#include "x_close_button.h"
+
+namespace hv::test {
+namespace {
+
+bool WindowShown(const std::string& display) {
+  return CommandOutput("DISPLAY=" + display + " xwininfo -name Harmovista 2>/dev/null")
+             .find("Map State: IsViewable") != std::string::npos;
+}
+
+// Polls `done` every 50 ms for at most `seconds`.
+template <typename F>
+bool WaitUntil(F done, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t to = text.find('\n', from);
+    if (to == std::string::npos) to = text.size();
+    lines.push_back(text.substr(from, to - from));
+    from = to + 1;
+  }
+  return lines;
+}
+
+// The loudest sample of a raw 16-bit recording so far.
+int Loudest(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loudest = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                           (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+  }
+  return loudest;
+}
+
+TEST(SoundStart, TheTitleMusicReachesAPulseAudioSink) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+  ASSERT_TRUE(OnPath("pulseaudio") && OnPath("parec") && OnPath("xwininfo"))
+      << "this test needs pulseaudio, pulseaudio-utils and x11-utils: scripts/install-deps.sh";
+  VirtualDisplay x;
+  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const std::string dir = PreparedDir("sound_pulse");
+  const std::string socket = dir + "/pulse-native";
+  // A server of the test's own: its folders in the test's folder, one null sink, no D-Bus.
+  const std::vector<std::string> pulseEnv = {"HOME=" + dir, "XDG_RUNTIME_DIR=" + dir,
+                                             "PULSE_SERVER=unix:" + socket, "DISPLAY"};
+  ChildProcess server("pulseaudio",
+                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                       "--load=module-null-sink sink_name=hv_test_sink",
+                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
+                      dir, pulseEnv);
+  ASSERT_TRUE(server.Started());
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(socket) || server.Exited(); }, 20) &&
+              !server.Exited())
+      << server.Wait(1000).err;
+  const std::string recording = dir + "/sink.raw";
+  ChildProcess recorder("parec",
+                        {"--device=hv_test_sink.monitor", "--raw", "--format=s16le", "--rate=44100",
+                         "--channels=2", recording},
+                        dir, pulseEnv);
+  ASSERT_TRUE(recorder.Started());
+
+  std::vector<std::string> env = pulseEnv;
+  env.back() = "DISPLAY=" + x.Name();
+  env.push_back("SDL_AUDIODRIVER=pulseaudio");
+  env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  ChildProcess run(HV_BINARY, {"--midi-in=none", "--scale=1"}, dir, env);
+  ASSERT_TRUE(run.Started());
+  // The title music is loud well above any noise floor (the sink is silent without it).
+  const bool heard = WaitUntil([&] { return Loudest(recording) > 2000 || run.Exited(); }, 30);
+  EXPECT_TRUE(heard && !run.Exited()) << "loudest sample " << Loudest(recording);
+  ASSERT_TRUE(WaitUntil([&] { return PressCloseButton(x.Name()) || run.Exited(); }, 10));
+  const RunResult r = run.Wait(30000);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_GT(Loudest(recording), 2000);
+  EXPECT_EQ(r.err, "");
+  recorder.Signal(SIGTERM);
+  recorder.Wait(5000);
+  server.Signal(SIGTERM);
+  server.Wait(5000);
+  RemoveWhenPassed(dir);
+}
+
+// With no sound device the start says so in one line, naming what still works, and none of
+// the sound libraries' own messages get through.
+TEST(SoundStart, NoSoundDeviceIsOneLine) {
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+  ASSERT_TRUE(OnPath("xwininfo")) << "this test needs x11-utils: scripts/install-deps.sh";
+  VirtualDisplay x;
+  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+  };
+  const std::vector<Case> cases = {
+      // ALSA looks for a card that is not there.
+      {"ALSA without the card", {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99"}},
+      // Every driver SDL tries in turn finds nothing: no PulseAudio, no JACK, no card.
+      {"no sound server", {"SDL_AUDIODRIVER", "AUDIODEV=hw:99", "JACK_NO_START_SERVER=1"}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = MakeTempDir("hv_sound_none");
+    std::vector<std::string> env = c.env;
+    for (const std::string& e :
+         {"DISPLAY=" + x.Name(), "HOME=" + dir, "XDG_RUNTIME_DIR=" + dir,
+          "PULSE_SERVER=unix:" + dir + "/no-server", std::string("ASAN_OPTIONS=detect_leaks=0")})
+      env.push_back(e);
+    ChildProcess run(HV_BINARY, {"--scale=1"}, dir, env);
+    ASSERT_TRUE(run.Started()) << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return WindowShown(x.Name()) || run.Exited(); }, 30)) << c.name;
+    ASSERT_FALSE(run.Exited()) << c.name << ": " << run.Wait(1000).err;
+    ASSERT_TRUE(PressCloseButton(x.Name())) << c.name;
+    const RunResult r = run.Wait(30000);
+    EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << c.name << ":\n" << r.err;
+    EXPECT_EQ(lines[0].rfind("harmovista: no sound device (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("the program runs"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--audio-out"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("MIDI ports"), std::string::npos) << lines[0];
+    RemoveWhenPassed(dir);
+  }
+}
+
+}  // namespace
+}  // namespace hv::test
