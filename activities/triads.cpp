@@ -9,6 +9,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -172,7 +173,13 @@ void RunTriads() {
     UseNoteColour();
     TriadQuestion question = FIXED_TRIAD_QUESTION;
     if (PracticeMode()) {
-      question = GenerateTriadQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // The item is named from the problem as the activity sets it up.
+      question = DrawWantedItem(
+          [&] { return GenerateTriadQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr); },
+          [](const TriadQuestion& q) {
+            SetTriadProblem(q);
+            return TriadItem();
+          });
     }
     previous = question;
     SetTriadProblem(question);
