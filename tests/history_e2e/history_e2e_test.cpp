@@ -326,9 +326,9 @@ Script BoxAnswers(int activity, const std::vector<int>& boxes) {
 }
 
 TEST(HistoryE2e, AMissedItemComesBackTwoProblemsLaterInTheAnswerBoxActivities) {
-  // Answer-box activities with adaptive levels, every problem answered wrong. Where the right
-  // box is not fixed by its label a run first finds it: problem k is the same whatever box is
-  // chosen in it, so a run that answers the earlier problems wrong names problem k's right box,
+  // Answer-box activities with adaptive levels, every problem answered wrong. The right box is
+  // random in some of them, so runs find it: problem k is the same whatever box is chosen in
+  // it, so a run that answers the problems before it wrong names its right box in the history,
   // and the next run picks another.
   const struct {
     const char* name;
