@@ -9,6 +9,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -240,7 +241,15 @@ void RunArpeggioIdent() {
     UseNoteColour();
     ArpeggioQuestion question = FIXED_ARPEGGIO_QUESTION;
     if (PracticeMode()) {
-      question = GenerateArpeggioQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // The item is named from the problem as the activity sets it up.
+      question = DrawWantedItem(
+          [&] {
+            return GenerateArpeggioQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+          },
+          [](const ArpeggioQuestion& q) {
+            SetArpeggioProblem(q);
+            return ArpeggioItem();
+          });
     }
     previous = question;
     SetArpeggioProblem(question);

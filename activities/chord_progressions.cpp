@@ -14,6 +14,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -347,7 +348,16 @@ void RunChordProgressions() {
     // Outside practice mode: rows 4, 8, 12 and 16 in the boxes, row 8 played in F.
     ProgressionQuestion question;
     if (PracticeMode()) {
-      question = GenerateProgressionQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // The item is named from the problem as the activity sets it up.
+      question = DrawWantedItem(
+          [&] {
+            return GenerateProgressionQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+          },
+          [](const ProgressionQuestion& q) {
+            SetProgressionBoxes(q);
+            SetProgressionTonic(q.tonic);
+            return ProgressionItem();
+          });
     }
     previous = question;
     SetProgressionBoxes(question);

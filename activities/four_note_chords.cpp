@@ -13,6 +13,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -263,8 +264,16 @@ void RunFourNoteChords() {
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
     BeginProblemOnEmptyStaves(1);
     if (PracticeMode()) {
-      const FourNoteChordQuestion question =
-          GenerateFourNoteChordQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // The item is named from the problem as the activity sets it up.
+      const FourNoteChordQuestion question = DrawWantedItem(
+          [&] {
+            return GenerateFourNoteChordQuestion(PracticeLevel(),
+                                                 problem > 1 ? &previous : nullptr);
+          },
+          [](const FourNoteChordQuestion& q) {
+            SetFourNoteChordProblem(q);
+            return FourNoteChordItem();
+          });
       previous = question;
       UseNoteColour();
       SetFourNoteChordProblem(question);

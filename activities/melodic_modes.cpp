@@ -11,6 +11,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -69,6 +70,11 @@ constexpr int kTopPosition = 10;
 // Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
 constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
 
+// modeRoot from the key's tonic to the mode's first note.
+void MoveToFirstNote() {
+  mode.modeRoot += MODE_START_OFFSETS[static_cast<size_t>(mode.correctBox - 1)];
+}
+
 }  // namespace
 
 // Writes the fifteen notes of the mode, up and back down. Moves modeRoot from the key's tonic
@@ -76,7 +82,7 @@ constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
 void DrawMode() {
   mode.modeDirection = kUpAndDown;
   int d = mode.correctBox + 1;
-  mode.modeRoot += MODE_START_OFFSETS[static_cast<size_t>(mode.correctBox - 1)];
+  MoveToFirstNote();
   int16_t p = -1;
   int16_t unused = 0;
   MidiNoteToStaff(mode.modeRoot, currentKey, p, unused);
@@ -174,7 +180,14 @@ void RunMelodicModes() {
 
     ModeQuestion question = FIXED_MODE_QUESTION;
     if (PracticeMode()) {
-      question = GenerateModeQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // The item is named from the problem as the activity sets it up.
+      question = DrawWantedItem(
+          [&] { return GenerateModeQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr); },
+          [](const ModeQuestion& q) {
+            SetModeProblem(q);
+            MoveToFirstNote();  // as DrawMode does
+            return ModeItem();
+          });
     }
     previous = question;
     SetModeProblem(question);

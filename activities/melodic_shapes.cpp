@@ -4,6 +4,7 @@
 #include "activities/box_presentation.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/shapes.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -23,6 +24,12 @@ struct ShapesProblem {
 };
 
 ShapesProblem shapes;
+
+// What the question asks: its drawn shape.
+std::string DrawnShapeItem(const ShapesQuestion& question) {
+  return ShapeItem(question.rightShape,
+                   question.shapes[static_cast<size_t>(question.rightShape - 1)]);
+}
 
 void PlayShapeOf(int s) {
   const std::array<ShapeStep, SHAPE_STEPS> steps = ShapeSteps(s);
@@ -72,12 +79,15 @@ void RunMelodicShapes() {
       question.shapes[static_cast<size_t>(s - 1)] = FixedShapeSpec(s, ShapeSelectorOf(s));
     }
     if (PracticeMode()) {
-      question = GenerateShapesQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      question = DrawWantedItem(
+          [&] {
+            return GenerateShapesQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+          },
+          DrawnShapeItem);
     }
     previous = question;
     for (int s = 1; s <= 4; ++s) MakeShapeFrom(s, question.shapes[static_cast<size_t>(s - 1)]);
-    SetProblemItem(ShapeItem(question.rightShape,
-                             question.shapes[static_cast<size_t>(question.rightShape - 1)]));
+    SetProblemItem(DrawnShapeItem(question));
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "activities/answer_history.h"
@@ -32,13 +33,21 @@ void NoteJudgedItem(const std::string& item, bool correct);
 std::vector<std::string> ItemsToPractise(const std::vector<std::pair<std::string, bool>>& answers);
 
 // A practice problem from `draw` (a generator returning a question), drawn again, at most
-// ITEM_REDRAWS times, until `name` of it is the wanted item.
+// ITEM_REDRAWS times, until `name` of it is the wanted item. A `draw` that takes the wanted
+// item (empty for any) may build its question around it where a redraw would seldom hit it.
 template <class Draw, class Name>
 auto DrawWantedItem(Draw draw, Name name) {
   const std::string wanted = WantedItem();
-  auto question = draw();
+  auto once = [&] {
+    if constexpr (std::is_invocable_v<Draw&, const std::string&>) {
+      return draw(wanted);
+    } else {
+      return draw();
+    }
+  };
+  auto question = once();
   for (int k = 1; !wanted.empty() && name(question) != wanted && k < ITEM_REDRAWS; ++k) {
-    question = draw();
+    question = once();
   }
   return question;
 }

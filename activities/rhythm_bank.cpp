@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -155,18 +156,47 @@ void DrawRhythm(int r) {
   }
 }
 
-RhythmQuestion GenerateRhythmQuestion(int level, const RhythmQuestion* previous) {
+namespace {
+
+// The written rhythm `item` names (RhythmItem's words), when its beats are of the first `codes`
+// of kCodesByLevel and its last beat a quarter.
+bool RhythmOfItem(const std::string& item, int codes, std::array<uint8_t, RHYTHM_BEATS>& rhythm) {
+  std::istringstream words(item);
+  std::string word;
+  if (!(words >> word) || word != "rhythm") return false;
+  for (size_t beat = 0; beat < RHYTHM_BEATS; ++beat) {
+    int code = 0;
+    if (!(words >> code)) return false;
+    const uint8_t* end = kCodesByLevel + codes;
+    if (std::find(kCodesByLevel, end, code) == end) return false;
+    rhythm[beat] = static_cast<uint8_t>(code);
+  }
+  return rhythm[kDrawnBeats] == 1 && !(words >> word);
+}
+
+}  // namespace
+
+RhythmQuestion GenerateRhythmQuestion(int level, const RhythmQuestion* previous,
+                                      const std::string& wanted) {
   const size_t l = static_cast<size_t>(std::clamp(level, 1, 4) - 1);
   const int codes = kCodeCount[l];
   auto drawCode = [codes] { return kCodesByLevel[pc::Random(codes)]; };
+  auto previousRhythm = [previous](const std::array<uint8_t, RHYTHM_BEATS>& r) {
+    return previous != nullptr &&
+           r == previous->rhythms[static_cast<size_t>(previous->rightRhythm - 1)];
+  };
   RhythmQuestion q;
   q.rightRhythm = pc::Random(RHYTHM_COUNT) + 1;
   std::array<uint8_t, RHYTHM_BEATS>& right = q.rhythms[static_cast<size_t>(q.rightRhythm - 1)];
-  do {
-    for (int beat = 0; beat < kDrawnBeats; ++beat) right[static_cast<size_t>(beat)] = drawCode();
-    right[kDrawnBeats] = 1;
-  } while (previous != nullptr &&
-           right == previous->rhythms[static_cast<size_t>(previous->rightRhythm - 1)]);
+  std::array<uint8_t, RHYTHM_BEATS> named{};
+  if (!wanted.empty() && RhythmOfItem(wanted, codes, named) && !previousRhythm(named)) {
+    right = named;
+  } else {
+    do {
+      for (int beat = 0; beat < kDrawnBeats; ++beat) right[static_cast<size_t>(beat)] = drawCode();
+      right[kDrawnBeats] = 1;
+    } while (previousRhythm(right));
+  }
 
   for (int box = 1; box <= RHYTHM_COUNT; ++box) {
     if (box == q.rightRhythm) continue;

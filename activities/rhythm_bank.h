@@ -41,8 +41,12 @@ struct RhythmQuestion {
 // eighth, sixteenth and the eighth after an eighth rest (3), and the five- and six-note figures
 // (4). The other boxes differ from the written rhythm in 3 to 5 beats (level 1), 2 to 4 (2), 2 (3)
 // or 1 (4); the four rhythms all differ, the written one is in a random box and never the written
-// rhythm of `previous` again (nullptr: the first problem of a launch).
-RhythmQuestion GenerateRhythmQuestion(int level, const RhythmQuestion* previous);
+// rhythm of `previous` again (nullptr: the first problem of a launch). `wanted`, an item of
+// RhythmItem's words whose beats the level asks and that is not the written rhythm of
+// `previous`, is the written rhythm (its box and the other boxes drawn as ever); any other item
+// (or none) is drawn.
+RhythmQuestion GenerateRhythmQuestion(int level, const RhythmQuestion* previous,
+                                      const std::string& wanted = {});
 // Rhythms[1..4] := the question's rhythms.
 void SetRhythmQuestion(const RhythmQuestion& question);
 // What a problem with rhythm r written asks: "rhythm 5 6 5 2 4 5 5 1", its eight beat codes.

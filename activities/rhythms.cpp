@@ -7,6 +7,7 @@
 #include "activities/box_presentation.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/rhythm_bank.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -72,8 +73,17 @@ void RunRhythms() {
     BeginProblemOnEmptyStaves(3);
     int rightRhythm = 2;  // outside practice mode: the bank, box 2 written
     if (PracticeMode()) {
-      const RhythmQuestion question =
-          GenerateRhythmQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // Too many rhythms for redraws to hit a wanted one: the generator writes it. The item is
+      // named from the problem as the activity sets it up.
+      const RhythmQuestion question = DrawWantedItem(
+          [&](const std::string& wanted) {
+            return GenerateRhythmQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr,
+                                          wanted);
+          },
+          [](const RhythmQuestion& q) {
+            SetRhythmQuestion(q);
+            return RhythmItem(q.rightRhythm);
+          });
       previous = question;
       SetRhythmQuestion(question);
       rightRhythm = question.rightRhythm;

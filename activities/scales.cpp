@@ -7,6 +7,7 @@
 #include "activities/activities.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -143,7 +144,13 @@ void RunScales() {
     UseNoteColour();
     ScaleQuestion question = FIXED_SCALE_QUESTION;
     if (PracticeMode()) {
-      question = GenerateScaleQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // The item is named from the problem as the activity sets it up.
+      question = DrawWantedItem(
+          [&] { return GenerateScaleQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr); },
+          [](const ScaleQuestion& q) {
+            SetScaleProblem(q);
+            return ScaleItem();
+          });
     }
     previous = question;
     SetScaleProblem(question);

@@ -8,7 +8,9 @@
 
 #include "activities/activities.h"
 #include "activities/frame.h"
+#include "activities/melodic_intervals.h"
 #include "activities/practice.h"
+#include "activities/practice_history.h"
 #include "activities/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -105,6 +107,16 @@ bool Fits(const TriadQuestion& q) {
   return true;
 }
 
+// A practice question's inversion in words, as it stands beside the chord: where the bass is,
+// never the quality. Empty for root position and outside practice mode (only level 4 draws
+// inversions).
+std::string InversionLabel(const TriadQuestion& q) {
+  if (!PracticeMode()) return {};
+  if (q.inversion == FIRST_INVERSION) return "1st inversion";
+  if (q.inversion == SECOND_INVERSION) return "2nd inversion";
+  return {};
+}
+
 }  // namespace
 
 TriadQuestion GenerateTriadQuestion(int level, const TriadQuestion* previous) {
@@ -167,12 +179,29 @@ std::string TriadItem() {
 void RunTriads() {
   BeginActivity();
   TriadQuestion previous;
+  // The inversion's name while its question stands (the staff texts' colour and place); it goes
+  // with the question.
+  std::string label;
+  auto showLabel = [&label] {
+    if (!label.empty()) ShowAnswerName(label);
+  };
+  auto eraseLabel = [&label] {
+    if (!label.empty()) EraseAnswerName(label);
+    label.clear();
+  };
   for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+    eraseLabel();
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     TriadQuestion question = FIXED_TRIAD_QUESTION;
     if (PracticeMode()) {
-      question = GenerateTriadQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
+      // The item is named from the problem as the activity sets it up.
+      question = DrawWantedItem(
+          [&] { return GenerateTriadQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr); },
+          [](const TriadQuestion& q) {
+            SetTriadProblem(q);
+            return TriadItem();
+          });
     }
     previous = question;
     SetTriadProblem(question);
@@ -181,21 +210,30 @@ void RunTriads() {
     if (AbortedAtFirstPoll()) return;
 
     DrawTriad();
+    label = InversionLabel(question);
+    showLabel();
     NextVoice();
     PlayChord(3, triad.chordNotes);
     DrawAnswerBoxes(TRIAD_LABELS);
 
     AnswerBoxLoop loop;
-    loop.redrawQuestion = [] { DrawTriad(); };
+    loop.redrawQuestion = [&showLabel] {
+      DrawTriad();
+      showLabel();
+    };
     loop.drawBoxes = [] { DrawAnswerBoxes(TRIAD_LABELS); };
     loop.replay = [] { PlayChord(3, triad.chordNotes); };
     loop.arpeggio = [] { PlayArpeggio(3, triad.chordNotes); };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, triad.question.type, loop.replay)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox) ||
+        !JudgeAnswerBox(chosenBox, triad.question.type, loop.replay)) {
+      eraseLabel();
+      return;
+    }
 
     DrawStatusLine(TRIADS, problem);
   }
+  eraseLabel();
   FinishLaunch();
 }
 

@@ -166,8 +166,8 @@ TEST(PracticeTriadsE2e, TheQuestionsDoNotDependOnTheAnswers) {
 }
 
 // Level 4 writes inversions: the first question of the launch in an inversion, as the reference
-// picture keeps it (a first or second inversion: its chord, stacked from the bass, is no pile of
-// thirds).
+// picture keeps it with the inversion's name beside it (a first or second inversion: its chord,
+// stacked from the bass, is no pile of thirds).
 TEST(PracticeTriadsE2e, ALevelFourInversionAsTheStudentSeesIt) {
   Script script(kVga);
   script.Start();
@@ -195,6 +195,118 @@ TEST(PracticeTriadsE2e, ALevelFourInversionAsTheStudentSeesIt) {
   test::ExpectMatchesReference(run.dir + "/question" + std::to_string(inverted) + ".png",
                                "practice_triads_inversion_Vga");
   test::RemoveWhenPassed(run.dir);
+}
+
+// Where a first or second inversion stands, from the chord as heard, bass up: a major, minor
+// or diminished triad is a pile of thirds (3 or 4 semitones) in root position; a fourth (5) or
+// a tritone (6) lies above the lower third in the first inversion and below the upper third in
+// the second. An augmented triad (4, 4) is the same in every position: 0.
+int HeardInversion(const std::vector<int>& chord) {
+  const int lower = chord[1] - chord[0], upper = chord[2] - chord[1];
+  if (lower == 4 && upper == 4) return 0;
+  if (upper == 5 || upper == 6) return 1;
+  if (lower == 5 || lower == 6) return 2;
+  return -1;  // root position
+}
+
+constexpr int kLabelLaunches = 2;
+
+// Two level-4 launches, each question pictured when it stands, then again after a visit to the
+// activity's help screen, then answered "Major"; the main screen pictured after each launch.
+Script LabelledLaunches(const test::Screen& screen) {
+  Script script(screen);
+  script.Start();
+  for (int launch = 1; launch <= kLabelLaunches; ++launch) {
+    // The Activity menu's Triads entry (the menu's keys start from the last choice).
+    script.Key("ALT-A").Click(100, 124).Settle(40);
+    for (int k = 1; k <= kQuestions; ++k) {
+      const std::string n = std::to_string((launch - 1) * kQuestions + k);
+      script.Line("wait 3000").Shot("question" + n);
+      script.Key("ALT-H").Key("DOWN").Key("DOWN").Key("DOWN").Key("ENTER").Key("SPACE");
+      script.Settle(20).Shot("help" + n).Key("1").Line("wait 6000").Key("SPACE");
+    }
+    script.Line("wait 2000").Key("SPACE").Line("wait 2000").Shot("after" + std::to_string(launch));
+  }
+  script.QuitDiscarding();
+  return script;
+}
+
+// At level 4 the inversion is named beside the chord ("1st inversion", "2nd inversion") in the
+// notes colour, drawn again after Help and gone with its question; root position names nothing.
+TEST(PracticeTriadsE2e, AnInversionIsNamedWhileItsQuestionStands) {
+  const struct {
+    const char* option;
+    test::Screen screen;
+  } adapters[] = {{"vga", test::kVgaScreen}, {"cga", test::kCgaScreen}};
+  for (const auto& adapter : adapters) {
+    SCOPED_TRACE(adapter.option);
+    const test::Screen& sc = adapter.screen;
+    Script script = LabelledLaunches(sc);
+    const TriadsRun run = RunTriadsScript(
+        std::string("practice_triads_label_") + adapter.option, script, test::SetUpInstruments(),
+        {"--practice=4", "/NORAND", std::string("--display=") + adapter.option});
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const std::vector<LoggedQuestion> questions =
+        LoggedQuestions(test::ReadMidiLog(run.dir + "/midi.log"));
+    constexpr int kAsked = kLabelLaunches * kQuestions;
+    ASSERT_EQ(questions.size(), static_cast<size_t>(kAsked));
+
+    // The text's cells: 13 characters of 8 device pixels from virtual x 120, standing on
+    // virtual y 160; "1st" or "2nd" in the first three, "inversion" in the last nine.
+    const int x = sc.DevX(120), bottom = sc.DevY(160);
+    auto differ = [&](const test::PngImage& a, const test::PngImage& b, int from, int to) {
+      return test::DifferingIn(a, b, x + 8 * from, bottom - 8, x + 8 * to - 1, bottom + 1);
+    };
+    std::vector<test::PngImage> shots(kAsked), helped(kAsked);
+    int root = -1;
+    std::vector<int> inverted[3];
+    for (int k = 0; k < kAsked; ++k) {
+      const std::string n = std::to_string(k + 1);
+      ASSERT_TRUE(test::LoadPng(run.dir + "/question" + n + ".png", shots[k]));
+      ASSERT_TRUE(test::LoadPng(run.dir + "/help" + n + ".png", helped[k]));
+      const int inversion = HeardInversion(questions[static_cast<size_t>(k)].chord);
+      if (inversion == -1 && root < 0) root = k;
+      if (inversion > 0) inverted[inversion].push_back(k);
+    }
+    ASSERT_GE(root, 0) << "no root-position question";
+    ASSERT_FALSE(inverted[1].empty()) << "no first inversion";
+    ASSERT_FALSE(inverted[2].empty()) << "no second inversion";
+    const test::PngImage& plain = shots[static_cast<size_t>(root)];
+    // On VGA the kept picture of a first inversion (its chord D flat 3, F3, B flat 3) has the
+    // first inversion's name.
+    test::PngImage firstInversion;
+    const bool vga = sc.height == test::kVgaScreen.height;
+    if (vga) {
+      ASSERT_TRUE(test::LoadPng(
+          std::string(HV_TEST_DATA) + "/e2e/practice_triads_inversion_Vga.png", firstInversion));
+    }
+    for (int k = 0; k < kAsked; ++k) {
+      SCOPED_TRACE("question " + std::to_string(k + 1));
+      const int inversion = HeardInversion(questions[static_cast<size_t>(k)].chord);
+      const test::PngImage& shot = shots[static_cast<size_t>(k)];
+      // The same text after the help screen.
+      EXPECT_EQ(differ(shot, helped[static_cast<size_t>(k)], 0, 13), 0);
+      if (inversion == -1) {
+        // Nothing where a name would stand (nor left there by an inversion before it).
+        EXPECT_EQ(differ(shot, plain, 0, 13), 0);
+      } else if (inversion > 0) {
+        // "1st"/"2nd" differ from each other, "inversion" is the same in both.
+        const int other = inverted[3 - inversion].front();
+        EXPECT_GT(differ(shot, plain, 0, 13), 40);
+        EXPECT_GT(differ(shot, shots[static_cast<size_t>(other)], 0, 3), 10);
+        EXPECT_EQ(differ(shot, shots[static_cast<size_t>(other)], 4, 13), 0);
+        if (vga) {
+          EXPECT_EQ(differ(shot, firstInversion, 0, 13) == 0, inversion == 1);
+        }
+      }
+    }
+    for (int launch = 1; launch <= kLabelLaunches; ++launch) {
+      test::PngImage after;
+      ASSERT_TRUE(test::LoadPng(run.dir + "/after" + std::to_string(launch) + ".png", after));
+      EXPECT_EQ(differ(after, plain, 0, 13), 0);
+    }
+    test::RemoveWhenPassed(run.dir);
+  }
 }
 
 }  // namespace

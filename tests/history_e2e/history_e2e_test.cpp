@@ -260,6 +260,25 @@ TEST(HistoryE2e, AutoLevelsFollowTheLastFinishedLaunchInTheHistory) {
   }
 }
 
+// The problems answered in a launch that ends with aBort in the sixth.
+constexpr size_t kMissedProblems = 5;
+
+// Five problems answered wrong with adaptive levels: the second differs from the first, and from
+// the third on each asks the item missed two problems before (the next one must differ from it).
+void ExpectEachMissBackTwoProblemsLater(const std::vector<Row>& rows) {
+  ASSERT_EQ(rows.size(), kMissedProblems);
+  for (const Row& r : rows) {
+    EXPECT_EQ(r["correct"], "0") << r["item"];
+    EXPECT_EQ(r["mode"], "practice");
+    EXPECT_EQ(r["level"], "1");
+  }
+  EXPECT_NE(rows[0]["item"], rows[1]["item"]);
+  for (size_t k = 2; k < rows.size(); ++k) {
+    EXPECT_EQ(rows[k]["item"], rows[k - 2]["item"]) << "problem " << k + 1;
+    EXPECT_NE(rows[k]["item"], rows[k - 1]["item"]) << "problem " << k + 1;
+  }
+}
+
 TEST(HistoryE2e, AMissedItemComesBackTwoProblemsLater) {
   // Staff-entry activities with adaptive levels, every problem answered wrong (oKay with no note
   // written: the question's own note is taken, which is never the answer); aBort in the sixth.
@@ -283,13 +302,67 @@ TEST(HistoryE2e, AMissedItemComesBackTwoProblemsLater) {
     const test::RunResult result = RunSession(dir, s, {"--practice=auto", "/NORAND"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
-    ASSERT_EQ(rows.size(), 5u);
-    for (const Row& r : rows) EXPECT_EQ(r["correct"], "0") << r["item"];
-    EXPECT_NE(rows[0]["item"], rows[1]["item"]);
-    // Each miss is asked again two problems later (the next one must differ from it).
-    for (size_t k = 2; k < rows.size(); ++k) {
-      EXPECT_EQ(rows[k]["item"], rows[k - 2]["item"]) << "problem " << k + 1;
+    ExpectEachMissBackTwoProblemsLater(rows);
+    test::RemoveWhenPassed(dir);
+  }
+}
+
+// A launch of an answer-box activity answered with `boxes` (then box 1), each answer 30 s after
+// its question started (every question heard and its boxes presented) and the wait after it
+// ended 30 s after the answer (the right answer pointed at and the question heard again); aBort
+// in the sixth problem.
+Script BoxAnswers(int activity, const std::vector<int>& boxes) {
+  constexpr int waitMs = 30000;
+  Script s(test::kVgaScreen);
+  s.Start();
+  test::Launch(s, activity).Settle(20);
+  for (size_t k = 0; k < kMissedProblems; ++k) {
+    test::WaitMs(s, waitMs).Key(std::to_string(k < boxes.size() ? boxes[k] : 1));
+    test::WaitMs(s, waitMs).Key("SPACE");
+  }
+  test::WaitMs(s, waitMs).Key("ALT-B").Settle(20);
+  s.QuitDiscarding();
+  return s;
+}
+
+TEST(HistoryE2e, AMissedItemComesBackTwoProblemsLaterInTheAnswerBoxActivities) {
+  // Answer-box activities with adaptive levels, every problem answered wrong. The right box is
+  // random in some of them, so runs find it: problem k is the same whatever box is chosen in
+  // it, so a run that answers the problems before it wrong names its right box in the history,
+  // and the next run picks another.
+  const struct {
+    const char* name;
+    int activity;
+  } cases[] = {{"melodic_shapes", 2}, {"rhythms", 3},
+               {"scales", 5},         {"triads", 7},
+               {"arpeggio_ident", 8}, {"four_note_chords", 9},
+               {"melodic_modes", 10}, {"chord_progressions", 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> boxes;
+    std::vector<Row> rows;
+    std::string dir;
+    for (int run = 0; run <= static_cast<int>(kMissedProblems); ++run) {
+      dir = MakeRunDir(std::string("missed_") + c.name + "_" + std::to_string(run));
+      const test::RunResult result =
+          RunSession(dir, BoxAnswers(c.activity, boxes), {"--practice=auto", "/NORAND"});
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      rows = ReadRows(dir + "/Harmvst.sqlite");
+      // The first problem answered right: the next run answers it with the box after the right
+      // one.
+      size_t right = 0;
+      while (right < rows.size() && rows[right]["correct"] == "0") ++right;
+      if (right == rows.size() && rows.size() == kMissedProblems) break;
+      ASSERT_LT(right, rows.size()) << "the launch ended early";
+      ASSERT_GE(right, boxes.size());
+      const std::string& expected = rows[right]["expected"];  // {"box":N}
+      const int rightBox = expected[7] - '0';
+      boxes.resize(right, 1);
+      boxes.push_back(rightBox % 4 + 1);
+      test::RemoveWhenPassed(dir);
     }
+    ASSERT_EQ(rows.size(), kMissedProblems);
+    ExpectEachMissBackTwoProblemsLater(rows);
     test::RemoveWhenPassed(dir);
   }
 }

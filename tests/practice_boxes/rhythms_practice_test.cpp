@@ -103,5 +103,48 @@ TEST(RhythmsPractice, EveryLevelDrawsTellsApartAndJudgesItsQuestions) {
   }
 }
 
+// Adaptive practice asks for a missed rhythm by its item: a rhythm of the level's figures (and
+// not the one written before) is written as asked, in a question of the level; any other item is
+// not, and the question is drawn as ever.
+TEST(RhythmsPractice, AWantedRhythmOfTheLevelIsWritten) {
+  test::ActivityRig rig(RHYTHMS);
+  const struct {
+    int level;
+    const char* wanted;
+    bool written;
+  } cases[] = {
+      {1, "rhythm 1 2 4 4 2 1 1 1", true},          {2, "rhythm 3 5 6 1 2 4 3 1", true},
+      {3, "rhythm 7 8 1 2 3 4 5 1", true},          {4, "rhythm 12 11 10 9 8 7 6 1", true},
+      {1, "rhythm 3 1 1 1 1 1 1 1", false},    // the triplet comes at level 2
+      {3, "rhythm 1 1 1 9 1 1 1 1", false},    // the five-note figure at level 4
+      {4, "rhythm 1 1 1 1 1 1 1 2", false},    // beat 8 is a quarter note
+      {4, "rhythm 1 1 1 1 1 1 1", false},      // seven beats
+      {4, "rhythm 1 1 1 1 1 1 1 1 1", false},  // nine
+      {4, "minor triad, root position, E4", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.wanted) + " at level " + std::to_string(c.level));
+    const LevelCase& level = kLevels[c.level - 1];
+    for (int launch = 0; launch < 20; ++launch) {
+      SeedLaunch(launch);
+      const RhythmQuestion q = GenerateRhythmQuestion(c.level, nullptr, c.wanted);
+      const auto& written = q.rhythms[static_cast<size_t>(q.rightRhythm - 1)];
+      SetRhythmQuestion(q);
+      EXPECT_EQ(RhythmItem(q.rightRhythm) == c.wanted, c.written);
+      for (size_t r = 0; r < 4; ++r) {
+        for (uint8_t code : q.rhythms[r]) EXPECT_EQ(level.codes.count(code), 1u) << int(code);
+        if (static_cast<int>(r) + 1 == q.rightRhythm) continue;
+        int differing = 0;
+        for (size_t beat = 0; beat < 8; ++beat) differing += q.rhythms[r][beat] != written[beat];
+        EXPECT_GE(differing, level.fewestDiffering);
+        EXPECT_LE(differing, level.mostDiffering);
+      }
+      // Never the rhythm written just before, wanted or not.
+      const RhythmQuestion again = GenerateRhythmQuestion(c.level, &q, RhythmItem(q.rightRhythm));
+      EXPECT_NE(again.rhythms[static_cast<size_t>(again.rightRhythm - 1)], written);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hv
