@@ -5,7 +5,6 @@
 #include <string>
 
 #include "activities/activities.h"
-#include "activities/activity_table.h"
 #include "activities/frame.h"
 #include "midi/mpu_driver.h"
 #include "notation/glyphs.h"
@@ -15,7 +14,8 @@
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "state/activity_table.h"
+#include "state/state.h"
 
 namespace hv {
 

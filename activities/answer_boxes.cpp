@@ -4,14 +4,14 @@
 
 #include "activities/frame.h"
 #include "help/help_menu.h"
-#include "midi/performance_menu.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "screen/performance_menu.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -5,7 +5,7 @@
 
 #include "notation/ordering.h"
 #include "notation/staff.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -2,7 +2,7 @@
 #include "activities/dictation_loop.h"
 
 #include "activities/frame.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -16,7 +16,7 @@
 #include "platform/pc.h"
 #include "progress/student.h"
 #include "screen/graphics_setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -6,7 +6,6 @@
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
-#include "midi/performance_menu.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
@@ -15,8 +14,9 @@
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "screen/performance_menu.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "activities/activity_table.h"
-#include "activities/wait.h"
 #include "notation/staff.h"
+#include "screen/wait.h"
+#include "state/activity_table.h"
 
 namespace hv {
 
@@ -29,7 +29,7 @@ constexpr int ANSWER_BOX_COUNT = 4;
 constexpr unsigned WRONG_ANSWER_PAUSE_MS = 1500;  // after the pointer marks the right box
 constexpr int ACTIVITY_INSTRUMENT_COUNT = 11;     // the first instrument is 1..11
 
-// CommandCodes the activities act on (commandCode, shell/state.h).
+// CommandCodes the activities act on (commandCode, state/state.h).
 constexpr int16_t CMD_NONE = -1;
 constexpr int16_t CMD_FILE = 1;
 constexpr int16_t CMD_ACTIVITY = 2;

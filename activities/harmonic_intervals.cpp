@@ -15,7 +15,7 @@
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "progress/student.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -7,7 +7,7 @@
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "progress/student.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -1,7 +1,6 @@
 // The help text screens: their common opening and closing, and the five topics.
 #include <string>
 
-#include "activities/wait.h"
 #include "help/help_menu.h"
 #include "help/help_texts.h"
 #include "notation/score.h"
@@ -10,8 +9,9 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/wait.h"
 #include "setup/setup_pages.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

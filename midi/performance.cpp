@@ -1,8 +1,8 @@
 // The timings derived from the performance settings.
 #include "midi/performance.h"
 
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -1,6 +1,6 @@
 // PerformanceSettings: how examples and scores are performed. The saved fields live in the
-// SetupRecord (articulation, voiceRotate, defaultInstrument, replayCount; setup/setup_record.h),
-// speed, noteLength and soundingLength in the program state (shell/state.h); the current
+// SetupRecord (articulation, voiceRotate, defaultInstrument, replayCount; state/setup_record.h),
+// speed, noteLength and soundingLength in the program state (state/state.h); the current
 // instrument is kept here. These helpers derive the timings from them.
 #pragma once
 

@@ -7,8 +7,8 @@
 #include "midi/performance.h"
 #include "platform/pc.h"
 #include "screen/input.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -32,8 +32,8 @@ struct ScoreRecords {
 };
 static_assert(sizeof(ScoreRecords) == 1500, "the score buffer is 1500 bytes");
 
-// The score of the staff. Entries 1..entryCount (shell/state.h) are the score, in placing order;
-// entries beyond keep their contents for Oops (rememberedCount, shell/state.h).
+// The score of the staff. Entries 1..entryCount (state/state.h) are the score, in placing order;
+// entries beyond keep their contents for Oops (rememberedCount, state/state.h).
 inline ScoreRecords ScoreBuffer{};
 
 // entryCount := 0 and every entry zeroed (a new activity, the end of an activity).

@@ -13,7 +13,7 @@
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
 #include "screen/pulldown_choice.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

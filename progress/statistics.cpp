@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
-#include "activities/activity_table.h"
-#include "activities/wait.h"
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "screen/wait.h"
+#include "state/activity_table.h"
+#include "state/state.h"
 
 namespace hv {
 

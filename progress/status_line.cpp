@@ -6,7 +6,7 @@
 #include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

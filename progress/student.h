@@ -1,5 +1,5 @@
 // The student record: per activity the problems answered right and tried; and the status line
-// in the lower right box of the main screen. The student's name is `studentName` (shell/state.h).
+// in the lower right box of the main screen. The student's name is `studentName` (state/state.h).
 #pragma once
 
 #include <array>

@@ -3,8 +3,8 @@
 
 #include "platform/pc.h"
 #include "screen/input.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
+#include "state/setup_record.h"
 
 namespace hv {
 

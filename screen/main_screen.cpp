@@ -9,8 +9,8 @@
 #include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

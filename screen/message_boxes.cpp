@@ -4,14 +4,14 @@
 
 #include <cctype>
 
-#include "activities/wait.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "screen/wait.h"
 #include "setup/data_files.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/pc.h"
 #include "progress/student.h"
 #include "screen/message_boxes.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

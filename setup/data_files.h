@@ -14,7 +14,7 @@
 
 #include "notation/score.h"
 #include "progress/student.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 

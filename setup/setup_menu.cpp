@@ -15,8 +15,8 @@
 #include "screen/message_boxes.h"
 #include "screen/pulldown_choice.h"
 #include "setup/setup_pages.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/pc.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

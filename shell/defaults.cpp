@@ -9,9 +9,9 @@
 #include "screen/graphics_setup.h"
 #include "setup/setup_defaults.h"
 #include "setup/setup_menu.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -5,7 +5,6 @@
 #include "activities/activity_menu.h"
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
-#include "midi/performance_menu.h"
 #include "midi/playback.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -18,9 +17,10 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/performance_menu.h"
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

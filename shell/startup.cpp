@@ -12,8 +12,8 @@
 #include "screen/main_screen.h"
 #include "setup/data_files.h"
 #include "setup/setup_menu.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

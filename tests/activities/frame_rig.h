@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "activities/activity_table.h"
 #include "activities/frame.h"
 #include "activity_rig.h"
 #include "headless_machine.h"
@@ -16,9 +15,10 @@
 #include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/activity_table.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "activities/activity_menu.h"
-#include "activities/activity_table.h"
 #include "activity_e2e.h"
+#include "state/activity_table.h"
 
 namespace hv {
 namespace {

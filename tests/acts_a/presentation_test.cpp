@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "activities/activity_table.h"
 #include "activities/box_presentation.h"
 #include "device_points.h"
 #include "headless_machine.h"
@@ -16,9 +15,10 @@
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/activity_table.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

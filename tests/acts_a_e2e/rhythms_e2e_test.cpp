@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "acts_a_support.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "activity_rig.h"
 #include "notation/score.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv::test {
 

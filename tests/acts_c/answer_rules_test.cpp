@@ -12,7 +12,7 @@
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "screen/graphics_setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

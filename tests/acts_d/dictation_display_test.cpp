@@ -15,7 +15,7 @@
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -17,7 +17,7 @@
 #include "screen/graphics_setup.h"
 #include "setup/data_files.h"
 #include "setup/setup_defaults.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv::test {
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "activities/activities.h"
-#include "activities/activity_table.h"
 #include "activities/frame.h"
 #include "activity_rig.h"
 #include "headless_machine.h"
@@ -29,9 +28,10 @@
 #include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/activity_table.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

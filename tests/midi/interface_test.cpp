@@ -12,8 +12,8 @@
 #include "midi_log.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -6,7 +6,7 @@
 #include "device_points.h"
 #include "metrics.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -20,7 +20,7 @@
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv::test {
 

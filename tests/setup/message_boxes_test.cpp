@@ -6,7 +6,7 @@
 
 #include "files_screen.h"
 #include "setup/data_files.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

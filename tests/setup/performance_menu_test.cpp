@@ -1,12 +1,12 @@
 // The Performance pull-down: articulation by keys and clicks, voice rotation, the replay count
 // and the clicks that close it.
-#include "midi/performance_menu.h"
+#include "screen/performance_menu.h"
 
 #include <gtest/gtest.h>
 
 #include "files_screen.h"
 #include "midi/performance.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

@@ -10,8 +10,8 @@
 #include "notation/ordering.h"
 #include "notation/score.h"
 #include "notation/staff.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

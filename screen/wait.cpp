@@ -1,10 +1,10 @@
 // The wait at the end of a judged answer, of a help screen, a message and the statistics.
-#include "activities/wait.h"
+#include "screen/wait.h"
 
 #include "platform/pc.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

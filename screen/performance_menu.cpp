@@ -1,6 +1,6 @@
 // The Performance pull-down: articulation (four pictured cells), voice rotation and the
 // replay count.
-#include "midi/performance_menu.h"
+#include "screen/performance_menu.h"
 
 #include <cmath>
 #include <string>
@@ -12,7 +12,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

@@ -9,7 +9,7 @@
 namespace hv {
 
 // ActivityId: 1..14 for the graded activities, 0 for Free Form Play (currentActivity,
-// shell/state.h).
+// state/state.h).
 constexpr int ACTIVITY_COUNT = 14;
 constexpr int16_t FREE_FORM_PLAY = 0;
 constexpr int16_t HI_LO_GAME = 1;
