@@ -6,7 +6,7 @@
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
 #include "platform/pc.h"
-#include "screen/input.h"
+#include "state/mouse.h"
 #include "state/setup_record.h"
 #include "state/state.h"
 

@@ -1,5 +1,7 @@
 // Replay of the score on the staff: the entries sorted by x, accidentals applied to the note
 // they precede, and one interface-played track of note ons and offs.
+#include "notation/replay.h"
+
 #include <algorithm>
 #include <list>
 

@@ -10,7 +10,7 @@
 #include "notation/glyphs.h"
 #include "notation/staff.h"
 #include "platform/pc.h"
-#include "screen/graphics_setup.h"
+#include "state/screen_metrics.h"
 #include "state/state.h"
 
 namespace hv {

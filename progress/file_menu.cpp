@@ -13,6 +13,7 @@
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
 #include "screen/pulldown_choice.h"
+#include "setup/file_prompts.h"
 #include "state/state.h"
 
 namespace hv {

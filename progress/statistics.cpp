@@ -1,4 +1,4 @@
-// The Statistics screen and the thick frame around the whole screen.
+// The Statistics screen.
 #include "progress/statistics.h"
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/student.h"
+#include "screen/border.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
@@ -33,20 +34,6 @@ std::string StatisticsCount(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%4u", static_cast<unsigned>(value));
   return text;
-}
-
-void DrawScreenBorder(int colour) {
-  pc::Graphics& g = pc::Gfx();
-  g.SetColor(colour);
-  g.SetLineStyle(0, 0, pc::kThickWidth);
-  MouseHide();
-  g.Rectangle(1, 1, ToDevX(640), ToDevY(350));
-  g.PutPixel(0, 0, colour);
-  g.PutPixel(0, maxY, colour);
-  g.PutPixel(maxX, 0, colour);
-  g.PutPixel(maxX, maxY, colour);
-  MouseShow();
-  g.SetLineStyle(0, 0, pc::kNormWidth);
 }
 
 void ShowStatistics() {

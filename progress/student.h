@@ -1,30 +1,12 @@
-// The student record: per activity the problems answered right and tried; and the status line
-// in the lower right box of the main screen. The student's name is `studentName` (state/state.h).
+// Operations on the student record (state/student_record.h) and the status line in the lower
+// right box of the main screen. The student's name is `studentName` (state/state.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
+
+#include "state/student_record.h"
 
 namespace hv {
-
-constexpr int kActivityCount = 14;
-
-struct ActivityTally {
-  uint16_t correct = 0;  // problems answered right
-  uint16_t tries = 0;    // problems tried
-};
-
-struct StudentRecord {
-  // Index 0 is activity 1. Tally(a) takes an ActivityId 1..14.
-  std::array<ActivityTally, kActivityCount> tallies{};
-
-  ActivityTally& Tally(int activity) { return tallies[activity - 1]; }
-  const ActivityTally& Tally(int activity) const { return tallies[activity - 1]; }
-};
-
-// The one student record of the run.
-inline StudentRecord student;
 
 // All fourteen pairs to 0.
 void ClearTallies();

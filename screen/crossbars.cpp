@@ -4,6 +4,7 @@
 
 #include "midi/mpu_driver.h"
 #include "midi/playback.h"
+#include "notation/replay.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"

@@ -14,6 +14,7 @@
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
 #include "screen/pulldown_choice.h"
+#include "setup/file_prompts.h"
 #include "setup/setup_pages.h"
 #include "state/setup_record.h"
 #include "state/state.h"

@@ -8,6 +8,7 @@
 #include "midi/playback.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
+#include "notation/replay.h"
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/file_menu.h"

@@ -10,6 +10,7 @@
 #include "midi/playback.h"
 #include "midi/voices.h"
 #include "midi_log.h"
+#include "notation/replay.h"
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "state/setup_record.h"

@@ -7,6 +7,7 @@
 #include "fake_mpu.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
+#include "notation/replay.h"
 #include "notation/score.h"
 #include "state/setup_record.h"
 #include "state/state.h"

@@ -6,6 +6,7 @@
 
 #include "files_screen.h"
 #include "setup/data_files.h"
+#include "setup/file_prompts.h"
 #include "state/setup_record.h"
 
 namespace hv {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "midi/mpu_driver.h"
-#include "progress/statistics.h"
+#include "screen/border.h"
 #include "screen/input.h"
 #include "screen/screen_fixture.h"
 
