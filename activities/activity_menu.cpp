@@ -10,12 +10,13 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "screen/status_line.h"
 #include "state/activity_table.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

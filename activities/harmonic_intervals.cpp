@@ -14,8 +14,9 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
-#include "progress/student.h"
+#include "screen/status_line.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

@@ -7,14 +7,15 @@
 #include "midi/playback.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
 #include "screen/pulldown_choice.h"
+#include "screen/status_line.h"
 #include "setup/file_prompts.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/border.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
@@ -13,6 +12,7 @@
 #include "screen/wait.h"
 #include "state/activity_table.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

@@ -6,11 +6,12 @@
 #include "midi/performance.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
+#include "screen/status_line.h"
 #include "state/setup_record.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

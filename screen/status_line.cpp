@@ -1,12 +1,14 @@
 // The status line in the lower right box of the main screen.
+#include "screen/status_line.h"
+
 #include <cstdio>
 #include <string>
 
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

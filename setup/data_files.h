@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "notation/score.h"
-#include "progress/student.h"
 #include "state/setup_record.h"
+#include "state/student_record.h"
 
 namespace hv {
 

@@ -13,7 +13,6 @@
 #include "platform/pc.h"
 #include "progress/file_menu.h"
 #include "progress/statistics.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
@@ -22,6 +21,7 @@
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

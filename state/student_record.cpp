@@ -1,5 +1,5 @@
 // The student record's tallies and the figures the status line shows.
-#include "progress/student.h"
+#include "state/student_record.h"
 
 #include <cmath>
 

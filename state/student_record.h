@@ -1,5 +1,5 @@
 // The student record: per activity the problems answered right and tried. The student's name is
-// `studentName` (state/state.h); the operations on the record are in progress/student.h.
+// `studentName` (state/state.h).
 #pragma once
 
 #include <array>
@@ -24,5 +24,19 @@ struct StudentRecord {
 
 // The one student record of the run.
 inline StudentRecord student;
+
+// All fourteen pairs to 0.
+void ClearTallies();
+// At least one activity has been tried.
+bool StudentHasProgress();
+// Sums over the fourteen activities, 32-bit.
+uint32_t TotalCorrect();
+uint32_t TotalTries();
+
+// The status line's whole-number percentage, correct / tries x 100 rounded (halves to even);
+// 0 when tries is 0.
+int StatusPercent(uint32_t correct, uint32_t tries);
+// The number shown after "Problem:": problem + 1 during an activity, else problem; at most 10.
+int StatusProblemNumber(int activity, int problem);
 
 }  // namespace hv

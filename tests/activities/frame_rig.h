@@ -12,13 +12,13 @@
 #include "midi/mpu_driver.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
 #include "shell/startup.h"
 #include "state/activity_table.h"
 #include "state/setup_record.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

@@ -12,8 +12,8 @@
 
 #include "e2e/e2e_support.h"
 #include "midi_log.h"
-#include "progress/student.h"
 #include "setup/data_files.h"
+#include "state/student_record.h"
 #include "tally_checks.h"
 
 namespace hv::test {

@@ -16,8 +16,8 @@
 
 #include "midi_log.h"
 #include "platform/graphics/rgb.h"
-#include "progress/student.h"
 #include "setup/data_files.h"
+#include "state/student_record.h"
 #include "tally_checks.h"
 #include "tests/e2e/e2e_support.h"
 

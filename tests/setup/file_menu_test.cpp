@@ -6,8 +6,8 @@
 #include <string>
 
 #include "files_screen.h"
-#include "progress/student.h"
 #include "setup/data_files.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "progress/student.h"
+#include "state/student_record.h"
 
 namespace hv::test {
 
