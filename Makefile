@@ -56,7 +56,7 @@ bench: deps $(BUILD)/CMakeCache.txt
 	echo "every benchmark met its target"
 
 format:
-	find platform shell screen notation midi activities progress setup help tests bench \
+	find platform state shell screen notation midi activities progress setup help tests bench \
 	  -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
