@@ -202,7 +202,7 @@ void HitBassDrum() {
   HitDrum(14);
 }
 
-void PlayRhythm(const RhythmBeat* pattern, int beatCount) {
+void PlayRhythm(const RhythmBeat* pattern, int beats) {
   const int n = noteLength;
   auto hits = [](int count, int wait) {
     for (int k = 0; k < count; ++k) {
@@ -211,7 +211,7 @@ void PlayRhythm(const RhythmBeat* pattern, int beatCount) {
     }
   };
   MouseHide();
-  for (int beat = 0; beat < beatCount; ++beat) {
+  for (int beat = 0; beat < beats; ++beat) {
     HitBassDrum();
     switch (pattern[beat].code) {
       case BEAT_QUARTER:

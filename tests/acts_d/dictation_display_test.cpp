@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, BeatStems,
                                            BeamCase{2, false}, BeamCase{3, false},
                                            BeamCase{4, false}, BeamCase{5, false},
                                            BeamCase{6, false}, BeamCase{7, false}),
-                         [](const ::testing::TestParamInfo<BeamCase>& info) {
-                           return std::string("Code") + std::to_string(info.param.code) +
-                                  (info.param.up ? "Up" : "Down");
+                         [](const ::testing::TestParamInfo<BeamCase>& testInfo) {
+                           return std::string("Code") + std::to_string(testInfo.param.code) +
+                                  (testInfo.param.up ? "Up" : "Down");
                          });
 
 struct DirectionCase {

@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Without(Melody(kUpper, kValues), 5),
                     DICTATION_PITCH_ERROR,
                     {{18, 300, Q}}}),
-    [](const ::testing::TestParamInfo<MelodicCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MelodicCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 // --- Rhythmic Dictation --------------------------------------------------------------------------
 // 38 38 | 38 39 39 | 39 39 39 39 | 38 38 | the closing quarter.
@@ -185,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Rhythm(Dropped(Dropped(kRhythm, 11), 10)),
                      false,
                      {{20, 350, E}}}),
-    [](const ::testing::TestParamInfo<RhythmicCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<RhythmicCase>& testInfo) {
+      return std::string(testInfo.param.name);
     });
 
 }  // namespace

@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"UpIntoAFlatKey", 1, 7, 4, 19, {19, 21, 20, 18, 19}, {63, 60, 62, 65, 63}},
         // Inside the span nothing moves: C major, row 1, C4 to G4.
         RangeCase{"InsideTheSpan", 1, 1, 1, 21, {21, 20, 19, 18, 17}, {60, 62, 64, 65, 67}}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RangeCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 TEST(DictationMelody, RhythmicDictationSetsItsRhythmInTheSameTable) {
   dictationMelody = DictationMelody{};

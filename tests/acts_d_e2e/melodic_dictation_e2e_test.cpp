@@ -204,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                   26,
                   12,
                   "melodic_both_errors"}),
-    [](const ::testing::TestParamInfo<WrongCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WrongCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 // The keyboard alone: the crossbars (an arrow key starts them, Enter writes the current icon at
 // their crossing). A MIDI keyboard neither writes nor confirms here. One Replay is granted; the

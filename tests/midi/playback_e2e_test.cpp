@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {{"F7", 140, 18}, {"F3", 180, 17}, {"F3", 220, 18}, {"F3", 280, 18}},
                    {{67, 0, 84}, {66, 80, 164}, {65, 200, 284}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- immediate sounds ------------------------------------------------------------------------
 

@@ -179,8 +179,8 @@ TEST_P(HitTestTest, PointsBeyondTheScreenHitNothing) {
 INSTANTIATE_TEST_SUITE_P(Displays, HitTestTest,
                          ::testing::Values(test::kVgaMetrics, test::kEgaMetrics, test::kCgaMetrics,
                                            test::kHercMetrics),
-                         [](const auto& info) {
-                           switch (info.param.driver) {
+                         [](const auto& testInfo) {
+                           switch (testInfo.param.driver) {
                              case pc::kVga:
                                return std::string("Vga");
                              case pc::kEga:

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfirmCase{"click_outside_the_buttons_ignored",
                                   "@320,207\nwait 5\n@275,230\nwait 5\n@275,194\nwait 5\nkey Y",
                                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(EditTextField, TypingBackspaceAndEnter) {
   FilesScreen s;
@@ -224,9 +224,9 @@ TEST(DrawTextFrame, CornersLinesAndTheCornerThatCannotScroll) {
   EXPECT_EQ(lines[0].substr(0, 4), "keep");  // nothing scrolled
   EXPECT_EQ(
       lines[1], "  ┌" + [] {
-        std::string s;
-        for (int i = 0; i < 76; ++i) s += "─";
-        return s;
+        std::string line;
+        for (int i = 0; i < 76; ++i) line += "─";
+        return line;
       }() + "┐");
   EXPECT_EQ(FilesScreen::Cells(3, 13, 1), "\xB3");
   EXPECT_EQ(FilesScreen::Cells(80, 13, 1), "\xB3");
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineEditCase{"right_stops_at_the_end",
                      "type abcdefghijklmnop\nkey LEFT\nkey RIGHT\nkey RIGHT\ntype Z",
                      "abcdefghijklmnoZ"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hv
