@@ -11,18 +11,12 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/performance_menu.h"
+#include "state/keys.h"
 #include "state/state.h"
 
 namespace hv {
 
 namespace {
-
-constexpr uint8_t kScanAltP = 25;
-constexpr uint8_t kScanAltF = 33;
-constexpr uint8_t kScanAltH = 35;
-constexpr uint8_t kScanAltB = 48;
-constexpr uint8_t kCtrlD = 4;
-constexpr uint8_t kTab = 9;
 
 // The pointer: a double sharp at this size beside the right box.
 constexpr double kPointerX = 587;
@@ -142,10 +136,10 @@ void PollAnswerBoxes(int presented, int& chosenBox) {
         return;
       }
       if (scanCode == kScanAltF) RefuseClosedMenu(CMD_FILE);
-    } else if (key == kCtrlD) {
+    } else if (key == kKeyCtrlD) {
       commandCode = CMD_SLOWER;
       ChangeSpeed(CMD_SLOWER);
-    } else if (key == kTab) {
+    } else if (key == kKeyTab) {
       commandCode = CMD_FASTER;
       ChangeSpeed(CMD_FASTER);
     } else if (DigitOf(key) != 0 && DigitOf(key) <= presented) {

@@ -14,6 +14,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/performance_menu.h"
+#include "state/keys.h"
 #include "state/setup_record.h"
 #include "state/state.h"
 #include "state/student_record.h"
@@ -21,17 +22,6 @@
 namespace hv {
 
 namespace {
-
-// Extended-key scan codes read by the activity poll.
-constexpr uint8_t kScanAltP = 25;
-constexpr uint8_t kScanAltF = 33;
-constexpr uint8_t kScanAltH = 35;
-constexpr uint8_t kScanAltB = 48;
-
-bool IsArrowKey(uint8_t scanCode) {
-  return scanCode == pc::scan::kUp || scanCode == pc::scan::kDown || scanCode == pc::scan::kLeft ||
-         scanCode == pc::scan::kRight;
-}
 
 // The device point of the poll's command (a press position, or the crossbars' crossing).
 int commandX = 0;

@@ -9,6 +9,7 @@
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "state/keys.h"
 #include "state/state.h"
 
 namespace hv {
@@ -72,10 +73,10 @@ void MoveCrossbars(int& x, int& y) {
     // The window is to close: the crossbars are cancelled and the caller asks about it.
     if (pc::QuitRequested()) key = kKeyEsc;
     if (key == 0) {
-      if (scanCode >= 0x3B && scanCode <= 0x3F) {
-        SelectIcon(static_cast<int16_t>(35 + scanCode - 0x3B));
-      } else if (scanCode >= 0x40 && scanCode <= 0x44) {
-        SelectIcon(static_cast<int16_t>(46 + scanCode - 0x40));
+      if (scanCode >= kScanF1 && scanCode <= kScanF5) {
+        SelectIcon(static_cast<int16_t>(35 + scanCode - kScanF1));
+      } else if (scanCode >= kScanF6 && scanCode <= kScanF10) {
+        SelectIcon(static_cast<int16_t>(46 + scanCode - kScanF6));
       } else if (scanCode == pc::scan::kUp || scanCode == pc::scan::kDown ||
                  scanCode == pc::scan::kLeft || scanCode == pc::scan::kRight) {
         DrawCrossbars();

@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "state/keys.h"
 #include "state/mouse.h"
 
 namespace hv {
-
-// Key codes every screen compares with.
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEsc = 27;
-constexpr uint8_t kKeyBackspace = 8;
 
 // --- keyboard crossbars ----------------------------------------------------------------------
 // Runs the crossbars on the staves until Enter or a cancel. On Enter `x` is the device x of the

@@ -4,12 +4,12 @@
 #include "platform/pc.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "state/keys.h"
 #include "state/state.h"
 
 namespace hv {
 
 namespace {
-constexpr uint8_t kScanAltB = 0x30;
 constexpr int16_t kAbortCode = 6;
 
 void DrainKeyboard() {

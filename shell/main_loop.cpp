@@ -20,6 +20,7 @@
 #include "screen/performance_menu.h"
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
+#include "state/keys.h"
 #include "state/state.h"
 #include "state/student_record.h"
 
@@ -30,11 +31,6 @@ namespace {
 // The device point of the current command (a click's press position, or the crossbars').
 int commandX = 0;
 int commandY = 0;
-
-bool IsArrowKey(uint8_t scanCode) {
-  return scanCode == pc::scan::kUp || scanCode == pc::scan::kDown || scanCode == pc::scan::kLeft ||
-         scanCode == pc::scan::kRight;
-}
 
 void SelectIcon(int16_t code) {
   Highlight(currentIcon, true);
@@ -105,25 +101,27 @@ int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode) {
     }
   }
   switch (scanCode) {
-    case 0x16:
-      return 7;  // Alt-U
-    case 0x19:
-      return 3;  // Alt-P
-    case 0x1E:
-      return 2;  // Alt-A
-    case 0x1F:
-      return 4;  // Alt-S
-    case 0x21:
-      return 1;  // Alt-F
-    case 0x23:
-      return 5;  // Alt-H
-    case 0x30:
-      return 6;  // Alt-B
+    case kScanAltU:
+      return 7;
+    case kScanAltP:
+      return 3;
+    case kScanAltA:
+      return 2;
+    case kScanAltS:
+      return 4;
+    case kScanAltF:
+      return 1;
+    case kScanAltH:
+      return 5;
+    case kScanAltB:
+      return 6;
     default:
       break;
   }
-  if (scanCode >= 0x3B && scanCode <= 0x3F) return static_cast<int16_t>(35 + scanCode - 0x3B);
-  if (scanCode >= 0x40 && scanCode <= 0x44) return static_cast<int16_t>(46 + scanCode - 0x40);
+  if (scanCode >= kScanF1 && scanCode <= kScanF5)
+    return static_cast<int16_t>(35 + scanCode - kScanF1);
+  if (scanCode >= kScanF6 && scanCode <= kScanF10)
+    return static_cast<int16_t>(46 + scanCode - kScanF6);
   return -1;
 }
 
