@@ -9,6 +9,7 @@
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "state/command_codes.h"
 #include "state/keys.h"
 #include "state/state.h"
 
@@ -84,7 +85,7 @@ void MoveCrossbars(int& x, int& y) {
         DrawCrossbars();
       }
     } else if (key == 'R') {
-      Highlight(42, false);
+      Highlight(CMD_REPLAY, false);
       if (playing) {
         MpuStopPlay();
       } else {

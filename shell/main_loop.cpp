@@ -20,6 +20,7 @@
 #include "screen/performance_menu.h"
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
+#include "state/command_codes.h"
 #include "state/keys.h"
 #include "state/state.h"
 #include "state/student_record.h"
@@ -73,7 +74,7 @@ void ReadRightButton() {
     // A right click only erases; it never dispatches.
     const int16_t code = HitTest(right.pressX, right.pressY);
     EraseIcon(right.pressX, code);
-    commandCode = -1;
+    commandCode = CMD_NONE;
   }
 }
 
@@ -83,83 +84,83 @@ int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode) {
   if (ch != 0) {
     switch (ch) {
       case '+':
-        return 44;
+        return CMD_FASTER;
       case '-':
-        return 45;
+        return CMD_SLOWER;
       case 'A':
-        return 43;
+        return CMD_ARPEGG;
       case 'K':
-        return 41;
+        return CMD_OKAY;
       case 'O':
-        return 40;
+        return CMD_OOPS;
       case 'R':
-        return 42;
+        return CMD_REPLAY;
       case 'S':
-        return 8;
+        return CMD_STATISTICS;
       default:
-        return -1;
+        return CMD_NONE;
     }
   }
   switch (scanCode) {
     case kScanAltU:
-      return 7;
+      return CMD_LOGO;
     case kScanAltP:
-      return 3;
+      return CMD_PERFORMANCE;
     case kScanAltA:
-      return 2;
+      return CMD_ACTIVITY;
     case kScanAltS:
-      return 4;
+      return CMD_SETUP;
     case kScanAltF:
-      return 1;
+      return CMD_FILE;
     case kScanAltH:
-      return 5;
+      return CMD_HELP;
     case kScanAltB:
-      return 6;
+      return CMD_ABORT;
     default:
       break;
   }
   if (scanCode >= kScanF1 && scanCode <= kScanF5)
-    return static_cast<int16_t>(35 + scanCode - kScanF1);
+    return static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
   if (scanCode >= kScanF6 && scanCode <= kScanF10)
-    return static_cast<int16_t>(46 + scanCode - kScanF6);
-  return -1;
+    return static_cast<int16_t>(CMD_FIRST_ACCIDENTAL_ICON + scanCode - kScanF6);
+  return CMD_NONE;
 }
 
 void DispatchCommand(int16_t code) {
   switch (code) {
-    case 1:
-      Highlight(1, false);
+    case CMD_FILE:
+      Highlight(CMD_FILE, false);
       OpenFileMenu();
       return;
-    case 2:
-      Highlight(2, false);
+    case CMD_ACTIVITY:
+      Highlight(CMD_ACTIVITY, false);
       ActivityMenu();
       return;
-    case 3:
-      Highlight(3, false);
+    case CMD_PERFORMANCE:
+      Highlight(CMD_PERFORMANCE, false);
       PerformanceMenu();
       return;
-    case 4:
-      Highlight(4, false);
+    case CMD_SETUP:
+      Highlight(CMD_SETUP, false);
       OpenSetupMenu();
       return;
-    case 5:
-      Highlight(5, false);
+    case CMD_HELP:
+      Highlight(CMD_HELP, false);
       OpenHelpMenu();
       return;
-    case 6:
-      Highlight(6, false);
+    case CMD_ABORT:
+      Highlight(CMD_ABORT, false);
       PlayBuzz();
       return;
-    case 7:
-      Highlight(7, false);
+    case CMD_LOGO:
+      Highlight(CMD_LOGO, false);
       PlayTitleMusic(speed);
       return;
-    case 8:
+    case CMD_STATISTICS:
       ShowStatistics();
       return;
-    case 40:
-      Highlight(40, false);
+    case CMD_OOPS:
+      Highlight(CMD_OOPS, false);
       if (entryCount > 0) {
         RemoveLastIcon();
       } else if (rememberedCount > 0) {
@@ -167,37 +168,38 @@ void DispatchCommand(int16_t code) {
         DrawScore();
       }
       return;
-    case 41:
-      Highlight(41, false);
+    case CMD_OKAY:
+      Highlight(CMD_OKAY, false);
       rememberedCount = entryCount;
       entryCount = 0;
       DrawEmptyStaves(1);
       return;
-    case 42:
-      Highlight(42, false);
+    case CMD_REPLAY:
+      Highlight(CMD_REPLAY, false);
       if (playing) {
         MpuStopPlay();
       } else {
         ReplayScore();
       }
       return;
-    case 43:
-      Highlight(43, false);
+    case CMD_ARPEGG:
+      Highlight(CMD_ARPEGG, false);
       PlayBuzz();
       return;
-    case 44:
-    case 45:
+    case CMD_FASTER:
+    case CMD_SLOWER:
       ChangeSpeed(code);
       return;
-    case 51:
+    case CMD_SPEED_BAR:
       SetSpeedFromBar(commandY);
       return;
     default:
       break;
   }
-  if (code >= 10 && code <= 32) {
+  if (code >= CMD_FIRST_STAFF_ROW && code <= 32) {
     PlaceIcon(code, commandX, currentIcon);
-  } else if ((code >= 35 && code <= 39) || (code >= 46 && code <= 50)) {
+  } else if ((code >= CMD_FIRST_NOTE_ICON && code <= CMD_LAST_NOTE_ICON) ||
+             (code >= CMD_FIRST_ACCIDENTAL_ICON && code <= CMD_LAST_ACCIDENTAL_ICON)) {
     SelectIcon(code);
   }
 }
@@ -212,11 +214,11 @@ void HandleCloseRequest() {
 }
 
 void MainLoopPass() {
-  commandCode = -1;
+  commandCode = CMD_NONE;
   if (playEnded) MpuStopPlay();
   ReadKeyboard();
-  if (commandCode == -1) ReadLeftButton();
-  if (commandCode == -1) ReadRightButton();
+  if (commandCode == CMD_NONE) ReadLeftButton();
+  if (commandCode == CMD_NONE) ReadRightButton();
   if (commandCode > 0) DispatchCommand(commandCode);
   if (!quitRequested && pc::QuitRequested()) HandleCloseRequest();
 }
