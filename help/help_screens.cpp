@@ -11,6 +11,7 @@
 #include "screen/message_boxes.h"
 #include "screen/wait.h"
 #include "setup/setup_pages.h"
+#include "state/activity_table.h"
 #include "state/setup_record.h"
 
 namespace hv {
@@ -105,7 +106,7 @@ void ShowFreeFormHelp() {
 
 void ShowActivityHelp(int activity) {
   BeginHelpScreen();
-  if (activity >= 1 && activity <= 14) {
+  if (activity >= HI_LO_GAME && activity <= MELODIC_DICTATION) {
     const ActivityHelp& help = kActivityHelp[activity - 1];
     Title(help.titleColumn, help.title);
     Colours(kSlotText);

@@ -66,7 +66,7 @@ void AddItem() {
   // Only a file actually read is added: a cancelled or failed read leaves the counts alone.
   if (!LoadFromPrompt(kPromptStudentFile, studentFileName)) return;
   rememberedCount = entryCount;
-  for (int a = 0; a < kActivityCount; ++a) {
+  for (int a = 0; a < ACTIVITY_COUNT; ++a) {
     auto sum = [](uint16_t x, uint16_t y) {
       return static_cast<uint16_t>(std::min<uint32_t>(uint32_t{x} + y, 0xFFFF));
     };

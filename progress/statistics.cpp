@@ -81,7 +81,7 @@ void ShowStatistics() {
   g.SetUserCharSize(centreX / 2, 230, centreY / 2, 140);
   uint16_t sumCorrect = 0;
   uint16_t sumTries = 0;
-  for (int i = 1; i <= kActivityCount; ++i) {
+  for (int i = 1; i <= ACTIVITY_COUNT; ++i) {
     const ActivityTally& tally = student.Tally(i);
     const int y = ToDevY(87 + 15 * (i - 1));
     g.OutTextXY(ToDevX(41), y, ACTIVITY_NAMES[i]);

@@ -9,6 +9,7 @@
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "state/activity_table.h"
 #include "state/command_codes.h"
 #include "state/keys.h"
 #include "state/state.h"
@@ -46,7 +47,7 @@ void StepCrossbars(uint8_t scanCode) {
       if (crossbarY == 161) crossbarY = 145.5;
     }
   } else if (scanCode == pc::scan::kDown) {
-    if (crossbarY < 210.5 || (currentActivity == 14 && crossbarY < 215)) {
+    if (crossbarY < 210.5 || (currentActivity == MELODIC_DICTATION && crossbarY < 215)) {
       crossbarY += 4.5;
       if (crossbarY == 150) crossbarY = 165.5;
     }

@@ -67,7 +67,7 @@ void ApplyColorScheme() {
         DrawColor[k] = 15;
       }
       DrawColor[9] = Slot(9);
-      for (int k = 10; k <= COLOR_SLOTS; ++k) DrawColor[k] = Slot(k);
+      for (int k = 10; k <= kColorSlots; ++k) DrawColor[k] = Slot(k);
       break;
     case DisplayClass::Hercules:
       g.SetBkColor(0);
@@ -77,7 +77,7 @@ void ApplyColorScheme() {
       }
       Slot(9) = 0;
       DrawColor[9] = 0;
-      for (int k = 10; k <= COLOR_SLOTS; ++k) DrawColor[k] = Slot(k);
+      for (int k = 10; k <= kColorSlots; ++k) DrawColor[k] = Slot(k);
       break;
     case DisplayClass::Palette: {
       for (int k = 1; k <= 10; ++k) DrawColor[k] = static_cast<int16_t>(k);

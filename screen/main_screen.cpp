@@ -32,8 +32,8 @@ void FullScreenViewPort() {
 }
 
 int StaffLayoutOf(int activity) {
-  if (activity == 3 || activity == 13) return 3;
-  if (activity == 14) return 2;
+  if (activity == RHYTHMS || activity == RHYTHMIC_DICTATION) return 3;
+  if (activity == MELODIC_DICTATION) return 2;
   return 1;
 }
 

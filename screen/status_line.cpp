@@ -39,7 +39,7 @@ void DrawStatusLine(int activity, int problem) {
   g.OutTextXY(ToDevX(415), ToDevY(346), std::to_string(StatusProblemNumber(activity, problem)));
 
   int average = 0;
-  if (activity >= 1 && activity <= kActivityCount) {
+  if (activity >= 1 && activity <= ACTIVITY_COUNT) {
     const ActivityTally& tally = student.Tally(activity);
     average = StatusPercent(tally.correct, tally.tries);
   }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "state/setup_record.h"
+
 namespace hv {
 
 // --- screen metrics (set by OpenGraphics, read-only afterwards) --------------------------------
@@ -27,21 +29,20 @@ constexpr double VIRTUAL_WIDTH = 640.0;
 constexpr double VIRTUAL_HEIGHT = 350.0;
 
 // --- colours -----------------------------------------------------------------------------------
-constexpr int COLOR_SLOTS = 18;
 // The colours the drawing code passes to the graphics library, element k for what slot k labels
 // (1 frame lines, 2 staff lines, 3 menu texts, 4 icons, 5 pull-down frames, 6 pull-down texts,
 // 7 title, 8 notes and answer marks, 9 background fills, 10 message texts, 11..18 text screens).
 // Index 0 is unused so that DrawColor[k] reads as slot k. Derived by ApplyColorScheme, never saved.
-inline std::array<int16_t, COLOR_SLOTS + 1> DrawColor{};
+inline std::array<int16_t, kColorSlots + 1> DrawColor{};
 
 // Colour number (0..15) to the 6-bit palette value of the 16-colour adapters.
 constexpr std::array<uint8_t, 16> PALETTE_TABLE = {0,  1,  2,  3,  4,  5,  20, 7,
                                                    56, 57, 58, 59, 60, 61, 62, 63};
 // Colour slots 1..18 in slot order (index 0 is slot 1): the defaults, and the defaults that
 // replace them on Hercules when no setup file was read.
-constexpr std::array<uint8_t, COLOR_SLOTS> DEFAULT_COLOR_SCHEME = {
+constexpr std::array<uint8_t, kColorSlots> DEFAULT_COLOR_SCHEME = {
     9, 7, 11, 10, 4, 14, 13, 12, 0, 1, 12, 11, 14, 10, 14, 1, 12, 0};
-constexpr std::array<uint8_t, COLOR_SLOTS> HERCULES_COLOR_SCHEME = {
+constexpr std::array<uint8_t, kColorSlots> HERCULES_COLOR_SCHEME = {
     15, 15, 15, 15, 15, 15, 15, 15, 0, 7, 15, 7, 12, 15, 0, 15, 15, 0};
 
 // --- displays ----------------------------------------------------------------------------------

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-namespace hv {
+#include "state/activity_table.h"
 
-constexpr int kActivityCount = 14;
+namespace hv {
 
 struct ActivityTally {
   uint16_t correct = 0;  // problems answered right
@@ -16,7 +16,7 @@ struct ActivityTally {
 
 struct StudentRecord {
   // Index 0 is activity 1. Tally(a) takes an ActivityId 1..14.
-  std::array<ActivityTally, kActivityCount> tallies{};
+  std::array<ActivityTally, ACTIVITY_COUNT> tallies{};
 
   ActivityTally& Tally(int activity) { return tallies[activity - 1]; }
   const ActivityTally& Tally(int activity) const { return tallies[activity - 1]; }

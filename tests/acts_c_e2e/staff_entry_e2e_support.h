@@ -76,7 +76,7 @@ inline RunResult RunScript(const Script& script, const std::string& dir,
 }
 
 // The tallies of the saved student file (all zero when it cannot be read).
-inline std::array<ActivityTally, kActivityCount> SavedTallies(const std::string& dir) {
+inline std::array<ActivityTally, ACTIVITY_COUNT> SavedTallies(const std::string& dir) {
   const std::string text = ReadFileText(dir + "/" + kStudentFile);
   StudentImage image;
   const std::vector<uint8_t> bytes(text.begin(), text.end());
