@@ -87,10 +87,10 @@ inline void CountDifferences(const PngImage& a, const PngImage& b, int x1, int y
   }
 }
 
-// Compares a screenshot with its reference picture in tests/title/data/ (see
+// Compares a screenshot with its reference picture in tests/data/title/ (see
 // ExpectSameAsReference).
 inline void ExpectTitleReference(const std::string& shot, const std::string& name) {
-  ExpectSameAsReference(shot, std::string(HV_SOURCE_DIR) + "/tests/title/data/" + name + ".png");
+  ExpectSameAsReference(shot, std::string(HV_SOURCE_DIR) + "/tests/data/title/" + name + ".png");
 }
 
 }  // namespace hv::test

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "activities/shapes.h"
-#include "acts_a_support.h"
+#include "presented_examples_e2e.h"
 
 namespace hv {
 namespace {

@@ -3,7 +3,7 @@
 // early right choice, a wrong answer with the second hearing and aBort in the wait after it.
 #include <gtest/gtest.h>
 
-#include "acts_a_support.h"
+#include "presented_examples_e2e.h"
 #include "state/setup_record.h"
 
 namespace hv {

@@ -2,7 +2,7 @@
 // down, answered right and wrong; "A" does nothing; what the student's file counts afterwards.
 #include <gtest/gtest.h>
 
-#include "acts_b_e2e.h"
+#include "answer_boxes_e2e.h"
 
 namespace hv {
 namespace {

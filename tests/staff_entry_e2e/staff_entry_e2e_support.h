@@ -239,11 +239,11 @@ inline PngImage Picture(const std::string& dir, const std::string& name) {
 }
 
 // Compares screenshot `shot` of the run in `dir` with the picture looked at and kept in
-// tests/acts_c_e2e/pictures/ (see ExpectSameAsReference).
+// tests/data/staff_entry_e2e/ (see ExpectSameAsReference).
 inline void ExpectKeptPicture(const std::string& dir, const std::string& shot,
                               const std::string& name) {
   ExpectSameAsReference(dir + "/" + shot + ".png",
-                        std::string(HV_SOURCE_DIR) + "/tests/acts_c_e2e/pictures/" + name + ".png");
+                        std::string(HV_SOURCE_DIR) + "/tests/data/staff_entry_e2e/" + name + ".png");
 }
 
 // Keeps the working folder when HV_KEEP_E2E is set (to look at its pictures), else removes it

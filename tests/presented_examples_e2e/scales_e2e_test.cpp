@@ -3,7 +3,7 @@
 // answering, and the scale written again after Help, with the tallies of the saved file.
 #include <gtest/gtest.h>
 
-#include "acts_a_support.h"
+#include "presented_examples_e2e.h"
 #include "platform/graphics/rgb.h"
 
 namespace hv {

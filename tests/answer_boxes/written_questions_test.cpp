@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "activities/chord_progressions.h"
-#include "acts_b_rig.h"
+#include "answer_box_rig.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "screen/graphics_setup.h"

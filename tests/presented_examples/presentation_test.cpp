@@ -26,7 +26,7 @@ namespace {
 class PresentationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test::MakeTempDir("hv_acts_a_presentation");
+    dir_ = test::MakeTempDir("hv_presentation");
     test::HeadlessOptions options;
     options.midiLog = dir_ + "/midi.log";
     machine_ = std::make_unique<test::HeadlessMachine>(options);

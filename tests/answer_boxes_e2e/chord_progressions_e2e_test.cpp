@@ -3,7 +3,7 @@
 // again without the tonic); what the student's file counts afterwards.
 #include <gtest/gtest.h>
 
-#include "acts_b_e2e.h"
+#include "answer_boxes_e2e.h"
 
 namespace hv {
 namespace {

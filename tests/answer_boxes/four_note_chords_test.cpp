@@ -10,7 +10,7 @@
 
 #include "activities/chord_progressions.h"
 #include "activities/frame.h"
-#include "acts_b_rig.h"
+#include "answer_box_rig.h"
 #include "headless_machine.h"
 #include "notation/score.h"
 #include "platform/pc.h"

@@ -1,5 +1,5 @@
 // Helpers of the end-to-end scripts of the dictations: writing notes with the mouse, the
-// interface's tracks read back from the MIDI log, and the kept pictures of tests/acts_d_e2e.
+// interface's tracks read back from the MIDI log, and the reference pictures of tests/data/dictation_e2e.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/acts_c_e2e/staff_entry_e2e_support.h"
+#include "tests/staff_entry_e2e/staff_entry_e2e_support.h"
 
 namespace hv::test {
 
@@ -102,11 +102,11 @@ inline void ExpectAtTicks(const std::vector<NoteEvent>& events, long startMs,
 }
 
 // Compares screenshot `shot` of the run in `dir` with the picture looked at and kept in
-// tests/acts_d_e2e/pictures/ (see ExpectSameAsReference).
+// tests/data/dictation_e2e/ (see ExpectSameAsReference).
 inline void ExpectDictationPicture(const std::string& dir, const std::string& shot,
                                    const std::string& name) {
   ExpectSameAsReference(dir + "/" + shot + ".png",
-                        std::string(HV_SOURCE_DIR) + "/tests/acts_d_e2e/pictures/" + name + ".png");
+                        std::string(HV_SOURCE_DIR) + "/tests/data/dictation_e2e/" + name + ".png");
 }
 
 }  // namespace hv::test

@@ -3,7 +3,7 @@
 // answering, and in the wait after a wrong answer).
 #include <gtest/gtest.h>
 
-#include "acts_b_e2e.h"
+#include "answer_boxes_e2e.h"
 
 namespace hv {
 namespace {

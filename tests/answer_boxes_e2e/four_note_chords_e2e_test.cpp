@@ -3,7 +3,7 @@
 // one allowance; answered right and wrong; what the student's file counts afterwards.
 #include <gtest/gtest.h>
 
-#include "acts_b_e2e.h"
+#include "answer_boxes_e2e.h"
 
 namespace hv {
 namespace {
