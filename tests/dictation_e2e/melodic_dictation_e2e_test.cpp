@@ -40,7 +40,7 @@ std::vector<std::pair<int, NoteEvent>> ClickTicks() {
 
 // One performance: the melody and the click at their ticks.
 void ExpectPerformance(const test::Performance& p, int tempo = kTempo) {
-  const std::vector<NoteEvent> events = test::NoteEvents(p.lines);
+  const std::vector<NoteEvent> events = test::ProgramNoteEvents(p.lines);
   test::ExpectAtTicks(test::NotesOf(events, ClickNote(), true), p.startMs, kMelody, tempo);
   test::ExpectAtTicks(test::NotesOf(events, ClickNote()), p.startMs, ClickTicks(), tempo);
 }
@@ -95,7 +95,7 @@ TEST(MelodicDictationE2e, TheMelodyWrittenWithTheMouseIsRightAndIsShownOnTheLowe
   // The tonic in two octaves for 1100 ms, a second later the melody; after oKay the correct
   // signal and the melody once more.
   const test::DictationLog log = test::ReadDictationLog(dir);
-  const std::vector<NoteEvent> outside = test::NoteEvents(log.outside);
+  const std::vector<NoteEvent> outside = test::ProgramNoteEvents(log.outside);
   ASSERT_EQ(outside.size(), 16u);
   EXPECT_EQ(
       test::Slice(outside, 0, 4),
@@ -150,7 +150,7 @@ TEST_P(MelodicDictationWrongE2e, TheMessageNamesTheErrorAndIsErasedAfterTheWait)
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const test::DictationLog log = test::ReadDictationLog(dir);
-  const std::vector<NoteEvent> outside = test::NoteEvents(log.outside);
+  const std::vector<NoteEvent> outside = test::ProgramNoteEvents(log.outside);
   ASSERT_EQ(outside.size(), 8u);
   EXPECT_EQ(test::Slice(outside, 4, 4), test::WrongSignalPattern());
   ASSERT_EQ(log.performances.size(), 2u);
@@ -234,7 +234,7 @@ TEST(MelodicDictationE2e, TheKeyboardAloneWritesTheAnswerAndReplayIsGrantedOnce)
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const test::DictationLog log = test::ReadDictationLog(dir);
-  const std::vector<NoteEvent> outside = test::NoteEvents(log.outside);
+  const std::vector<NoteEvent> outside = test::ProgramNoteEvents(log.outside);
   ASSERT_EQ(outside.size(), 16u);  // the tonic once, the correct signal
   EXPECT_EQ(test::Slice(outside, 4, 12), test::CorrectSignalPattern());
   ASSERT_EQ(log.performances.size(), 3u);
@@ -318,7 +318,7 @@ TEST(MelodicDictationE2e, AbortWhileAnsweringWithdrawsTheTryAndStopsTheMelody) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const test::DictationLog log = test::ReadDictationLog(dir);
-  EXPECT_EQ(test::NoteEvents(log.outside).size(), 4u);  // the tonic only: no signal
+  EXPECT_EQ(test::ProgramNoteEvents(log.outside).size(), 4u);  // the tonic only: no signal
   EXPECT_EQ(log.performances.size(), 1u);
   EXPECT_EQ(test::SoundingAtEnd(test::ProgramNotes(dir)), 0);
   EXPECT_EQ(test::RgbIn(test::Picture(dir, "after"), test::kVgaScreen, 90, 90, 555, 240,

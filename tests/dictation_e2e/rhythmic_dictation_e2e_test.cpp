@@ -28,7 +28,7 @@ int BassDrumNote() {
 
 // The program's notes outside the interface's tracks, after the title music.
 std::vector<NoteEvent> Notes(const std::string& dir) {
-  return test::NoteEvents(test::ReadDictationLog(dir).outside);
+  return test::ProgramNoteEvents(test::ReadDictationLog(dir).outside);
 }
 
 // The snare strokes struck from each bass-drum stroke to the next: the notes of each beat.

@@ -26,15 +26,15 @@ bool IsSingle(const MidiLine& line, int byte) {
 }
 
 // A note on or off (a note on with velocity 0): time, channel, note, velocity.
-struct NoteEvent {
+struct ChannelNote {
   int64_t ms;
   int channel;
   int note;
   int velocity;
 };
 
-std::vector<NoteEvent> NoteEvents(const std::vector<MidiLine>& lines, size_t from, size_t to) {
-  std::vector<NoteEvent> notes;
+std::vector<ChannelNote> ChannelNotes(const std::vector<MidiLine>& lines, size_t from, size_t to) {
+  std::vector<ChannelNote> notes;
   for (size_t i = from; i < to && i < lines.size(); ++i) {
     const MidiLine& l = lines[i];
     if (l.bytes.size() == 3 && (l.bytes[0] & 0xF0) == 0x90) {
@@ -71,14 +71,14 @@ LoggedRun RunScript(const std::string& name, const Script& script, const SetupRe
 
 // The lines of the second track playback of a run (the first is the title music): from the
 // interface's MIDI start to its stop. `startMs` is when the MIDI start went out.
-std::vector<NoteEvent> SecondPlayback(const std::vector<MidiLine>& log, bool& found,
-                                      int64_t* startMs = nullptr) {
+std::vector<ChannelNote> SecondPlayback(const std::vector<MidiLine>& log, bool& found,
+                                        int64_t* startMs = nullptr) {
   const size_t firstStart = FindSingle(log, 0xFA);
   const size_t start = FindSingle(log, 0xFA, firstStart + 1);
   const size_t stop = FindSingle(log, 0xFC, start + 1);
   found = start < log.size() && stop < log.size();
   if (found && startMs != nullptr) *startMs = log[start].ms;
-  return NoteEvents(log, start + 1, stop);
+  return ChannelNotes(log, start + 1, stop);
 }
 
 // --- the title music -------------------------------------------------------------------------
@@ -104,10 +104,10 @@ TEST(TitleMusicE2e, FirstChordAndOnlyTheLeadWithTheDefaultTable) {
     const size_t start = FindSingle(run.log, 0xFA);
     const size_t stop = FindSingle(run.log, 0xFC, start + 1);
     ASSERT_LT(stop, run.log.size()) << "the title music did not play and stop";
-    const std::vector<NoteEvent> notes = NoteEvents(run.log, start + 1, stop);
+    const std::vector<ChannelNote> notes = ChannelNotes(run.log, start + 1, stop);
     const int lead = setup.Instrument(2).channel;
-    std::vector<NoteEvent> leadNotes;
-    for (const NoteEvent& n : notes) {
+    std::vector<ChannelNote> leadNotes;
+    for (const ChannelNote& n : notes) {
       if (n.channel == lead) leadNotes.push_back(n);
     }
     ASSERT_GE(leadNotes.size(), 6u);
@@ -124,7 +124,7 @@ TEST(TitleMusicE2e, FirstChordAndOnlyTheLeadWithTheDefaultTable) {
     // Which tracks sound: the lead plays notes 65..87 at velocity 80 or more on its channel; the
     // second voice is soft, the bass low, the drums on the drum channel.
     int second = 0, bass = 0, drums = 0, others = 0;
-    for (const NoteEvent& n : notes) {
+    for (const ChannelNote& n : notes) {
       if (n.velocity == 0) continue;
       if (n.channel == lead && n.note >= 65 && n.note <= 87 && n.velocity >= 80) continue;
       if (n.channel == setup.Instrument(3).channel && n.velocity < 60) {
@@ -159,7 +159,7 @@ TEST(TitleMusicE2e, LogoEntryTogglesAtTheTempoOfTheSpeed) {
   script.Key("ALT-U").Settle(20).Quit();
   const LoggedRun run = RunScript("logo_toggle", script, test::SetUpInstruments());
   bool found = false;
-  const std::vector<NoteEvent> notes = SecondPlayback(run.log, found);
+  const std::vector<ChannelNote> notes = SecondPlayback(run.log, found);
   ASSERT_TRUE(found) << "the logo did not play and stop";
   ASSERT_GE(notes.size(), 6u);
   EXPECT_EQ(notes[0].note, 72);
@@ -175,7 +175,7 @@ TEST(TitleMusicE2e, LogoEntryTogglesAtTheTempoOfTheSpeed) {
   ASSERT_LT(stop, run.log.size());
   EXPECT_LT(run.log[stop].ms - run.log[start].ms, 2000);
   int sounding = 0;
-  for (const NoteEvent& n : NoteEvents(run.log, start + 1, run.log.size())) {
+  for (const ChannelNote& n : ChannelNotes(run.log, start + 1, run.log.size())) {
     sounding += n.velocity > 0 ? 1 : -1;
     if (n.ms > run.log[stop].ms) {
       EXPECT_EQ(n.velocity, 0) << "note " << n.note;
@@ -253,11 +253,11 @@ TEST_P(ReplayE2e, TheScoreSoundsAtItsTicks) {
 
   bool found = false;
   int64_t startMs = -1;
-  const std::vector<NoteEvent> events = SecondPlayback(run.log, found, &startMs);
+  const std::vector<ChannelNote> events = SecondPlayback(run.log, found, &startMs);
   if (c.heard.empty()) {
     EXPECT_FALSE(found) << "a score without notes started the interface";
     const size_t titleStop = FindSingle(run.log, 0xFC);
-    for (const NoteEvent& n : NoteEvents(run.log, titleStop + 1, run.log.size())) {
+    for (const ChannelNote& n : ChannelNotes(run.log, titleStop + 1, run.log.size())) {
       EXPECT_EQ(n.velocity, 0) << "note " << n.note << " struck at " << n.ms;
     }
     test::RemoveWhenPassed(run.dir);
@@ -269,7 +269,7 @@ TEST_P(ReplayE2e, TheScoreSoundsAtItsTicks) {
   // The first note starts the playback, wherever it stands on the staff.
   EXPECT_EQ(t0, startMs);
   std::vector<HeardNote> heard;
-  for (const NoteEvent& e : events) {
+  for (const ChannelNote& e : events) {
     if (e.velocity != 0) {
       heard.push_back({e.note, Ticks(e.ms - t0), -1});
       continue;
@@ -334,7 +334,7 @@ TEST(BuzzE2e, FourTwoNoteBuzzesThirtyMillisecondsApart) {
   script.Start().Key("A").Settle(20).Quit();
   const LoggedRun run = RunScript("buzz", script, setup);
   const size_t titleStop = FindSingle(run.log, 0xFC);
-  const std::vector<NoteEvent> notes = NoteEvents(run.log, titleStop + 1, run.log.size());
+  const std::vector<ChannelNote> notes = ChannelNotes(run.log, titleStop + 1, run.log.size());
   ASSERT_EQ(notes.size(), 16u);
   for (size_t k = 0; k < notes.size(); ++k) {
     const bool on = k % 2 == 0;
@@ -356,7 +356,7 @@ TEST(HiLoE2e, TiedTwoNotesOverlapForOneNoteLength) {
   script.Key("ALT-B").Settle(20).Quit();
   const LoggedRun run = RunScript("hilo_tied", script, test::SetUpInstruments());
   const size_t titleStop = FindSingle(run.log, 0xFC);
-  const std::vector<NoteEvent> notes = NoteEvents(run.log, titleStop + 1, run.log.size());
+  const std::vector<ChannelNote> notes = ChannelNotes(run.log, titleStop + 1, run.log.size());
   ASSERT_GE(notes.size(), 4u);
   // First on; a note length later the second on; a note length later the first off, then the
   // second off.
@@ -413,7 +413,7 @@ TEST(AudioE2e, TheRenderedReplaySoundsWhereItsNotesPlayOnly) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<MidiLine> log = ReadMidiLog(dir + "/midi.log");
   bool found = false;
-  const std::vector<NoteEvent> replay = SecondPlayback(log, found);
+  const std::vector<ChannelNote> replay = SecondPlayback(log, found);
   ASSERT_TRUE(found) << "the replay did not play";
   ASSERT_EQ(replay.size(), 4u);
   const int64_t on = replay.front().ms, off = replay.back().ms;

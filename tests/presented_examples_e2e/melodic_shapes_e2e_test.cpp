@@ -72,7 +72,7 @@ TEST(MelodicShapesE2e, ReplayWithinTheAllowanceThenTheRightBox) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, 800));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 1);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kShapes), 1, 1);
 
   // The boxes are cleared and presented again: the same picture after the Replay.
   test::PngImage question, replayed;
@@ -108,7 +108,7 @@ TEST(MelodicShapesE2e, EarlyWrongChoiceShowsTheFourthBoxWithThePointer) {
   EXPECT_GE(notes[210].on - notes[208].on, 1800 + 1000 + 1500);
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 0);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kShapes), 1, 0);
 
   // Box 1 inverted, box 2 as presented, no box 3, box 4 drawn for the pointer beside it.
   test::PngImage wrong;
@@ -138,7 +138,7 @@ TEST(MelodicShapesE2e, AChoiceDuringTheReplayLeavesOnlyTheBoxesPresentedAgain) {
   EXPECT_TRUE(test::IsWrongSignal(notes, 500));
   ExpectShape(notes, 502, 4);
   EXPECT_EQ(test::Sounding(notes), 0);
-  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 0);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kShapes), 1, 0);
 
   test::PngImage wrong;
   ASSERT_TRUE(test::LoadPng(dir + "/wrong.png", wrong));
@@ -190,7 +190,7 @@ TEST(MelodicShapesE2e, HelpDuringThePresentationAndAfterItDrawsTheShapeAgain) {
   ASSERT_TRUE(test::LoadPng(std::string(HV_TEST_DATA) + "/e2e/shapes_question_Vga.png", reference));
   ExpectSameStaffArea(presented, reference);
   ExpectSameStaffArea(helped, reference);
-  test::ExpectTally(test::SavedTally(dir, kShapes), 1, 1);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kShapes), 1, 1);
   test::RemoveWhenPassed(dir);
 }
 
@@ -209,7 +209,7 @@ TEST(MelodicShapesE2e, TheShapeOnTheOtherDisplays) {
     script.SaveAndQuit();
     const test::RunResult run = test::RunActivityScript(c.option, script, dir);
     ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
-    EXPECT_EQ(test::SavedTally(dir, kShapes).correct, 1) << c.option;
+    EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kShapes).correct, 1) << c.option;
     test::ExpectMatchesReference(dir + "/question.png", std::string("shapes_question_") + c.option);
     test::RemoveWhenPassed(dir);
   }

@@ -167,13 +167,4 @@ inline RunResult RunActivityScript(const std::string& display, const Script& scr
                        dir);
 }
 
-// The tally of `activity` in the saved student file.
-inline ActivityTally SavedTally(const std::string& dir, int activity) {
-  const std::string text = ReadFileText(dir + "/" + kStudentFile);
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  StudentImage image;
-  EXPECT_TRUE(DecodeStudentFile(bytes, image));
-  return image.tallies[static_cast<size_t>(activity - 1)];
-}
-
 }  // namespace hv::test

@@ -145,7 +145,7 @@ TEST(RhythmsE2e, TabSpeedsUpAndBoxTwoChosenEarlyIsRight) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, hits.size()));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 1);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms), 1, 1);
   test::ExpectMatchesReference(dir + "/right.png", "rhythms_right_Vga");
   test::RemoveWhenPassed(dir);
 }
@@ -179,7 +179,7 @@ TEST(RhythmsE2e, CtrlDSlowsDownPlusWaitsAndAbortAfterAWrongAnswerKeepsTheTry) {
   EXPECT_EQ(test::Sounding(notes), 0);
 
   // aBort in the wait after a wrong answer: the try stays, nothing is right.
-  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 0);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms), 1, 0);
   test::ExpectMatchesReference(dir + "/question.png", "rhythms_question_Vga");
   test::ExpectMatchesReference(dir + "/wrong.png", "rhythms_wrong_Vga");
   test::RemoveWhenPassed(dir);
@@ -222,7 +222,7 @@ TEST(RhythmsE2e, ReplayPresentsTheFourAgainOnceWithinTheAllowance) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, hits.size()));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 1);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms), 1, 1);
   // The column is cleared and the boxes come back one by one: the same picture afterwards.
   test::ExpectSamePicture(dir + "/question.png", dir + "/replayed.png");
   test::RemoveWhenPassed(dir);
@@ -249,7 +249,7 @@ TEST(RhythmsE2e, OnReplayTheFourthRhythmIsFollowedByThePauseToo) {
   const long after = notes[hits.size()].on - hits.back().ms;
   EXPECT_GE(after, 586 + 1200);
   EXPECT_LT(after, 586 + 1200 + 100);
-  EXPECT_EQ(test::SavedTally(dir, kRhythms).correct, 1);
+  EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms).correct, 1);
   test::RemoveWhenPassed(dir);
 }
 
@@ -269,7 +269,7 @@ TEST(RhythmsE2e, AbortDuringTheReplayWithdrawsTheTry) {
   EXPECT_EQ(next, hits.size());  // the Replay ends after rhythm 2, without a signal
   EXPECT_EQ(test::Notes(messages).size(), hits.size());
 
-  test::ExpectTally(test::SavedTally(dir, kRhythms), 0, 0);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms), 0, 0);
   // Back on the free-form pad: no box in the answer column.
   test::PngImage left;
   ASSERT_TRUE(test::LoadPng(dir + "/left.png", left));
@@ -299,7 +299,7 @@ TEST(RhythmsE2e, HelpInTheAnswerLoopWritesTheRhythmAndTheBoxesAgain) {
     for (int x = 0; x < s.width; ++x) differ += question.At(x, y) != helped.At(x, y);
     EXPECT_EQ(differ, 0) << "row " << y;
   }
-  test::ExpectTally(test::SavedTally(dir, kRhythms), 1, 1);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms), 1, 1);
   test::RemoveWhenPassed(dir);
 }
 
@@ -335,7 +335,7 @@ TEST(RhythmsE2e, HelpBeforeABoxOpensThePullDownTwiceThenWritesTheRhythmAgain) {
   size_t next = 0;
   for (int r = 1; r <= 4; ++r) next = ExpectRhythm(hits, next, r, 550);
   EXPECT_EQ(next, hits.size());
-  EXPECT_EQ(test::SavedTally(dir, kRhythms).correct, 1);
+  EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms).correct, 1);
   test::RemoveWhenPassed(dir);
 }
 
@@ -354,7 +354,7 @@ TEST(RhythmsE2e, TheWrittenRhythmOnTheOtherDisplays) {
     script.SaveAndQuit();
     const test::RunResult run = test::RunActivityScript(c.option, script, dir);
     ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
-    EXPECT_EQ(test::SavedTally(dir, kRhythms).correct, 1) << c.option;
+    EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms).correct, 1) << c.option;
     test::ExpectMatchesReference(dir + "/question.png",
                                  std::string("rhythms_question_") + c.option);
     test::RemoveWhenPassed(dir);

@@ -3,8 +3,8 @@
 // answering, and the scale written again after Help, with the tallies of the saved file.
 #include <gtest/gtest.h>
 
-#include "presented_examples_e2e.h"
 #include "platform/graphics/rgb.h"
+#include "presented_examples_e2e.h"
 
 namespace hv {
 namespace {
@@ -93,7 +93,7 @@ TEST(ScalesE2e, ReplayWithinTheAllowanceThenMelodicIsRight) {
   EXPECT_TRUE(test::IsCorrectSignal(notes, 30));
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  test::ExpectTally(test::SavedTally(dir, kScales), 1, 1);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kScales), 1, 1);
   test::PngImage question;
   ASSERT_TRUE(test::LoadPng(dir + "/question.png", question));
   ExpectLabelAndDigitRows(question, test::kVgaScreen, false, "vga");
@@ -119,7 +119,7 @@ TEST(ScalesE2e, NaturalIsWrongAndTheScaleIsHeardAgain) {
   EXPECT_GE(notes[17].on - notes[15].on, 1800 + 1000 + 1500);
   EXPECT_EQ(test::Sounding(notes), 0);
 
-  test::ExpectTally(test::SavedTally(dir, kScales), 1, 0);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kScales), 1, 0);
   test::ExpectMatchesReference(dir + "/wrong.png", "scales_wrong_Vga");
   test::RemoveWhenPassed(dir);
 }
@@ -135,7 +135,7 @@ TEST(ScalesE2e, AbortBeforeAnsweringWithdrawsTheTry) {
   const std::vector<Note> notes = ActivityNotes(dir);
   ASSERT_EQ(notes.size(), 15u);  // the scale, and no signal
   ExpectScale(notes, 0);
-  test::ExpectTally(test::SavedTally(dir, kScales), 0, 0);
+  test::ExpectTally(test::SavedTally(dir + "/" + test::kStudentFile, kScales), 0, 0);
   // Back on the free-form pad with an empty staff: nothing in the notes colour.
   test::PngImage left;
   ASSERT_TRUE(test::LoadPng(dir + "/left.png", left));
@@ -168,7 +168,7 @@ TEST(ScalesE2e, HelpBeforeTheFirstPlayingAndInTheAnswerLoopWritesTheScaleAgain) 
   ASSERT_TRUE(test::LoadPng(std::string(HV_TEST_DATA) + "/e2e/scales_question_Vga.png", reference));
   ExpectSameStaffArea(first, reference, test::kVgaScreen);
   ExpectSameStaffArea(again, reference, test::kVgaScreen);
-  EXPECT_EQ(test::SavedTally(dir, kScales).correct, 1);
+  EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kScales).correct, 1);
   test::RemoveWhenPassed(dir);
 }
 
@@ -190,7 +190,7 @@ TEST(ScalesE2e, TheScaleAndTheLabelsOnTheOtherDisplays) {
     script.SaveAndQuit();
     const test::RunResult run = test::RunActivityScript(c.option, script, dir);
     ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
-    EXPECT_EQ(test::SavedTally(dir, kScales).correct, 1) << c.option;
+    EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kScales).correct, 1) << c.option;
     test::PngImage question;
     ASSERT_TRUE(test::LoadPng(dir + "/question.png", question));
     ExpectLabelAndDigitRows(question, c.screen, c.twoColour, c.option);

@@ -84,27 +84,9 @@ inline std::array<ActivityTally, ACTIVITY_COUNT> SavedTallies(const std::string&
   return image.tallies;
 }
 
-// A note start or end in the log (a note-on with velocity 0 and a note-off are ends).
-struct NoteEvent {
-  long ms = 0;
-  int note = 0;
-  bool on = false;
-  bool operator==(const NoteEvent&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const NoteEvent& e) {
-  return out << e.ms << (e.on ? " on " : " off ") << e.note;
-}
-
 // The program's own notes (the keyboard's channel left out).
-inline std::vector<NoteEvent> NoteEvents(const std::vector<MidiLine>& lines) {
-  std::vector<NoteEvent> events;
-  for (const MidiLine& line : lines) {
-    if (line.bytes.size() != 3 || (line.bytes[0] & 0x0F) == kKeyboardChannel) continue;
-    const int kind = line.bytes[0] & 0xF0;
-    if (kind == 0x90) events.push_back({line.ms, line.bytes[1], line.bytes[2] > 0});
-    if (kind == 0x80) events.push_back({line.ms, line.bytes[1], false});
-  }
-  return events;
+inline std::vector<NoteEvent> ProgramNoteEvents(const std::vector<MidiLine>& lines) {
+  return NoteEvents(lines, 0, kKeyboardChannel);
 }
 
 // The lines after the interface's last MIDI stop (FC) that ends the title music.
@@ -150,7 +132,7 @@ inline std::vector<NoteEvent> Relative(std::vector<NoteEvent> events) {
 
 // The notes of the program's log after the title music.
 inline std::vector<NoteEvent> ProgramNotes(const std::string& dir) {
-  return NoteEvents(AfterTitleMusic(ReadMidiLog(dir + "/midi.log")));
+  return ProgramNoteEvents(AfterTitleMusic(ReadMidiLog(dir + "/midi.log")));
 }
 
 // Events [from, from + count) of `events`, timed from the first of them.
@@ -242,8 +224,9 @@ inline PngImage Picture(const std::string& dir, const std::string& name) {
 // tests/data/staff_entry_e2e/ (see ExpectSameAsReference).
 inline void ExpectKeptPicture(const std::string& dir, const std::string& shot,
                               const std::string& name) {
-  ExpectSameAsReference(dir + "/" + shot + ".png",
-                        std::string(HV_SOURCE_DIR) + "/tests/data/staff_entry_e2e/" + name + ".png");
+  ExpectSameAsReference(
+      dir + "/" + shot + ".png",
+      std::string(HV_SOURCE_DIR) + "/tests/data/staff_entry_e2e/" + name + ".png");
 }
 
 // Keeps the working folder when HV_KEEP_E2E is set (to look at its pictures), else removes it
