@@ -76,17 +76,6 @@ inline int WhiteInItem(const PngImage& image, const Screen& screen, int item) {
                   screen.DevY(r.y2), 0xFFFFFF);
 }
 
-// Pixels that differ between two pictures inside a device rectangle.
-inline int DifferingIn(const PngImage& a, const PngImage& b, int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) {
-      if (a.At(x, y) != b.At(x, y)) ++n;
-    }
-  }
-  return n;
-}
-
 // The "Activity:" line of the status area (virtual baseline 331).
 inline int ActivityLineDiffers(const PngImage& a, const PngImage& b, const Screen& screen) {
   return DifferingIn(a, b, screen.DevX(330), screen.DevY(320), screen.DevX(635), screen.DevY(332));
