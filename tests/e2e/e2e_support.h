@@ -16,34 +16,16 @@
 #include "reference_picture.h"
 #include "screen/graphics_setup.h"
 #include "setup/data_files.h"
-#include "setup/setup_defaults.h"
+#include "setup_file.h"
 #include "state/setup_record.h"
 
 namespace hv::test {
-
-// A setup record as the program's defaults have it, with the instruments set up.
-inline SetupRecord SetUpInstruments() {
-  SetupRecord record;
-  SetDefaultInstruments(record);
-  SetDefaultInstrumentNames(record);
-  for (int slot = 1; slot <= kColorSlots; ++slot) {
-    record.ColorSlot(slot) = DEFAULT_COLOR_SCHEME[slot - 1];
-  }
-  record.Instrument(1).channel = 0;
-  return record;
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 // A fresh working folder holding a setup file, so that the program comes straight to the main
 // screen.
 inline std::string PreparedDir(const std::string& name) {
   const std::string dir = MakeTempDir("hv_e2e_" + name);
-  WriteBytes(dir + "/Harmvst.Dat", EncodeSetupFile(SetUpInstruments()));
+  WriteSetupFile(dir);
   return dir;
 }
 
