@@ -120,7 +120,7 @@ inline void WriteStudentFile(const std::string& path, const std::string& name,
 
 // Removes a test's working folder when the test passed (a failed test leaves it to look at).
 inline void RemoveWhenPassed(const std::string& dir) {
-  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+  if (!::testing::Test::HasFailure() && !KeepTestFiles()) std::filesystem::remove_all(dir);
 }
 
 inline int CountRgb(const PngImage& image, int x1, int y1, int x2, int y2, uint32_t rgb) {

@@ -91,9 +91,10 @@ inline SetupRecord ReadSetupFile(const std::string& path) {
   return record;
 }
 
-// Removes a passed test's working folder, unless HV_KEEP_E2E is set (to look at the pictures).
+// Removes a passed test's working folder, unless HV_KEEP_TEST_FILES is set (to look at the
+// pictures).
 inline void Done(const std::string& dir) {
-  if (std::getenv("HV_KEEP_E2E") == nullptr) RemoveWhenPassed(dir);
+  RemoveWhenPassed(dir);
 }
 
 // Script steps shared by the tests.

@@ -229,10 +229,10 @@ inline void ExpectKeptPicture(const std::string& dir, const std::string& shot,
       std::string(HV_SOURCE_DIR) + "/tests/data/staff_entry_e2e/" + name + ".png");
 }
 
-// Keeps the working folder when HV_KEEP_E2E is set (to look at its pictures), else removes it
-// when the test passed.
+// Keeps the working folder when HV_KEEP_TEST_FILES is set (to look at its pictures), else
+// removes it when the test passed.
 inline void Done(const std::string& dir) {
-  if (std::getenv("HV_KEEP_E2E") != nullptr) {
+  if (KeepTestFiles()) {
     std::cout << "kept " << dir << "\n";
     return;
   }

@@ -216,7 +216,7 @@ class TempDirs : public ::testing::Environment {
   }
   void Add(const std::string& dir) { dirs_.push_back(dir); }
   void TearDown() override {
-    if (::testing::UnitTest::GetInstance()->Failed() || std::getenv("HV_KEEP_TEST_FILES")) return;
+    if (::testing::UnitTest::GetInstance()->Failed() || KeepTestFiles()) return;
     for (const std::string& dir : dirs_) {
       std::error_code ec;
       std::filesystem::remove_all(dir, ec);
@@ -231,6 +231,10 @@ class TempDirs : public ::testing::Environment {
 [[maybe_unused]] TempDirs& registered = TempDirs::Instance();
 
 }  // namespace
+
+bool KeepTestFiles() {
+  return std::getenv("HV_KEEP_TEST_FILES") != nullptr;
+}
 
 std::string MakeTempDir(const std::string& prefix) {
   std::string pattern =

@@ -82,6 +82,9 @@ class ChildProcess {
   RunResult result_;
 };
 
+// HV_KEEP_TEST_FILES is set: every test folder is kept, to look at its files and pictures.
+bool KeepTestFiles();
+
 // A fresh empty directory under the system's temporary folder; removed when the test program
 // ends with every test passed (kept after a failure, or with HV_KEEP_TEST_FILES set).
 std::string MakeTempDir(const std::string& prefix);
