@@ -1,17 +1,15 @@
-// Draws every note value and accidental on both staves of each display group and saves the
-// screens as PNG files, for looking at them. The directory is printed; set
-// HV_NOTATION_GALLERY to choose it.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <iostream>
+// glyph_gallery [DIR]: draws every note value and accidental on both staves of each display
+// group and saves the screens as PNG files in DIR (default: a fresh folder under the temporary
+// directory), for looking at them. Prints each file it writes; exit code 1 when one could not be
+// written.
+#include <cstdio>
 #include <string>
 
 #include "notation/glyphs.h"
+#include "notation/notation_screen.h"
 #include "notation/ordering.h"
 #include "notation/score.h"
 #include "notation/staff.h"
-#include "notation_screen.h"
 #include "platform/graphics/rgb.h"
 #include "platform/host/png_writer.h"
 
@@ -20,22 +18,20 @@ namespace {
 
 using test::NotationScreen;
 
-std::string GalleryDir() {
-  static const std::string dir = [] {
-    const char* chosen = std::getenv("HV_NOTATION_GALLERY");
-    return chosen ? std::string(chosen) : test::MakeTempDir("hv-notation-gallery");
-  }();
-  return dir;
-}
+std::string galleryDir;
+bool allWritten = true;
 
 void Save(const std::string& name) {
   pc::RgbImage image;
   pc::RenderGraphics(pc::Gfx(), image);
   std::string error;
-  const std::string path = GalleryDir() + "/" + name + ".png";
-  ASSERT_TRUE(pc::WritePng(path, image, error)) << error;
-  EXPECT_TRUE(test::FileExists(path));
-  std::cout << "gallery: " << path << "\n";
+  const std::string path = galleryDir + "/" + name + ".png";
+  if (pc::WritePng(path, image, error)) {
+    std::printf("gallery: %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "gallery: %s: %s\n", path.c_str(), error.c_str());
+    allWritten = false;
+  }
 }
 
 // Notes of every value with both stems and every accidental, on both staves.
@@ -86,7 +82,7 @@ struct GalleryCase {
   const char* name;
 };
 
-TEST(Gallery, EveryGlyphOnEveryDisplayGroup) {
+void DrawGallery() {
   const GalleryCase cases[] = {{pc::Adapter::Vga, "vga"},
                                {pc::Adapter::Ega, "ega"},
                                {pc::Adapter::Cga, "cga"},
@@ -111,3 +107,10 @@ TEST(Gallery, EveryGlyphOnEveryDisplayGroup) {
 
 }  // namespace
 }  // namespace hv
+
+int main(int argc, char** argv) {
+  hv::galleryDir = argc > 1 ? std::string(argv[1]) : hv::test::MakeTempDir("glyph-gallery");
+  if (hv::galleryDir.empty()) return 1;
+  hv::DrawGallery();
+  return hv::allWritten ? 0 : 1;
+}
