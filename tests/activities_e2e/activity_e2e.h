@@ -54,16 +54,6 @@ inline size_t AfterTitleMusic(const std::vector<MidiLine>& log) {
   return from;
 }
 
-// File > Save over the student's file (its name accepted with Enter, "Replace it?" with Yes).
-inline Script& SaveStudent(Script& script) {
-  return script.Key("ALT-F").Click(20, 63).Key("ENTER").Key("Y").Settle(20);
-}
-
-// File > Quit by a click on its item; "Discard your work?" answered Yes when asked.
-inline Script& QuitByClick(Script& script) {
-  return script.Key("ALT-F").Click(20, 94).Key("Y").Settle(40);
-}
-
 // The RGB of colour slot k of the default scheme on a 16-colour adapter.
 inline uint32_t SlotRgb(int k) {
   return pc::EgaPaletteColor(PALETTE_TABLE[DEFAULT_COLOR_SCHEME[k - 1]]);

@@ -121,7 +121,7 @@ TEST(ActivityMenuE2e, EveryActivityReturnsToAnEmptyFreeFormPlay) {
     script.Shot("after_" + std::to_string(a));
   }
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const test::RunResult run = test::RunHarmovista({"Tess.Dat"}, script.Text(), dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 

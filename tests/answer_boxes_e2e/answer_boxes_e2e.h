@@ -153,12 +153,6 @@ inline std::vector<long> ExpectPieces(const std::vector<NoteEvent>& notes,
   return starts;
 }
 
-// File > Save and File > Quit (answering "Discard your work?" when asked).
-inline Script& SaveAndQuit(Script& script) {
-  SaveStudent(script);
-  return QuitByClick(script);
-}
-
 // A wrong answer: box `box` chosen, the screenshot "pointer" taken while the pointer marks the
 // right box, `hearMs` for the second hearing and a key to go on; then Save and Quit.
 inline Script& AnswerWrongThenSave(Script& script, const std::string& box, int hearMs) {

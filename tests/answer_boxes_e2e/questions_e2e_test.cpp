@@ -46,7 +46,7 @@ TEST(ActsBQuestionsE2e, EachQuestionWithItsBoxesOnEveryAdapter) {
       script.Start();
       test::Launch(script, c.activity);
       test::WaitMs(script, c.hearMs).Shot("question").Key("ALT-B").Settle(20);
-      test::QuitByClick(script);
+      test::QuitByClick(script, "Y");
       const test::ActivityRun run =
           test::RunActivityScript("question_" + label, script, test::SetUpInstruments(),
                                   {std::string("--display=") + adapter.option, "/NORAND"});

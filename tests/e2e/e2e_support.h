@@ -119,6 +119,24 @@ inline void WriteStudentFile(const std::string& path, const std::string& name,
 }
 
 // Removes a test's working folder when the test passed (a failed test leaves it to look at).
+// File > Save over the student's file (its name accepted with Enter, "Replace it?" with Yes).
+inline Script& SaveStudent(Script& script) {
+  return script.Key("ALT-F").Click(20, 63).Key("ENTER").Key("Y").Settle(20);
+}
+
+// File > Quit by a click on its item; with progress "Discard your work?" is answered `answer`.
+inline Script& QuitByClick(Script& script, const char* answer = nullptr) {
+  script.Key("ALT-F").Click(20, 95);
+  if (answer != nullptr) script.Key(answer);
+  return script.Settle(40);
+}
+
+// File > Save, then File > Quit with "Discard your work?" answered Yes.
+inline Script& SaveAndQuit(Script& script) {
+  SaveStudent(script);
+  return QuitByClick(script, "Y");
+}
+
 inline void RemoveWhenPassed(const std::string& dir) {
   if (!::testing::Test::HasFailure() && !KeepTestFiles()) std::filesystem::remove_all(dir);
 }

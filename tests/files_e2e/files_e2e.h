@@ -109,11 +109,4 @@ inline Script& Retype(Script& s, int count, const std::string& text) {
   if (!text.empty()) s.Line("type " + text);
   return s.Key("ENTER");
 }
-// File > Quit by a click; with progress the question is answered `answer`.
-inline Script& QuitByClick(Script& s, const char* answer = nullptr) {
-  FileItem(s, 63);
-  if (answer != nullptr) s.Key(answer);
-  return s.Settle(40);
-}
-
 }  // namespace hv::test

@@ -54,13 +54,6 @@ inline Script& Midi(Script& script, const std::vector<int>& bytes) {
   return script.Line(line.str()).Settle();
 }
 
-// File > Save to the student file it was started with ("File Exists. Replace it?" Yes), then
-// File > Quit (the menu now opens on Save) with "Discard your work?" Yes.
-inline Script& SaveAndQuit(Script& script) {
-  script.Key("ALT-F").Key("DOWN").Key("DOWN").Key("ENTER").Key("ENTER").Key("Y").Settle(20);
-  return script.Key("ALT-F").Key("DOWN").Key("DOWN").Key("ENTER").Key("Y").Settle(40);
-}
-
 // A prepared folder holding the student file with these tallies.
 inline std::string PreparedStudentDir(const std::string& name,
                                       const std::vector<std::pair<int, ActivityTally>>& tallies) {
