@@ -18,11 +18,13 @@ namespace hv::bench {
 
 using test::WriteSetupFile;
 
-// Starts the real program in folder `dir` with the arguments `args` and the environment
-// variables `env` (name, value) set, its standard output and error going to /dev/null: what it
-// writes is not part of a measurement. Returns its process id.
-inline pid_t StartProgram(const std::string& dir, const std::vector<std::string>& args,
-                          const std::vector<std::pair<std::string, std::string>>& env = {}) {
+// Starts `program` (looked up on PATH unless it names a file) with the arguments `args`, in
+// folder `dir` (unless empty) and with the environment variables `env` (name, value) set, its
+// standard output and error going to /dev/null: what it writes is not part of a measurement.
+// Returns its process id.
+inline pid_t StartQuiet(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& dir = "",
+                        const std::vector<std::pair<std::string, std::string>>& env = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int devnull = open("/dev/null", O_WRONLY);
@@ -30,16 +32,22 @@ inline pid_t StartProgram(const std::string& dir, const std::vector<std::string>
       dup2(devnull, 1);
       dup2(devnull, 2);
     }
-    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(HV_BINARY));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(HV_BINARY, argv.data());
+    execvp(program.c_str(), argv.data());
     _exit(127);
   }
   return pid;
+}
+
+// The real program, started that way in `dir`.
+inline pid_t StartProgram(const std::string& dir, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  return StartQuiet(HV_BINARY, args, dir, env);
 }
 
 // The CPU time (user and system) a running process has used, in seconds; negative once it

@@ -96,17 +96,8 @@ pid_t StartXvfb(std::string& display) {
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
     if (access(socket.c_str(), F_OK) == 0) continue;
     const std::string name = ":" + std::to_string(n);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) {
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-      }
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid =
+        hv::bench::StartQuiet("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (access(socket.c_str(), F_OK) == 0) {
