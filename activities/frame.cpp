@@ -61,10 +61,10 @@ void ReadPollKey() {
     commandCode = CMD_HELP;
   } else if (scanCode == kScanAltB) {
     commandCode = CMD_ABORT;
-  } else if (scanCode >= 59 && scanCode <= 63) {
-    commandCode = static_cast<int16_t>(35 + scanCode - 59);
-  } else if (scanCode >= 64 && scanCode <= 68) {
-    commandCode = static_cast<int16_t>(46 + scanCode - 64);
+  } else if (scanCode >= kScanF1 && scanCode <= kScanF5) {
+    commandCode = static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
+  } else if (scanCode >= kScanF6 && scanCode <= kScanF10) {
+    commandCode = static_cast<int16_t>(CMD_FIRST_ACCIDENTAL_ICON + scanCode - kScanF6);
   } else if (IsArrowKey(scanCode)) {
     int x = 0;
     int y = 0;

@@ -186,8 +186,8 @@ void UpdateDurations() {
 
 void ChangeSpeed(int code) {
   Highlight(code, false);
-  if (code == 44 && speed > 10) speed = static_cast<int16_t>(speed - 5);
-  if (code == 45 && speed < 100) speed = static_cast<int16_t>(speed + 5);
+  if (code == CMD_FASTER && speed > 10) speed = static_cast<int16_t>(speed - 5);
+  if (code == CMD_SLOWER && speed < 100) speed = static_cast<int16_t>(speed + 5);
   DrawSpeedBar();
   UpdateDurations();
 }

@@ -4,13 +4,13 @@
 #include "platform/pc.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
+#include "state/command_codes.h"
 #include "state/keys.h"
 #include "state/state.h"
 
 namespace hv {
 
 namespace {
-constexpr int16_t kAbortCode = 6;
 
 void DrainKeyboard() {
   while (pc::KeyPressed()) pc::ReadKey();
@@ -22,7 +22,7 @@ void WaitForClickOrKey() {
   DrainKeyboard();
   for (;;) {
     if (pc::KeyPressed()) {
-      if (pc::ReadKey() == 0 && pc::ReadKey() == kScanAltB) commandCode = kAbortCode;
+      if (pc::ReadKey() == 0 && pc::ReadKey() == kScanAltB) commandCode = CMD_ABORT;
       break;
     }
     ButtonPresses left = MouseButtonPresses(kLeftButton);
@@ -34,11 +34,11 @@ void WaitForClickOrKey() {
     // Closing the window ends the wait as aBort does: an activity leaves at once and the main
     // loop then asks about quitting. Nothing is flashed on a screen that is about to go.
     if (pc::QuitRequested()) {
-      commandCode = kAbortCode;
+      commandCode = CMD_ABORT;
       return;
     }
   }
-  if (commandCode == kAbortCode) Highlight(kAbortCode, false);
+  if (commandCode == CMD_ABORT) Highlight(CMD_ABORT, false);
 }
 
 }  // namespace hv
