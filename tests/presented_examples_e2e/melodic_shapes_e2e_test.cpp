@@ -51,7 +51,7 @@ TEST(MelodicShapesE2e, ReplayWithinTheAllowanceThenTheRightBox) {
   script.Press("R").Pass(2000);  // beyond replayCount 2: nothing
   script.Press("4").Pass(800).Shot("right").Pass(3000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<test::MidiLine> messages = test::ActivityMessagesIn(dir);
@@ -93,7 +93,7 @@ TEST(MelodicShapesE2e, EarlyWrongChoiceShowsTheFourthBoxWithThePointer) {
   // During shape 2: box 1.
   script.Press("1").Pass(17000).Shot("wrong").Key("SPACE").Pass(1000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<Note> notes = test::Notes(test::ActivityMessagesIn(dir));
@@ -129,7 +129,7 @@ TEST(MelodicShapesE2e, AChoiceDuringTheReplayLeavesOnlyTheBoxesPresentedAgain) {
   script.Launch(kShapes).Pass(27000).Press("R").Pass(2000).Press("1").Pass(16000);
   script.Shot("wrong").Key("SPACE").Pass(1000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<Note> notes = test::Notes(test::ActivityMessagesIn(dir));
@@ -172,7 +172,7 @@ TEST(MelodicShapesE2e, HelpDuringThePresentationAndAfterItDrawsTheShapeAgain) {
       "helped");
   script.Press("4").Pass(4000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   EXPECT_NE(test::ReadFileText(dir + "/during.txt").find("Menu Help"), std::string::npos);
@@ -207,7 +207,7 @@ TEST(MelodicShapesE2e, TheShapeOnTheOtherDisplays) {
     ActivityScript script(c.screen);
     script.Launch(kShapes).Pass(27000).Shot("question").Press("4").Pass(4000);
     script.SaveAndQuit();
-    const test::RunResult run = test::RunActivityScript(c.option, script, dir);
+    const test::RunResult run = test::RunOnDisplay(c.option, script, dir);
     ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
     EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kShapes).correct, 1) << c.option;
     test::ExpectMatchesReference(dir + "/question.png", std::string("shapes_question_") + c.option);

@@ -161,8 +161,10 @@ inline std::string StudentDir(const std::string& name) {
   return dir;
 }
 
-inline RunResult RunActivityScript(const std::string& display, const Script& script,
-                                   const std::string& dir) {
+// Runs `script` in the prepared folder `dir` on adapter `display`, logging MIDI, with the
+// student file.
+inline RunResult RunOnDisplay(const std::string& display, const Script& script,
+                              const std::string& dir) {
   return RunHarmovista({"--display=" + display, "--midi-log=midi.log", kStudentFile}, script.Text(),
                        dir);
 }

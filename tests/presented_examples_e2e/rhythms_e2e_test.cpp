@@ -121,7 +121,7 @@ TEST(RhythmsE2e, TabSpeedsUpAndBoxTwoChosenEarlyIsRight) {
   script.Launch(kRhythms).Pass(1500).Press("TAB").Pass(5500);  // into rhythm 2
   script.Press("2").Pass(5000).Shot("right").Pass(3000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
@@ -157,7 +157,7 @@ TEST(RhythmsE2e, CtrlDSlowsDownPlusWaitsAndAbortAfterAWrongAnswerKeepsTheTry) {
   script.Press("+").Pass(16000).Shot("question");                 // the answer loop
   script.Press("1").Pass(4500).Shot("wrong").Pass(5500).Key("ALT-B").Pass(1000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
@@ -202,7 +202,7 @@ TEST(RhythmsE2e, ReplayPresentsTheFourAgainOnceWithinTheAllowance) {
   script.Press("R").Pass(2000);  // beyond replayCount 2: nothing
   script.Press("2").Pass(4000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
@@ -235,7 +235,7 @@ TEST(RhythmsE2e, OnReplayTheFourthRhythmIsFollowedByThePauseToo) {
   // that follows that rhythm.
   script.Launch(kRhythms).Pass(26000).Press("R").Pass(21200).Press("2").Pass(4000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
@@ -259,7 +259,7 @@ TEST(RhythmsE2e, AbortDuringTheReplayWithdrawsTheTry) {
   script.Launch(kRhythms).Pass(26000);
   script.Press("R").Pass(7000).Press("ALT-B").Pass(6000).Shot("left");  // during rhythm 2
   script.SaveAndQuit(false);
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<MidiLine> messages = test::ActivityMessagesIn(dir);
@@ -286,7 +286,7 @@ TEST(RhythmsE2e, HelpInTheAnswerLoopWritesTheRhythmAndTheBoxesAgain) {
   script.Key("ALT-H").Key("ENTER").Pass(500).Key("SPACE").Pass(1000).Shot("helped");
   script.Press("2").Pass(4000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   test::PngImage question, helped;
@@ -312,7 +312,7 @@ TEST(RhythmsE2e, HelpBeforeABoxOpensThePullDownTwiceThenWritesTheRhythmAgain) {
   script.TextDump("topic").Key("SPACE").Pass(500).Shot("again").Key("ESC").Pass(23000);
   script.Shot("presented").Press("2").Pass(4000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   EXPECT_NE(test::ReadFileText(dir + "/topic.txt").find("Menu Help"), std::string::npos);
@@ -352,7 +352,7 @@ TEST(RhythmsE2e, TheWrittenRhythmOnTheOtherDisplays) {
     ActivityScript script(c.screen);
     script.Launch(kRhythms).Pass(26000).Shot("question").Press("2").Pass(4000);
     script.SaveAndQuit();
-    const test::RunResult run = test::RunActivityScript(c.option, script, dir);
+    const test::RunResult run = test::RunOnDisplay(c.option, script, dir);
     ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
     EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kRhythms).correct, 1) << c.option;
     test::ExpectMatchesReference(dir + "/question.png",

@@ -80,7 +80,7 @@ TEST(ScalesE2e, ReplayWithinTheAllowanceThenMelodicIsRight) {
   script.Click(420, 275).Press("A").Pass(1000);
   script.Press("4").Pass(800).Shot("right").Pass(3000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<test::MidiLine> messages = test::ActivityMessagesIn(dir);
@@ -108,7 +108,7 @@ TEST(ScalesE2e, NaturalIsWrongAndTheScaleIsHeardAgain) {
   script.Launch(kScales).Pass(5000).Press("2").Pass(6000).Shot("wrong").Pass(3000);
   script.Key("SPACE").Pass(500);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<Note> notes = ActivityNotes(dir);
@@ -129,7 +129,7 @@ TEST(ScalesE2e, AbortBeforeAnsweringWithdrawsTheTry) {
   ActivityScript script(test::kVgaScreen);
   script.Launch(kScales).Pass(5000).Key("ALT-B").Pass(1000).Shot("left");
   script.SaveAndQuit(false);
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const std::vector<Note> notes = ActivityNotes(dir);
@@ -154,7 +154,7 @@ TEST(ScalesE2e, HelpBeforeTheFirstPlayingAndInTheAnswerLoopWritesTheScaleAgain) 
   script.Key("ALT-H").Key("ENTER").Pass(500).Key("SPACE").Pass(1000).Shot("again");
   script.Press("4").Pass(4000);
   script.SaveAndQuit();
-  const test::RunResult run = test::RunActivityScript("vga", script, dir);
+  const test::RunResult run = test::RunOnDisplay("vga", script, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   // The scale is heard once, after the help screen.
@@ -188,7 +188,7 @@ TEST(ScalesE2e, TheScaleAndTheLabelsOnTheOtherDisplays) {
     ActivityScript script(c.screen);
     script.Launch(kScales).Pass(5000).Shot("question").Press("4").Pass(4000);
     script.SaveAndQuit();
-    const test::RunResult run = test::RunActivityScript(c.option, script, dir);
+    const test::RunResult run = test::RunOnDisplay(c.option, script, dir);
     ASSERT_EQ(run.exitCode, 0) << c.option << ": " << run.err;
     EXPECT_EQ(test::SavedTally(dir + "/" + test::kStudentFile, kScales).correct, 1) << c.option;
     test::PngImage question;
