@@ -5,18 +5,19 @@
 #include <string>
 
 #include "activities/activities.h"
-#include "activities/activity_table.h"
 #include "activities/frame.h"
 #include "activities/practice.h"
 #include "midi/mpu_driver.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "screen/status_line.h"
+#include "state/activity_table.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

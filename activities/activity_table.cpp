@@ -1,5 +1,5 @@
 // The run functions of the activities, in ActivityId order.
-#include "activities/activity_table.h"
+#include "state/activity_table.h"
 
 #include <array>
 

@@ -5,25 +5,19 @@
 #include "activities/answer_history.h"
 #include "activities/frame.h"
 #include "help/help_menu.h"
-#include "midi/performance_menu.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "screen/performance_menu.h"
+#include "state/keys.h"
+#include "state/state.h"
 
 namespace hv {
 
 namespace {
-
-constexpr uint8_t kScanAltP = 25;
-constexpr uint8_t kScanAltF = 33;
-constexpr uint8_t kScanAltH = 35;
-constexpr uint8_t kScanAltB = 48;
-constexpr uint8_t kCtrlD = 4;
-constexpr uint8_t kTab = 9;
 
 // The pointer: a double sharp at this size beside the right box.
 constexpr double kPointerX = 587;
@@ -143,10 +137,10 @@ void PollAnswerBoxes(int presented, int& chosenBox) {
         return;
       }
       if (scanCode == kScanAltF) RefuseClosedMenu(CMD_FILE);
-    } else if (key == kCtrlD) {
+    } else if (key == kKeyCtrlD) {
       commandCode = CMD_SLOWER;
       ChangeSpeed(CMD_SLOWER);
-    } else if (key == kTab) {
+    } else if (key == kKeyTab) {
       commandCode = CMD_FASTER;
       ChangeSpeed(CMD_FASTER);
     } else if (DigitOf(key) != 0 && DigitOf(key) <= presented) {

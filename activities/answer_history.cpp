@@ -10,7 +10,7 @@
 #include "activities/practice_history.h"
 #include "midi/voices.h"
 #include "platform/pc.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

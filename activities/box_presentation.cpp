@@ -2,7 +2,7 @@
 #include "activities/box_presentation.h"
 
 #include "platform/pc.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -14,7 +14,7 @@
 #include "notation/staff.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 
@@ -174,9 +174,9 @@ void DrawBeatStems(int firstNote, int staffOffset, double firstX, double lastX, 
     frame.yE = StemFoot(edge);
   }
   if (group == DisplayGroup::H) {
-    const int y175 = Nearest(175 * ScaleY);
+    const int row175 = Nearest(175 * ScaleY);
     for (int* y : {&frame.yA, &frame.yB, &frame.yE}) {
-      if (*y == y175) --*y;
+      if (*y == row175) --*y;
     }
     if (!frame.up) --frame.dx;
   }

@@ -9,7 +9,7 @@
 #include "activities/frame.h"
 #include "notation/ordering.h"
 #include "notation/staff.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -3,7 +3,7 @@
 
 #include "activities/answer_history.h"
 #include "activities/frame.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -112,8 +112,8 @@ int DictationSoundingLength(int articulation, int division);
 // Writes tracks 1 and 2 from dictationMelody with the current articulation, currentInstrument
 // and the click's instrument row; sets the track table's start pointers of tracks 1 and 2.
 void BuildDictationStreams();
-// (125 - speed) x 2.
-uint8_t DictationTempo(int16_t speed);
+// (125 - speedSetting) x 2.
+uint8_t DictationTempo(int16_t speedSetting);
 // The interface plays tracks 1 and 2 at DictationTempo(speed).
 void StartDictationPlayback();
 // MpuStopPlay when the interface is playing or has just finished.

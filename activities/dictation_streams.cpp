@@ -6,8 +6,8 @@
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
 #include "midi/playback.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 
@@ -87,8 +87,8 @@ void BuildDictationStreams() {
   trackTable.Track(2).start = FinishTrack(click);
 }
 
-uint8_t DictationTempo(int16_t speed) {
-  return static_cast<uint8_t>(std::clamp((125 - speed) * 2, 0, 255));
+uint8_t DictationTempo(int16_t speedSetting) {
+  return static_cast<uint8_t>(std::clamp((125 - speedSetting) * 2, 0, 255));
 }
 
 void StartDictationPlayback() {

@@ -8,32 +8,22 @@
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
-#include "midi/performance_menu.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "screen/performance_menu.h"
+#include "state/keys.h"
+#include "state/setup_record.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 
 namespace {
-
-// Extended-key scan codes read by the activity poll.
-constexpr uint8_t kScanAltP = 25;
-constexpr uint8_t kScanAltF = 33;
-constexpr uint8_t kScanAltH = 35;
-constexpr uint8_t kScanAltB = 48;
-
-bool IsArrowKey(uint8_t scanCode) {
-  return scanCode == pc::scan::kUp || scanCode == pc::scan::kDown || scanCode == pc::scan::kLeft ||
-         scanCode == pc::scan::kRight;
-}
 
 // The device point of the poll's command (a press position, or the crossbars' crossing).
 int commandX = 0;
@@ -73,10 +63,10 @@ void ReadPollKey() {
     commandCode = CMD_HELP;
   } else if (scanCode == kScanAltB) {
     commandCode = CMD_ABORT;
-  } else if (scanCode >= 59 && scanCode <= 63) {
-    commandCode = static_cast<int16_t>(35 + scanCode - 59);
-  } else if (scanCode >= 64 && scanCode <= 68) {
-    commandCode = static_cast<int16_t>(46 + scanCode - 64);
+  } else if (scanCode >= kScanF1 && scanCode <= kScanF5) {
+    commandCode = static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
+  } else if (scanCode >= kScanF6 && scanCode <= kScanF10) {
+    commandCode = static_cast<int16_t>(CMD_FIRST_ACCIDENTAL_ICON + scanCode - kScanF6);
   } else if (IsArrowKey(scanCode)) {
     int x = 0;
     int y = 0;

@@ -18,9 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "activities/activity_table.h"
-#include "activities/wait.h"
 #include "notation/staff.h"
+#include "screen/wait.h"
+#include "state/activity_table.h"
+#include "state/command_codes.h"
 
 namespace hv {
 
@@ -29,22 +30,6 @@ constexpr int PROBLEMS_PER_LAUNCH = 1;  // without practice mode; see ProblemsPe
 constexpr int ANSWER_BOX_COUNT = 4;
 constexpr unsigned WRONG_ANSWER_PAUSE_MS = 1500;  // after the pointer marks the right box
 constexpr int ACTIVITY_INSTRUMENT_COUNT = 11;     // the first instrument is 1..11
-
-// CommandCodes the activities act on (commandCode, shell/state.h).
-constexpr int16_t CMD_NONE = -1;
-constexpr int16_t CMD_FILE = 1;
-constexpr int16_t CMD_ACTIVITY = 2;
-constexpr int16_t CMD_PERFORMANCE = 3;
-constexpr int16_t CMD_SETUP = 4;
-constexpr int16_t CMD_HELP = 5;
-constexpr int16_t CMD_ABORT = 6;  // also the Highlight item of the aBort menu entry
-constexpr int16_t CMD_OOPS = 40;
-constexpr int16_t CMD_OKAY = 41;  // also "a box was chosen" in the answer-box loops
-constexpr int16_t CMD_REPLAY = 42;
-constexpr int16_t CMD_ARPEGG = 43;
-constexpr int16_t CMD_FASTER = 44;
-constexpr int16_t CMD_SLOWER = 45;
-constexpr int16_t CMD_SPEED_BAR = 51;
 
 // --- shared activity state -----------------------------------------------------------------------
 // The pitch class that decides how notes are written, 1..12 (C = 1 .. B = 12).

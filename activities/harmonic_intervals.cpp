@@ -17,8 +17,9 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
-#include "progress/student.h"
-#include "shell/state.h"
+#include "screen/status_line.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

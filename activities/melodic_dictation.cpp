@@ -19,9 +19,10 @@
 #include "notation/ordering.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
-#include "shell/state.h"
+#include "screen/status_line.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

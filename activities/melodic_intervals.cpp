@@ -17,10 +17,11 @@
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
-#include "shell/state.h"
+#include "screen/status_line.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

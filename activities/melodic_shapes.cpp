@@ -8,8 +8,9 @@
 #include "activities/shapes.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
-#include "progress/student.h"
-#include "shell/state.h"
+#include "screen/status_line.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

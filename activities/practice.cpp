@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "activities/activity_table.h"
+#include "state/activity_table.h"
 #include "activities/practice_history.h"
 #include "platform/pc.h"
 #include "screen/message_boxes.h"

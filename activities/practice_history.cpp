@@ -6,7 +6,7 @@
 
 #include "activities/practice.h"
 #include "platform/pc.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

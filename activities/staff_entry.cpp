@@ -8,7 +8,7 @@
 #include "notation/staff.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -2,32 +2,52 @@
 // straight to its main screen (no first-run screens).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "screen/graphics_setup.h"
-#include "setup/data_files.h"
-#include "setup/setup_defaults.h"
-#include "setup/setup_record.h"
+#include "tests/support/setup_file.h"
 
 namespace hv::bench {
 
-inline void WriteSetupFile(const std::string& dir) {
-  SetupRecord record;
-  SetDefaultInstruments(record);
-  SetDefaultInstrumentNames(record);
-  for (int slot = 1; slot <= kColorSlots; ++slot) {
-    record.ColorSlot(slot) = DEFAULT_COLOR_SCHEME[slot - 1];
+using test::WriteSetupFile;
+
+// Starts `program` (looked up on PATH unless it names a file) with the arguments `args`, in
+// folder `dir` (unless empty) and with the environment variables `env` (name, value) set, its
+// standard output and error going to /dev/null: what it writes is not part of a measurement.
+// Returns its process id.
+inline pid_t StartQuiet(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& dir = "",
+                        const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(program.c_str(), argv.data());
+    _exit(127);
   }
-  record.Instrument(1).channel = 0;
-  const std::vector<uint8_t> bytes = EncodeSetupFile(record);
-  std::ofstream out(dir + "/Harmvst.Dat", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  return pid;
+}
+
+// The real program, started that way in `dir`.
+inline pid_t StartProgram(const std::string& dir, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  return StartQuiet(HV_BINARY, args, dir, env);
 }
 
 // The CPU time (user and system) a running process has used, in seconds; negative once it

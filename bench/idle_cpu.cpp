@@ -64,26 +64,11 @@ double BinaryWaiting(double seconds, const std::string& display) {
   char dir[] = "/tmp/hv-bench-idle-XXXXXX";
   if (!mkdtemp(dir)) return 1.0;
   hv::bench::WriteSetupFile(dir);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // What the program writes (its text screen at the end) is not part of the measurement.
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    if (chdir(dir) != 0) _exit(126);
-    if (display.empty()) {
-      execl(HV_BINARY, HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none",
-            static_cast<char*>(nullptr));
-    } else {
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      execl(HV_BINARY, HV_BINARY, "--midi-out=none", "--midi-in=none", "--scale=1",
-            static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
+  const pid_t pid =
+      display.empty()
+          ? hv::bench::StartProgram(dir, {"--headless", "--midi-out=none", "--midi-in=none"})
+          : hv::bench::StartProgram(dir, {"--midi-out=none", "--midi-in=none", "--scale=1"},
+                                    {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}});
   // Start-up (the title and its music) is not idle: measure from four seconds in.
   std::this_thread::sleep_for(std::chrono::seconds(4));
   const double t0 = hv::bench::ProcessCpuSeconds(pid);
@@ -111,17 +96,8 @@ pid_t StartXvfb(std::string& display) {
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
     if (access(socket.c_str(), F_OK) == 0) continue;
     const std::string name = ":" + std::to_string(n);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) {
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-      }
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid =
+        hv::bench::StartQuiet("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (access(socket.c_str(), F_OK) == 0) {

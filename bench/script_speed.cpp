@@ -63,20 +63,8 @@ double Binary(const std::string& dir) {
     out << "screenshot end\n";
   }
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // What the program writes (its text screen at the end) is not part of the measurement.
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    const std::string arg = "--script=" + script;
-    execl(HV_BINARY, HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none", arg.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid = hv::bench::StartProgram(
+      dir, {"--headless", "--midi-out=none", "--midi-in=none", "--script=" + script});
   int status = 0;
   waitpid(pid, &status, 0);
   const double s = Seconds(start);

@@ -145,18 +145,8 @@ bool TitleMusicCpu() {
   const std::string dir = TempDir("title");
   hv::bench::WriteSetupFile(dir);  // set up: no first-run screens
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(HV_BINARY, HV_BINARY, "--headless", "--midi-in=none", "--audio-out=title.wav",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t pid =
+      hv::bench::StartProgram(dir, {"--headless", "--midi-in=none", "--audio-out=title.wav"});
   const double seconds = 6.0;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const double t0 = hv::bench::ProcessCpuSeconds(pid);

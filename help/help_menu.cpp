@@ -9,7 +9,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/pulldown_choice.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -1,7 +1,6 @@
 // The help text screens: their common opening and closing, and the five topics.
 #include <string>
 
-#include "activities/wait.h"
 #include "help/help_menu.h"
 #include "help/help_texts.h"
 #include "notation/score.h"
@@ -10,8 +9,10 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/wait.h"
 #include "setup/setup_pages.h"
-#include "setup/setup_record.h"
+#include "state/activity_table.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {
@@ -105,7 +106,7 @@ void ShowFreeFormHelp() {
 
 void ShowActivityHelp(int activity) {
   BeginHelpScreen();
-  if (activity >= 1 && activity <= 14) {
+  if (activity >= HI_LO_GAME && activity <= MELODIC_DICTATION) {
     const ActivityHelp& help = kActivityHelp[activity - 1];
     Title(help.titleColumn, help.title);
     Colours(kSlotText);

@@ -4,7 +4,7 @@
 // the data write.
 #include "midi/mpu_driver.h"
 #include "platform/pc.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 

@@ -1,24 +1,24 @@
 // The timings derived from the performance settings.
 #include "midi/performance.h"
 
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 
-int16_t SoundingLengthFor(uint8_t articulation, int16_t noteLength) {
+int16_t SoundingLengthFor(uint8_t articulation, int16_t length) {
   switch (articulation) {
     case ARTICULATION_STACCATO:
-      return static_cast<int16_t>(noteLength / 4);
+      return static_cast<int16_t>(length / 4);
     case ARTICULATION_LEGATO:
-      return static_cast<int16_t>(noteLength * 7 / 10);
+      return static_cast<int16_t>(length * 7 / 10);
     default:
-      return noteLength;
+      return length;
   }
 }
 
-int16_t NoteLengthFor(int16_t speed) {
-  return static_cast<int16_t>(10 * speed);
+int16_t NoteLengthFor(int16_t speedSetting) {
+  return static_cast<int16_t>(10 * speedSetting);
 }
 
 void RecomputeSoundingLength() {
@@ -36,12 +36,12 @@ void ApplySpeed(int16_t newSpeed) {
   RecomputeSoundingLength();
 }
 
-uint8_t ReplayTempo(int16_t speed) {
-  return static_cast<uint8_t>(230 - 2 * speed);
+uint8_t ReplayTempo(int16_t speedSetting) {
+  return static_cast<uint8_t>(230 - 2 * speedSetting);
 }
 
-uint8_t MusicTempo(int16_t speed) {
-  return static_cast<uint8_t>(2 * (105 - speed));
+uint8_t MusicTempo(int16_t speedSetting) {
+  return static_cast<uint8_t>(2 * (105 - speedSetting));
 }
 
 int ReplaysShown(uint8_t replayCount) {

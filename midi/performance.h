@@ -1,6 +1,6 @@
 // PerformanceSettings: how examples and scores are performed. The saved fields live in the
-// SetupRecord (articulation, voiceRotate, defaultInstrument, replayCount; setup/setup_record.h),
-// speed, noteLength and soundingLength in the program state (shell/state.h); the current
+// SetupRecord (articulation, voiceRotate, defaultInstrument, replayCount; state/setup_record.h),
+// speed, noteLength and soundingLength in the program state (state/state.h); the current
 // instrument is kept here. These helpers derive the timings from them.
 #pragma once
 
@@ -23,11 +23,11 @@ constexpr uint8_t REPLAY_COUNT_MAX = 100;
 // The instrument (1..16) of the immediate players. Never saved.
 inline uint8_t currentInstrument = 1;
 
-// Milliseconds a note sounds within `noteLength`: a quarter of it for Staccato, 0.7 of it for
+// Milliseconds a note sounds within `length`: a quarter of it for Staccato, 0.7 of it for
 // Legato (both truncated; computed exactly), all of it for Slurred and Tied.
-int16_t SoundingLengthFor(uint8_t articulation, int16_t noteLength);
-// noteLength := 10 x speed.
-int16_t NoteLengthFor(int16_t speed);
+int16_t SoundingLengthFor(uint8_t articulation, int16_t length);
+// noteLength := 10 x speedSetting.
+int16_t NoteLengthFor(int16_t speedSetting);
 
 // soundingLength from noteLength and the current articulation.
 void RecomputeSoundingLength();
@@ -37,10 +37,10 @@ void ApplyArticulation(uint8_t articulation);
 // Sets speed, noteLength and soundingLength together.
 void ApplySpeed(int16_t newSpeed);
 
-// Tempo of score replay in beats per minute: 230 - 2 x speed (120 at the default speed).
-uint8_t ReplayTempo(int16_t speed);
-// Tempo of the built-in music: 2 x (105 - speed) (100 at the default speed).
-uint8_t MusicTempo(int16_t speed);
+// Tempo of score replay in beats per minute: 230 - 2 x speedSetting (120 at the default speed).
+uint8_t ReplayTempo(int16_t speedSetting);
+// Tempo of the built-in music: 2 x (105 - speedSetting) (100 at the default speed).
+uint8_t MusicTempo(int16_t speedSetting);
 
 // The replay count as the menu shows it (replays after the first hearing) and as it takes it:
 // an entered number n gives replayCount n + 1, at most 100 (and at least 1).

@@ -6,8 +6,8 @@
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
 #include "midi/voices.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -38,8 +38,6 @@ inline RecordPointer auditionTrackStart[3];
 
 // Builds the title and audition streams with the current instrument table.
 void BuildMusicStreams();
-// Plays the score on the staff with the current performance settings.
-void ReplayScore();
 // Stops the music when it plays; otherwise starts the title music at tempo 2 x (105 - s).
 void PlayTitleMusic(int16_t s);
 // Plays the audition phrase with instrument 1..16.
@@ -73,22 +71,5 @@ int StreamLength(const StreamWriter& writer);
 
 // The records of a chain, from its start, following the links (at most `limit` of them).
 std::vector<EventRecord> ReadStream(RecordPointer start, int limit = EVENT_AREA_RECORDS);
-
-// --- score replay, in steps ------------------------------------------------------------------
-// One note of the replay.
-struct ReplayNote {
-  int16_t pitch = 0;
-  int32_t onTime = 0;    // ticks: twice the note's x
-  int32_t duration = 0;  // ticks the note sounds
-};
-// The notes of score entries 1..count (a copy sorted by x, accidentals applied) in sorted order,
-// with their start times and their durations in `articulation`; empty when no note remains.
-std::vector<ReplayNote> ScoreNotes(int count, uint8_t articulation);
-// The duration in ticks of NoteCode `code` (35..39) in `articulation` (1..4).
-int32_t ReplayDuration(int code, uint8_t articulation);
-// Writes the replay track of `notes` (note on and off, as a note on with velocity 0, on
-// `channel` with `velocity`; the close after) into the replay region; returns its first record.
-RecordPointer WriteReplayTrack(const std::vector<ReplayNote>& notes, uint8_t channel,
-                               uint8_t velocity);
 
 }  // namespace hv

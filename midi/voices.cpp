@@ -6,9 +6,9 @@
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
 #include "platform/pc.h"
-#include "screen/input.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/mouse.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 
@@ -218,7 +218,7 @@ void HitBassDrum() {
   HitDrum(14);
 }
 
-void PlayRhythm(const RhythmBeat* pattern, int beatCount) {
+void PlayRhythm(const RhythmBeat* pattern, int beats) {
   const int n = noteLength;
   auto hits = [](int count, int wait) {
     for (int k = 0; k < count; ++k) {
@@ -227,7 +227,7 @@ void PlayRhythm(const RhythmBeat* pattern, int beatCount) {
     }
   };
   MouseHide();
-  for (int beat = 0; beat < beatCount; ++beat) {
+  for (int beat = 0; beat < beats; ++beat) {
     HitBassDrum();
     switch (pattern[beat].code) {
       case BEAT_QUARTER:

@@ -85,7 +85,7 @@ void PlayShape(const ShapeStep pattern[SHAPE_STEPS]);
 void PlayScale(int tonic, int scaleRow, int direction);
 void HitSnare();     // instrument 13, on and at once off; the cursor is left alone
 void HitBassDrum();  // instrument 14
-void PlayRhythm(const RhythmBeat* pattern, int beatCount);
+void PlayRhythm(const RhythmBeat* pattern, int beats);
 
 // --- signals ---------------------------------------------------------------------------------
 void PlayCorrectSignal();

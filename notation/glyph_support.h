@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/pc.h"
-#include "screen/graphics_setup.h"
-#include "screen/input.h"
+#include "state/mouse.h"
+#include "state/screen_metrics.h"
 
 namespace hv {
 

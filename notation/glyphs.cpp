@@ -8,7 +8,7 @@
 #include "notation/glyph_support.h"
 #include "notation/staff.h"
 #include "platform/pc.h"
-#include "screen/graphics_setup.h"
+#include "state/screen_metrics.h"
 
 namespace hv {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "notation/staff.h"
-#include "screen/graphics_setup.h"
+#include "state/screen_metrics.h"
 
 namespace hv {
 

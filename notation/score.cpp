@@ -10,8 +10,8 @@
 #include "notation/glyphs.h"
 #include "notation/staff.h"
 #include "platform/pc.h"
-#include "screen/graphics_setup.h"
-#include "shell/state.h"
+#include "state/screen_metrics.h"
+#include "state/state.h"
 
 namespace hv {
 

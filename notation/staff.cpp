@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "notation/score.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

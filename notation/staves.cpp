@@ -3,7 +3,7 @@
 #include "notation/glyphs.h"
 #include "notation/staff.h"
 #include "platform/pc.h"
-#include "screen/graphics_setup.h"
+#include "state/screen_metrics.h"
 
 namespace hv {
 

@@ -7,13 +7,15 @@
 #include "midi/playback.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
 #include "screen/pulldown_choice.h"
-#include "shell/state.h"
+#include "screen/status_line.h"
+#include "setup/file_prompts.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {
@@ -64,7 +66,7 @@ void AddItem() {
   // Only a file actually read is added: a cancelled or failed read leaves the counts alone.
   if (!LoadFromPrompt(kPromptStudentFile, studentFileName)) return;
   rememberedCount = entryCount;
-  for (int a = 0; a < kActivityCount; ++a) {
+  for (int a = 0; a < ACTIVITY_COUNT; ++a) {
     auto sum = [](uint16_t x, uint16_t y) {
       return static_cast<uint16_t>(std::min<uint32_t>(uint32_t{x} + y, 0xFFFF));
     };

@@ -1,17 +1,18 @@
-// The Statistics screen and the thick frame around the whole screen.
+// The Statistics screen.
 #include "progress/statistics.h"
 
 #include <cstdio>
 
-#include "activities/activity_table.h"
-#include "activities/wait.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
+#include "screen/border.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "screen/wait.h"
+#include "state/activity_table.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 
@@ -33,20 +34,6 @@ std::string StatisticsCount(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%4u", static_cast<unsigned>(value));
   return text;
-}
-
-void DrawScreenBorder(int colour) {
-  pc::Graphics& g = pc::Gfx();
-  g.SetColor(colour);
-  g.SetLineStyle(0, 0, pc::kThickWidth);
-  MouseHide();
-  g.Rectangle(1, 1, ToDevX(640), ToDevY(350));
-  g.PutPixel(0, 0, colour);
-  g.PutPixel(0, maxY, colour);
-  g.PutPixel(maxX, 0, colour);
-  g.PutPixel(maxX, maxY, colour);
-  MouseShow();
-  g.SetLineStyle(0, 0, pc::kNormWidth);
 }
 
 void ShowStatistics() {
@@ -94,7 +81,7 @@ void ShowStatistics() {
   g.SetUserCharSize(centreX / 2, 230, centreY / 2, 140);
   uint16_t sumCorrect = 0;
   uint16_t sumTries = 0;
-  for (int i = 1; i <= kActivityCount; ++i) {
+  for (int i = 1; i <= ACTIVITY_COUNT; ++i) {
     const ActivityTally& tally = student.Tally(i);
     const int y = ToDevY(87 + 15 * (i - 1));
     g.OutTextXY(ToDevX(41), y, ACTIVITY_NAMES[i]);

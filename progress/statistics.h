@@ -1,4 +1,4 @@
-// The Statistics screen and the thick frame around the whole screen.
+// The Statistics screen.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,6 @@ namespace hv {
 // Full-screen table of the student's results; returns to a fully redrawn main screen on a click
 // or a key.
 void ShowStatistics();
-
-// The thick frame around the whole screen, in `colour` (also used by the title screen).
-void DrawScreenBorder(int colour);
 
 // A row's percentage text: "  0.0" when tries is 0, else correct / tries x 100 with one
 // decimal, right-aligned in 5 characters (the "%" follows separately).

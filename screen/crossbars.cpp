@@ -4,11 +4,15 @@
 
 #include "midi/mpu_driver.h"
 #include "midi/playback.h"
+#include "notation/replay.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "state/activity_table.h"
+#include "state/command_codes.h"
+#include "state/keys.h"
+#include "state/state.h"
 
 namespace hv {
 
@@ -43,7 +47,7 @@ void StepCrossbars(uint8_t scanCode) {
       if (crossbarY == 161) crossbarY = 145.5;
     }
   } else if (scanCode == pc::scan::kDown) {
-    if (crossbarY < 210.5 || (currentActivity == 14 && crossbarY < 215)) {
+    if (crossbarY < 210.5 || (currentActivity == MELODIC_DICTATION && crossbarY < 215)) {
       crossbarY += 4.5;
       if (crossbarY == 150) crossbarY = 165.5;
     }
@@ -71,10 +75,10 @@ void MoveCrossbars(int& x, int& y) {
     // The window is to close: the crossbars are cancelled and the caller asks about it.
     if (pc::QuitRequested()) key = kKeyEsc;
     if (key == 0) {
-      if (scanCode >= 0x3B && scanCode <= 0x3F) {
-        SelectIcon(static_cast<int16_t>(35 + scanCode - 0x3B));
-      } else if (scanCode >= 0x40 && scanCode <= 0x44) {
-        SelectIcon(static_cast<int16_t>(46 + scanCode - 0x40));
+      if (scanCode >= kScanF1 && scanCode <= kScanF5) {
+        SelectIcon(static_cast<int16_t>(35 + scanCode - kScanF1));
+      } else if (scanCode >= kScanF6 && scanCode <= kScanF10) {
+        SelectIcon(static_cast<int16_t>(46 + scanCode - kScanF6));
       } else if (scanCode == pc::scan::kUp || scanCode == pc::scan::kDown ||
                  scanCode == pc::scan::kLeft || scanCode == pc::scan::kRight) {
         DrawCrossbars();
@@ -82,7 +86,7 @@ void MoveCrossbars(int& x, int& y) {
         DrawCrossbars();
       }
     } else if (key == 'R') {
-      Highlight(42, false);
+      Highlight(CMD_REPLAY, false);
       if (playing) {
         MpuStopPlay();
       } else {

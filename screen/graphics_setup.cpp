@@ -2,9 +2,9 @@
 #include "screen/graphics_setup.h"
 
 #include "platform/pc.h"
+#include "screen/fatal_stop.h"
 #include "screen/input.h"
-#include "setup/setup_record.h"
-#include "shell/startup.h"
+#include "state/setup_record.h"
 
 namespace hv {
 
@@ -21,52 +21,6 @@ uint8_t PaletteValue(int color) {
 }
 
 }  // namespace
-
-DisplayClass DisplayClassOf(int driver) {
-  switch (driver) {
-    case pc::kCga:
-    case pc::kMcga:
-      return DisplayClass::TwoColour;
-    case pc::kHercMono:
-      return DisplayClass::Hercules;
-    default:
-      return DisplayClass::Palette;
-  }
-}
-
-int PreferredMode(int driver) {
-  switch (driver) {
-    case pc::kCga:
-    case pc::kMcga:
-    case pc::kAtt400:
-      return 4;
-    case pc::kEga:
-    case pc::kEga64:
-      return 1;
-    case pc::kEgaMono:
-      return 3;
-    case pc::kVga:
-      return 2;
-    default:  // Hercules; IBM8514 and PC3270 are refused after opening
-      return 0;
-  }
-}
-
-bool IsSupportedDriver(int driver) {
-  switch (driver) {
-    case pc::kCga:
-    case pc::kMcga:
-    case pc::kEga:
-    case pc::kEga64:
-    case pc::kEgaMono:
-    case pc::kHercMono:
-    case pc::kAtt400:
-    case pc::kVga:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void ComputeScreenMetrics() {
   pc::Graphics& g = pc::Gfx();
@@ -113,7 +67,7 @@ void ApplyColorScheme() {
         DrawColor[k] = 15;
       }
       DrawColor[9] = Slot(9);
-      for (int k = 10; k <= COLOR_SLOTS; ++k) DrawColor[k] = Slot(k);
+      for (int k = 10; k <= kColorSlots; ++k) DrawColor[k] = Slot(k);
       break;
     case DisplayClass::Hercules:
       g.SetBkColor(0);
@@ -123,7 +77,7 @@ void ApplyColorScheme() {
       }
       Slot(9) = 0;
       DrawColor[9] = 0;
-      for (int k = 10; k <= COLOR_SLOTS; ++k) DrawColor[k] = Slot(k);
+      for (int k = 10; k <= kColorSlots; ++k) DrawColor[k] = Slot(k);
       break;
     case DisplayClass::Palette: {
       for (int k = 1; k <= 10; ++k) DrawColor[k] = static_cast<int16_t>(k);

@@ -1,54 +1,14 @@
-// The mouse layer over the INT 33h driver, the keyboard crossbars of the staves, the keyboard
-// pointer of the text screens and the text cursor shape.
+// The keyboard crossbars of the staves, the keyboard pointer of the text screens and the text
+// cursor shape; the mouse layer under them is state/mouse.h.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "state/keys.h"
+#include "state/mouse.h"
 
 namespace hv {
-
-// Set by every mouse reset: the driver answered the reset with 0xFFFF.
-inline bool mousePresent = false;
-
-// The register block of the driver calls, kept between calls.
-inline pc::MouseRegs mouseRegs;
-
-// What MouseButtonPresses reports.
-struct ButtonPresses {
-  bool leftDown = false;  // the buttons' state now
-  bool rightDown = false;
-  uint16_t pressCount = 0;  // presses of the asked button since the last call for it
-  uint16_t pressX = 0;      // device coordinates of the last such press
-  uint16_t pressY = 0;
-};
-
-constexpr int kLeftButton = 0;
-constexpr int kRightButton = 1;
-
-// Key codes every screen compares with.
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEsc = 27;
-constexpr uint8_t kKeyBackspace = 8;
-
-// --- mouse driver calls ----------------------------------------------------------------------
-void MouseReset();                             // (0): mousePresent := AX = 0xFFFF
-void MouseResetForMode(uint8_t mode);          // BIOS video mode byte := mode, then MouseReset
-void MouseShow();                              // (1)
-void MouseHide();                              // (2)
-void MousePosition(int& x, int& y);            // (3); 0, 0 without a mouse
-void MouseMoveTo(int x, int y);                // (4)
-ButtonPresses MouseButtonPresses(int button);  // (5); zero presses at (0, 0) without a mouse
-void MouseFlush();                             // (5) for both buttons, results dropped
-void SetArrowCursor();                         // (9)
-void SetHandCursor();                          // (9)
-
-// MouseReset; on Hercules then MouseResetForMode(6) so that the driver uses graphics coordinates.
-void ResetMouseForGraphics();
-
-// The cursor shapes: 16 screen-mask words, then 16 cursor-mask words.
-extern const uint16_t ARROW_CURSOR[32];
-extern const uint16_t HAND_CURSOR[32];
 
 // --- keyboard crossbars ----------------------------------------------------------------------
 // Runs the crossbars on the staves until Enter or a cancel. On Enter `x` is the device x of the

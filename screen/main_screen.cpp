@@ -6,11 +6,14 @@
 #include "midi/performance.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "screen/status_line.h"
+#include "state/activity_table.h"
+#include "state/command_codes.h"
+#include "state/setup_record.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 
@@ -29,8 +32,8 @@ void FullScreenViewPort() {
 }
 
 int StaffLayoutOf(int activity) {
-  if (activity == 3 || activity == 13) return 3;
-  if (activity == 14) return 2;
+  if (activity == RHYTHMS || activity == RHYTHMIC_DICTATION) return 3;
+  if (activity == MELODIC_DICTATION) return 2;
   return 1;
 }
 
@@ -120,17 +123,17 @@ int16_t HitTest(int x, int y) {
   const int vy = ToVirtY(y);
   auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
   if (in(vy, 0, 17)) {  // menu bar
-    if (in(vx, 0, 32)) return 1;
-    if (in(vx, 65, 127)) return 2;
-    if (in(vx, 160, 247)) return 3;
-    if (in(vx, 281, 319)) return 4;
-    if (in(vx, 352, 383)) return 5;
-    if (in(vx, 415, 458)) return 6;
-    if (in(vx, 516, 639)) return 7;
-    return -1;
+    if (in(vx, 0, 32)) return CMD_FILE;
+    if (in(vx, 65, 127)) return CMD_ACTIVITY;
+    if (in(vx, 160, 247)) return CMD_PERFORMANCE;
+    if (in(vx, 281, 319)) return CMD_SETUP;
+    if (in(vx, 352, 383)) return CMD_HELP;
+    if (in(vx, 415, 458)) return CMD_ABORT;
+    if (in(vx, 516, 639)) return CMD_LOGO;
+    return CMD_NONE;
   }
   if (in(vy, 91, 224)) {  // staves
-    if (!in(vx, 131, 559)) return -1;
+    if (!in(vx, 131, 559)) return CMD_NONE;
     struct Row {
       int from, to;
       int16_t code;
@@ -145,33 +148,33 @@ int16_t HitTest(int x, int y) {
     for (const Row& row : kRows) {
       if (in(vy, row.from, row.to)) return row.code;
     }
-    if (in(vy, 216, 224) && currentActivity == 14) return 33;
-    return -1;
+    if (in(vy, 216, 224) && currentActivity == MELODIC_DICTATION) return CMD_LAST_STAFF_ROW;
+    return CMD_NONE;
   }
   if (in(vy, 251, 299)) {  // upper icon row
-    if (in(vx, 1, 62)) return 35;
-    if (in(vx, 63, 125)) return 36;
-    if (in(vx, 126, 188)) return 37;
-    if (in(vx, 189, 251)) return 38;
-    if (in(vx, 252, 314)) return 39;
-    if (in(vx, 326, 388)) return 40;
-    if (in(vx, 389, 451)) return 41;
-    if (in(vx, 452, 514)) return 42;
-    if (in(vx, 515, 577)) return 43;
-    if (in(vx, 578, 619)) return vy < 275 ? 44 : 45;
-    if (in(vx, 620, 639)) return 51;
-    return -1;
+    if (in(vx, 1, 62)) return CMD_FIRST_NOTE_ICON;
+    if (in(vx, 63, 125)) return CMD_FIRST_NOTE_ICON + 1;
+    if (in(vx, 126, 188)) return CMD_FIRST_NOTE_ICON + 2;
+    if (in(vx, 189, 251)) return CMD_FIRST_NOTE_ICON + 3;
+    if (in(vx, 252, 314)) return CMD_LAST_NOTE_ICON;
+    if (in(vx, 326, 388)) return CMD_OOPS;
+    if (in(vx, 389, 451)) return CMD_OKAY;
+    if (in(vx, 452, 514)) return CMD_REPLAY;
+    if (in(vx, 515, 577)) return CMD_ARPEGG;
+    if (in(vx, 578, 619)) return vy < 275 ? CMD_FASTER : CMD_SLOWER;
+    if (in(vx, 620, 639)) return CMD_SPEED_BAR;
+    return CMD_NONE;
   }
   if (in(vy, 301, 349)) {  // lower icon row
-    if (in(vx, 1, 62)) return 46;
-    if (in(vx, 63, 125)) return 47;
-    if (in(vx, 126, 188)) return 48;
-    if (in(vx, 189, 251)) return 49;
-    if (in(vx, 252, 314)) return 50;
-    if (in(vx, 326, 649)) return 8;
-    return -1;
+    if (in(vx, 1, 62)) return CMD_FIRST_ACCIDENTAL_ICON;
+    if (in(vx, 63, 125)) return CMD_FIRST_ACCIDENTAL_ICON + 1;
+    if (in(vx, 126, 188)) return CMD_FIRST_ACCIDENTAL_ICON + 2;
+    if (in(vx, 189, 251)) return CMD_FIRST_ACCIDENTAL_ICON + 3;
+    if (in(vx, 252, 314)) return CMD_LAST_ACCIDENTAL_ICON;
+    if (in(vx, 326, 649)) return CMD_STATISTICS;
+    return CMD_NONE;
   }
-  return -1;
+  return CMD_NONE;
 }
 
 // --- speed controls --------------------------------------------------------------------------
@@ -183,8 +186,8 @@ void UpdateDurations() {
 
 void ChangeSpeed(int code) {
   Highlight(code, false);
-  if (code == 44 && speed > 10) speed = static_cast<int16_t>(speed - 5);
-  if (code == 45 && speed < 100) speed = static_cast<int16_t>(speed + 5);
+  if (code == CMD_FASTER && speed > 10) speed = static_cast<int16_t>(speed - 5);
+  if (code == CMD_SLOWER && speed < 100) speed = static_cast<int16_t>(speed + 5);
   DrawSpeedBar();
   UpdateDurations();
 }

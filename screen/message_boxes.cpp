@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "activities/wait.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "setup/data_files.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "screen/wait.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {
@@ -253,39 +252,6 @@ void EditTextField(int x, int y, std::string& text, bool& cancelled) {
   } else {
     cancelled = false;
   }
-}
-
-namespace {
-
-bool FilePrompt(bool save, int kind, std::string& fileName) {
-  PromptBox(true);
-  MouseHide();
-  OutTextAt(108, 160, save ? "Save To:" : "Load From:");
-  MouseShow();
-  bool cancelled = false;
-  EditTextField(save ? 188 : 204, 160, fileName, cancelled);
-  bool done = false;
-  if (!cancelled && !fileName.empty()) {
-    if (mousePresent) SetHandCursor();
-    if (save) {
-      done = kind == kPromptSetupFile ? SaveSetupFile(fileName) : SaveStudentFile(fileName);
-    } else {
-      done = kind == kPromptSetupFile ? LoadSetupFile(fileName) : LoadStudentFile(fileName);
-    }
-    if (mousePresent) SetArrowCursor();
-  }
-  PromptBox(false);
-  return done;
-}
-
-}  // namespace
-
-bool SaveToPrompt(int kind, std::string& fileName) {
-  return FilePrompt(true, kind, fileName);
-}
-
-bool LoadFromPrompt(int kind, std::string& fileName) {
-  return FilePrompt(false, kind, fileName);
 }
 
 void StudentNamePrompt(std::string& name) {

@@ -19,11 +19,6 @@ enum FileErrorCode : int {
 // ConfirmKind
 enum ConfirmKind : int { kConfirmReplace = 1, kConfirmDiscard = 2 };
 
-// PromptKind of the Save To and Load From prompts: 1 the setup file, anything else a student
-// file.
-constexpr int kPromptSetupFile = 1;
-constexpr int kPromptStudentFile = 2;
-
 // The texts of a file error: the text-screen form (during start-up) and the graphics form.
 const char* FileErrorText(int code, bool textForm);
 
@@ -46,11 +41,6 @@ void PromptBox(bool open);
 // A one-line graphics text field at virtual (x, y), editing `text` in place (at most 64
 // characters). Esc or a right click restores the old text and sets `cancelled`.
 void EditTextField(int x, int y, std::string& text, bool& cancelled);
-
-// "Save To:" / "Load From:" prompts: ask for a file name, then write or read the setup file
-// (kind 1) or a student file (other kinds). True when the file was actually read or written.
-bool SaveToPrompt(int kind, std::string& fileName);
-bool LoadFromPrompt(int kind, std::string& fileName);
 
 // "Student Name:" prompt. A cancel leaves the old name.
 void StudentNamePrompt(std::string& name);

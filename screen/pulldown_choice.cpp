@@ -6,7 +6,7 @@
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 

@@ -12,7 +12,7 @@
 #include "notation/glyph_support.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
-#include "progress/statistics.h"
+#include "screen/border.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 

@@ -1,7 +1,7 @@
 // The Screen Colors page: a swatch per colour slot and a colour bar to pick from.
 #include "platform/pc.h"
 #include "setup/setup_pages.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "midi/performance.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/message_boxes.h"
-#include "shell/state.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {

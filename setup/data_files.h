@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "notation/score.h"
-#include "progress/student.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
+#include "state/student_record.h"
 
 namespace hv {
 
@@ -52,7 +52,7 @@ constexpr int kName = 336;  // then entryCount at 336 + n, entries at 338 + n
 // Everything a student file carries.
 struct StudentImage {
   SetupRecord setup;
-  std::array<ActivityTally, kActivityCount> tallies{};  // index 0 is activity 1
+  std::array<ActivityTally, ACTIVITY_COUNT> tallies{};  // index 0 is activity 1
   int16_t currentIcon = 37;
   int16_t speed = 55;
   std::string name;

@@ -6,8 +6,8 @@
 #include "screen/input.h"
 #include "screen/message_boxes.h"
 #include "setup/setup_pages.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

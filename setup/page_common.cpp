@@ -6,7 +6,7 @@
 #include "screen/input.h"
 #include "screen/message_boxes.h"
 #include "setup/setup_pages.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

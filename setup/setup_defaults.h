@@ -1,7 +1,7 @@
 // The built-in defaults of the instrument table and the instrument names.
 #pragma once
 
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 

@@ -1,9 +1,9 @@
-// The program's own command line and the fatal-stop message lines.
+// The program's own command line.
 #include <cctype>
 
 #include "platform/pc.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 
@@ -44,19 +44,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.valid = false;
   }
   return line;
-}
-
-std::string FatalStopMessage(int code) {
-  switch (code) {
-    case kFatalMidiNotResponding:
-      return "MIDI Interface not Responding.";
-    case kFatalGraphicsError:
-      return pc::Graphics::GraphErrorMsg(pc::kGrError);
-    case kFatalNoMemory:
-      return "Not enough free memory to run Harmovista.";
-    default:
-      return "Incompatible graphics driver - must be Herc/CGA/EGA/VGA.";
-  }
 }
 
 }  // namespace hv

@@ -5,13 +5,13 @@
 #include "midi/performance.h"
 #include "platform/pc.h"
 #include "progress/file_menu.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "setup/setup_defaults.h"
 #include "setup/setup_menu.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

@@ -5,22 +5,25 @@
 #include "activities/activity_menu.h"
 #include "help/help_menu.h"
 #include "midi/mpu_driver.h"
-#include "midi/performance_menu.h"
 #include "midi/playback.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
+#include "notation/replay.h"
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/file_menu.h"
 #include "progress/statistics.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/performance_menu.h"
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/command_codes.h"
+#include "state/keys.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 
@@ -29,11 +32,6 @@ namespace {
 // The device point of the current command (a click's press position, or the crossbars').
 int commandX = 0;
 int commandY = 0;
-
-bool IsArrowKey(uint8_t scanCode) {
-  return scanCode == pc::scan::kUp || scanCode == pc::scan::kDown || scanCode == pc::scan::kLeft ||
-         scanCode == pc::scan::kRight;
-}
 
 void SelectIcon(int16_t code) {
   Highlight(currentIcon, true);
@@ -76,7 +74,7 @@ void ReadRightButton() {
     // A right click only erases; it never dispatches.
     const int16_t code = HitTest(right.pressX, right.pressY);
     EraseIcon(right.pressX, code);
-    commandCode = -1;
+    commandCode = CMD_NONE;
   }
 }
 
@@ -86,81 +84,83 @@ int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode) {
   if (ch != 0) {
     switch (ch) {
       case '+':
-        return 44;
+        return CMD_FASTER;
       case '-':
-        return 45;
+        return CMD_SLOWER;
       case 'A':
-        return 43;
+        return CMD_ARPEGG;
       case 'K':
-        return 41;
+        return CMD_OKAY;
       case 'O':
-        return 40;
+        return CMD_OOPS;
       case 'R':
-        return 42;
+        return CMD_REPLAY;
       case 'S':
-        return 8;
+        return CMD_STATISTICS;
       default:
-        return -1;
+        return CMD_NONE;
     }
   }
   switch (scanCode) {
-    case 0x16:
-      return 7;  // Alt-U
-    case 0x19:
-      return 3;  // Alt-P
-    case 0x1E:
-      return 2;  // Alt-A
-    case 0x1F:
-      return 4;  // Alt-S
-    case 0x21:
-      return 1;  // Alt-F
-    case 0x23:
-      return 5;  // Alt-H
-    case 0x30:
-      return 6;  // Alt-B
+    case kScanAltU:
+      return CMD_LOGO;
+    case kScanAltP:
+      return CMD_PERFORMANCE;
+    case kScanAltA:
+      return CMD_ACTIVITY;
+    case kScanAltS:
+      return CMD_SETUP;
+    case kScanAltF:
+      return CMD_FILE;
+    case kScanAltH:
+      return CMD_HELP;
+    case kScanAltB:
+      return CMD_ABORT;
     default:
       break;
   }
-  if (scanCode >= 0x3B && scanCode <= 0x3F) return static_cast<int16_t>(35 + scanCode - 0x3B);
-  if (scanCode >= 0x40 && scanCode <= 0x44) return static_cast<int16_t>(46 + scanCode - 0x40);
-  return -1;
+  if (scanCode >= kScanF1 && scanCode <= kScanF5)
+    return static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
+  if (scanCode >= kScanF6 && scanCode <= kScanF10)
+    return static_cast<int16_t>(CMD_FIRST_ACCIDENTAL_ICON + scanCode - kScanF6);
+  return CMD_NONE;
 }
 
 void DispatchCommand(int16_t code) {
   switch (code) {
-    case 1:
-      Highlight(1, false);
+    case CMD_FILE:
+      Highlight(CMD_FILE, false);
       OpenFileMenu();
       return;
-    case 2:
-      Highlight(2, false);
+    case CMD_ACTIVITY:
+      Highlight(CMD_ACTIVITY, false);
       ActivityMenu();
       return;
-    case 3:
-      Highlight(3, false);
+    case CMD_PERFORMANCE:
+      Highlight(CMD_PERFORMANCE, false);
       PerformanceMenu();
       return;
-    case 4:
-      Highlight(4, false);
+    case CMD_SETUP:
+      Highlight(CMD_SETUP, false);
       OpenSetupMenu();
       return;
-    case 5:
-      Highlight(5, false);
+    case CMD_HELP:
+      Highlight(CMD_HELP, false);
       OpenHelpMenu();
       return;
-    case 6:
-      Highlight(6, false);
+    case CMD_ABORT:
+      Highlight(CMD_ABORT, false);
       PlayBuzz();
       return;
-    case 7:
-      Highlight(7, false);
+    case CMD_LOGO:
+      Highlight(CMD_LOGO, false);
       PlayTitleMusic(speed);
       return;
-    case 8:
+    case CMD_STATISTICS:
       ShowStatistics();
       return;
-    case 40:
-      Highlight(40, false);
+    case CMD_OOPS:
+      Highlight(CMD_OOPS, false);
       if (entryCount > 0) {
         RemoveLastIcon();
       } else if (rememberedCount > 0) {
@@ -168,37 +168,38 @@ void DispatchCommand(int16_t code) {
         DrawScore();
       }
       return;
-    case 41:
-      Highlight(41, false);
+    case CMD_OKAY:
+      Highlight(CMD_OKAY, false);
       rememberedCount = entryCount;
       entryCount = 0;
       DrawEmptyStaves(1);
       return;
-    case 42:
-      Highlight(42, false);
+    case CMD_REPLAY:
+      Highlight(CMD_REPLAY, false);
       if (playing) {
         MpuStopPlay();
       } else {
         ReplayScore();
       }
       return;
-    case 43:
-      Highlight(43, false);
+    case CMD_ARPEGG:
+      Highlight(CMD_ARPEGG, false);
       PlayBuzz();
       return;
-    case 44:
-    case 45:
+    case CMD_FASTER:
+    case CMD_SLOWER:
       ChangeSpeed(code);
       return;
-    case 51:
+    case CMD_SPEED_BAR:
       SetSpeedFromBar(commandY);
       return;
     default:
       break;
   }
-  if (code >= 10 && code <= 32) {
+  if (code >= CMD_FIRST_STAFF_ROW && code <= 32) {
     PlaceIcon(code, commandX, currentIcon);
-  } else if ((code >= 35 && code <= 39) || (code >= 46 && code <= 50)) {
+  } else if ((code >= CMD_FIRST_NOTE_ICON && code <= CMD_LAST_NOTE_ICON) ||
+             (code >= CMD_FIRST_ACCIDENTAL_ICON && code <= CMD_LAST_ACCIDENTAL_ICON)) {
     SelectIcon(code);
   }
 }
@@ -213,11 +214,11 @@ void HandleCloseRequest() {
 }
 
 void MainLoopPass() {
-  commandCode = -1;
+  commandCode = CMD_NONE;
   if (playEnded) MpuStopPlay();
   ReadKeyboard();
-  if (commandCode == -1) ReadLeftButton();
-  if (commandCode == -1) ReadRightButton();
+  if (commandCode == CMD_NONE) ReadLeftButton();
+  if (commandCode == CMD_NONE) ReadRightButton();
   if (commandCode > 0) DispatchCommand(commandCode);
   if (!quitRequested && pc::QuitRequested()) HandleCloseRequest();
 }

@@ -1,4 +1,4 @@
-// Start-up, fatal stops and shut-down.
+// Start-up and shut-down.
 #include "shell/startup.h"
 
 #include <cmath>
@@ -12,15 +12,12 @@
 #include "screen/main_screen.h"
 #include "setup/data_files.h"
 #include "setup/setup_menu.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 
 namespace {
-
-// The graphics screen is up (between OpenGraphics and the way out).
-bool graphicsOpen = false;
 
 void ReadSetupFileIfThere() {
   uint16_t handle = 0;
@@ -92,20 +89,6 @@ void StartUp() {
     FirstRunInterface();
     if (!MpuStartUpSequence()) FatalStop(kFatalMidiNotResponding);
   }
-}
-
-void FatalStop(int code) {
-  if (mpuResponding) MpuExitSequence();
-  if (graphicsOpen || pc::Gfx().IsGraphicsMode()) {
-    pc::Gfx().CloseGraph();
-    graphicsOpen = false;
-  }
-  pc::TextScreen& text = pc::Text();
-  text.TextColor(setup.ColorSlot(17));
-  text.TextBackground(0);
-  text.ClrScr();
-  text.WriteLn(FatalStopMessage(code));
-  pc::Halt(1, true);
 }
 
 void ShutDown() {

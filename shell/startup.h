@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace hv {
+#include "screen/fatal_stop.h"
 
-// Fatal stop codes.
-constexpr int kFatalMidiNotResponding = 1;  // "MIDI Interface not Responding."
-constexpr int kFatalGraphicsError = 2;      // the graphics library's message for its code -11
-constexpr int kFatalNoMemory = 3;           // "Not enough free memory to run Harmovista."
-constexpr int kFatalWrongDriver = 4;        // wrong graphics driver, or a wrong command line
+namespace hv {
 
 // Fills the program-wide state, the SetupRecord, the PerformanceSettings, the student tallies
 // and the remembered pull-down items with their start values.
@@ -38,12 +34,6 @@ int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode);
 
 // Leaves graphics, releases the MIDI interface, writes the exit banner and ends with code 0.
 [[noreturn]] void ShutDown();
-
-// Ends the program with the message line of `code` (1..4) and exit code 1.
-[[noreturn]] void FatalStop(int code);
-
-// The message line a fatal stop writes.
-std::string FatalStopMessage(int code);
 
 // Bytes the save area of the largest pull-down needs, plus 4096.
 uint32_t RequiredPulldownMemory();

@@ -1,7 +1,7 @@
 // The text screen's character set (code page 437) and its Unicode equivalents.
-#include <array>
+#include "platform/devices/cp437.h"
 
-#include "platform/devices/text_screen.h"
+#include <array>
 
 namespace hv::pc {
 

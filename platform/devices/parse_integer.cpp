@@ -1,7 +1,7 @@
 // Integer conversion of the line editor: decimal, or hexadecimal after a "$".
-#include <climits>
+#include "platform/devices/parse_integer.h"
 
-#include "platform/devices/text_screen.h"
+#include <climits>
 
 namespace hv::pc {
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/devices/cp437.h"
+#include "platform/devices/parse_integer.h"
+
 namespace hv::pc {
 
 class TextScreen {
@@ -69,13 +72,5 @@ class TextScreen {
   uint16_t cursorShape_ = 0x0607;
   uint64_t revision_ = 0;
 };
-
-// CP437 character to a Unicode code point, and back (0 where the code point has no CP437 form).
-char32_t Cp437ToUnicode(uint8_t ch);
-uint8_t UnicodeToCp437(char32_t cp);
-
-// Integer conversion of the line editor: decimal, or hexadecimal with a leading "$"; optional
-// sign; surrounding blanks not allowed. False (value unchanged) when the text does not convert.
-bool ParseInteger(std::string_view text, long& value);
 
 }  // namespace hv::pc

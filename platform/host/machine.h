@@ -22,7 +22,6 @@
 namespace hv::pc {
 
 class Mpu401;
-class Host;  // window and audio, or nothing when headless
 
 // Thrown by Halt and by the host's quit paths; caught by the host's main.
 struct HaltRequest {

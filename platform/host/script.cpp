@@ -7,6 +7,7 @@
 
 #include "platform/devices/keyboard.h"
 #include "platform/devices/text_screen.h"
+#include "platform/devices/utf8.h"
 
 namespace hv::pc {
 namespace {
@@ -46,35 +47,6 @@ bool ParseHexByte(std::string_view s, uint8_t& value) {
   if (ec != std::errc() || ptr != s.data() + s.size()) return false;
   value = static_cast<uint8_t>(v);
   return true;
-}
-
-// One UTF-8 character from `s` at `i` (advanced past it); nullopt on a malformed sequence.
-std::optional<char32_t> NextCodePoint(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  int extra = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80) {
-    cp = b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    cp = b0 & 0x1F;
-    extra = 1;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    cp = b0 & 0x0F;
-    extra = 2;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    cp = b0 & 0x07;
-    extra = 3;
-  } else {
-    return std::nullopt;
-  }
-  if (extra > 0 && i + extra >= s.size()) return std::nullopt;
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += 1 + extra;
-  return cp;
 }
 
 // A file name relative to the out dir that stays inside it.

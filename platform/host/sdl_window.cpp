@@ -10,11 +10,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/devices/keyboard.h"
 #include "platform/devices/text_screen.h"
+#include "platform/devices/utf8.h"
 #include "platform/host/window_state.h"
 
 namespace hv::pc {
@@ -22,29 +25,16 @@ namespace {
 
 std::atomic<uint32_t> g_wakeEvent{0};
 
-// Decodes UTF-8 text into code points.
+// Decodes UTF-8 text into code points; a byte that starts no well-formed sequence is skipped.
 std::vector<char32_t> CodePoints(const char* s) {
   std::vector<char32_t> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p) {
-    char32_t cp = *p;
-    int extra = 0;
-    if (cp >= 0xF0) {
-      cp &= 0x07;
-      extra = 3;
-    } else if (cp >= 0xE0) {
-      cp &= 0x0F;
-      extra = 2;
-    } else if (cp >= 0xC0) {
-      cp &= 0x1F;
-      extra = 1;
-    } else if (cp >= 0x80) {
-      ++p;  // a stray continuation byte
-      continue;
+  const std::string_view text(s);
+  for (size_t i = 0; i < text.size();) {
+    if (const std::optional<char32_t> cp = NextCodePoint(text, i)) {
+      out.push_back(*cp);
+    } else {
+      ++i;
     }
-    ++p;
-    for (int k = 0; k < extra && (*p & 0xC0) == 0x80; ++k, ++p) cp = (cp << 6) | (*p & 0x3F);
-    out.push_back(cp);
   }
   return out;
 }

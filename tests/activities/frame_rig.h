@@ -6,19 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "activities/activity_table.h"
 #include "activities/frame.h"
 #include "activity_rig.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/activity_table.h"
+#include "state/setup_record.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 

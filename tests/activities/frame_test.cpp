@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "activities/activity_table.h"
 #include "activities/box_presentation.h"
 #include "activities_e2e/activity_e2e.h"
 #include "frame_rig.h"
@@ -15,12 +14,13 @@
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/activity_table.h"
+#include "state/setup_record.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {

@@ -62,7 +62,7 @@ TEST(ActivityInputPoll, TheLowestLedgerLineTakesNotesOnlyInMelodicDictation) {
     FrameRig rig(false, activity);
     Deliver(rig, "click " + FrameRig::At(200, 220));
     ActivityInputPoll();
-    EXPECT_EQ(commandCode, dictation ? LAST_STAFF_POSITION : CMD_NONE) << activity;
+    EXPECT_EQ(commandCode, dictation ? LAST_STAFF_POSITION : int16_t{CMD_NONE}) << activity;
     ASSERT_EQ(entryCount, dictation ? 1 : 0) << activity;
     if (dictation) {
       EXPECT_EQ(ScoreBuffer[1].position, LAST_STAFF_POSITION);

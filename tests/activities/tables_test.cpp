@@ -6,9 +6,9 @@
 
 #include "activities/activities.h"
 #include "activities/activity_menu.h"
-#include "activities/activity_table.h"
 #include "activities/frame.h"
 #include "notation/staff.h"
+#include "state/activity_table.h"
 
 namespace hv {
 namespace {

@@ -17,26 +17,6 @@
 
 namespace hv::test {
 
-// A note-on (velocity > 0) or a note end (note-on with velocity 0, or note-off).
-struct NoteEvent {
-  long ms = 0;
-  int note = 0;
-  bool on = false;
-};
-
-// The note events of the log in order, from line `from` on.
-inline std::vector<NoteEvent> NoteEvents(const std::vector<MidiLine>& log, size_t from = 0) {
-  std::vector<NoteEvent> events;
-  for (size_t i = from; i < log.size(); ++i) {
-    const MidiLine& line = log[i];
-    if (line.bytes.size() != 3) continue;
-    const int kind = line.bytes[0] & 0xF0;
-    if (kind == 0x90) events.push_back({line.ms, line.bytes[1], line.bytes[2] > 0});
-    if (kind == 0x80) events.push_back({line.ms, line.bytes[1], false});
-  }
-  return events;
-}
-
 // Times at which `note` was struck.
 inline std::vector<long> StrikeTimes(const std::vector<NoteEvent>& events, int note) {
   std::vector<long> times;
@@ -74,24 +54,6 @@ inline size_t AfterTitleMusic(const std::vector<MidiLine>& log) {
   return from;
 }
 
-// File > Save over the student's file (its name accepted with Enter, "Replace it?" with Yes).
-inline Script& SaveStudent(Script& script) {
-  return script.Key("ALT-F").Click(20, 63).Key("ENTER").Key("Y").Settle(20);
-}
-
-// File > Quit by a click on its item; "Discard your work?" answered Yes when asked.
-inline Script& QuitByClick(Script& script) {
-  return script.Key("ALT-F").Click(20, 94).Key("Y").Settle(40);
-}
-
-inline ActivityTally SavedTally(const std::string& path, int activity) {
-  const std::string text = ReadFileText(path);
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  StudentImage image;
-  EXPECT_TRUE(DecodeStudentFile(bytes, image)) << path;
-  return image.tallies[static_cast<size_t>(activity - 1)];
-}
-
 // The RGB of colour slot k of the default scheme on a 16-colour adapter.
 inline uint32_t SlotRgb(int k) {
   return pc::EgaPaletteColor(PALETTE_TABLE[DEFAULT_COLOR_SCHEME[k - 1]]);
@@ -102,17 +64,6 @@ inline int WhiteInItem(const PngImage& image, const Screen& screen, int item) {
   const HighlightRect& r = HIGHLIGHT_RECTS[static_cast<size_t>(item)];
   return CountRgb(image, screen.DevX(r.x1) + 2, screen.DevY(r.y1) + 3, screen.DevX(r.x2) - 2,
                   screen.DevY(r.y2), 0xFFFFFF);
-}
-
-// Pixels that differ between two pictures inside a device rectangle.
-inline int DifferingIn(const PngImage& a, const PngImage& b, int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) {
-      if (a.At(x, y) != b.At(x, y)) ++n;
-    }
-  }
-  return n;
 }
 
 // The "Activity:" line of the status area (virtual baseline 331).

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "activities/activity_menu.h"
-#include "activities/activity_table.h"
 #include "activity_e2e.h"
+#include "state/activity_table.h"
 
 namespace hv {
 namespace {
@@ -121,7 +121,7 @@ TEST(ActivityMenuE2e, EveryActivityReturnsToAnEmptyFreeFormPlay) {
     script.Shot("after_" + std::to_string(a));
   }
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const test::RunResult run = test::RunHarmovista({"Tess.Dat"}, script.Text(), dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 

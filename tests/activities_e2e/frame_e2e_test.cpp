@@ -24,7 +24,7 @@ TEST(FrameE2e, AfterHelpTheQuestionStandsAgainAndTheAllowanceIsKept) {
   script.Key("SPACE").Settle(20).Shot("after_screen");
   script.Key("R").Settle(40).Key("R").Settle(40).Key("2").Settle(60);
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_help", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
@@ -57,7 +57,7 @@ TEST(FrameE2e, TheClosedMenusBuzzAndStayClosed) {
   script.Click(300, 10).Settle(12).Shot("refused");
   script.Key("2").Settle(60);
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_closed_menus", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
@@ -90,7 +90,7 @@ TEST(FrameE2e, TheQuestionOnEveryAdapter) {
     Script script(adapter.screen);
     script.Start();
     LaunchTriads(script).Shot("question").Key("ALT-B").Settle(20);
-    test::QuitByClick(script);
+    test::QuitByClick(script, "Y");
     const TriadsRun run =
         RunTriadsScript(std::string("triads_") + adapter.option, script, test::SetUpInstruments(),
                         {std::string("--display=") + adapter.option});

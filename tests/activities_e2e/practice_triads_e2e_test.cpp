@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/activity_table.h"
+#include "state/activity_table.h"
 #include "triads_e2e.h"
 
 namespace hv {
@@ -41,7 +41,7 @@ Script PracticeLaunch(const std::string& answer = "2") {
     }
   }
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   return script;
 }
 
@@ -177,7 +177,7 @@ TEST(PracticeTriadsE2e, ALevelFourInversionAsTheStudentSeesIt) {
     if (k < kQuestions) script.Line("wait 2000").Key("ALT-A").Key("ENTER").Settle(40);
   }
   script.Line("wait 2000");
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("practice_triads_inversion", script,
                                         test::SetUpInstruments(), {"--practice=4", "/NORAND"});
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;

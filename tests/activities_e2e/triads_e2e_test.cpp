@@ -19,7 +19,7 @@ TEST(TriadsE2e, TheQuestionIsEMinorHeldTwoBeatsAndBoxTwoIsRight) {
   script.Start().Shot("main");
   LaunchTriads(script).Shot("question").Key("2").Settle(60).Shot("after");
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_right", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
@@ -61,7 +61,7 @@ TEST(TriadsE2e, AWrongBoxPointsAtMinorAndTheChordIsHeardAgain) {
   LaunchTriads(script).Shot("question").Key("1").Settle(140).Shot("pointer").Key("SPACE");
   script.Settle(20);
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_wrong", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
@@ -115,7 +115,7 @@ TEST(TriadsE2e, ABortBeforeAnsweringWithdrawsTheTry) {
   script.Key("ALT-A").Key("ENTER").Settle(40).Key("3").Settle(140).Key("ALT-B").Settle(20);
   script.Shot("after_wrong");
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_abort", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
@@ -139,7 +139,7 @@ TEST(TriadsE2e, ReplayAndArpeggShareTheAllowance) {
     script.Start();
     LaunchTriads(script).Key("R").Settle(40).Key("R").Settle(40).Key("A").Settle(40);
     script.Key("2").Settle(60);
-    test::QuitByClick(script);
+    test::QuitByClick(script, "Y");
     const TriadsRun run = RunTriadsScript("triads_replay2", script);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
     EXPECT_EQ(ChordHearings(run.notes), 2);
@@ -154,7 +154,7 @@ TEST(TriadsE2e, ReplayAndArpeggShareTheAllowance) {
     script.Start();
     LaunchTriads(script).Key("a").Settle(60).Key("r").Settle(40).Key("R").Settle(40);
     script.Key("2").Settle(60);
-    test::QuitByClick(script);
+    test::QuitByClick(script, "Y");
     const TriadsRun run = RunTriadsScript("triads_replay3", script, record);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
     EXPECT_EQ(ChordHearings(run.notes), 2);
@@ -179,7 +179,7 @@ TEST(TriadsE2e, TheOkayIconAndKeyDoNotAnswer) {
   script.Click(420, 275).Key("K").Key("ENTER").Shot("okay");
   script.Key("2").Settle(60);
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_okay", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
 
@@ -194,7 +194,7 @@ TEST(TriadsE2e, AClickInABoxAnswers) {
   script.Start();
   LaunchTriads(script).Click(572, 131).Settle(60);
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_click", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   test::ExpectTally(test::SavedTally(run.dir + "/Tess.Dat", 7), 1, 1);
@@ -209,7 +209,7 @@ TEST(TriadsE2e, ABortAtTheFirstPollPlaysNothing) {
   for (int i = 0; i < 6; ++i) script.Key("DOWN");
   script.Line("key ENTER").Line("key ALT-B").Settle(40).Shot("after");
   test::SaveStudent(script);
-  test::QuitByClick(script);
+  test::QuitByClick(script, "Y");
   const TriadsRun run = RunTriadsScript("triads_first_poll", script);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(ChordHearings(run.notes), 0);

@@ -16,34 +16,16 @@
 #include "reference_picture.h"
 #include "screen/graphics_setup.h"
 #include "setup/data_files.h"
-#include "setup/setup_defaults.h"
-#include "setup/setup_record.h"
+#include "setup_file.h"
+#include "state/setup_record.h"
 
 namespace hv::test {
-
-// A setup record as the program's defaults have it, with the instruments set up.
-inline SetupRecord SetUpInstruments() {
-  SetupRecord record;
-  SetDefaultInstruments(record);
-  SetDefaultInstrumentNames(record);
-  for (int slot = 1; slot <= kColorSlots; ++slot) {
-    record.ColorSlot(slot) = DEFAULT_COLOR_SCHEME[slot - 1];
-  }
-  record.Instrument(1).channel = 0;
-  return record;
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 // A fresh working folder holding a setup file, so that the program comes straight to the main
 // screen.
 inline std::string PreparedDir(const std::string& name) {
   const std::string dir = MakeTempDir("hv_e2e_" + name);
-  WriteBytes(dir + "/Harmvst.Dat", EncodeSetupFile(SetUpInstruments()));
+  WriteSetupFile(dir);
   return dir;
 }
 
@@ -137,8 +119,26 @@ inline void WriteStudentFile(const std::string& path, const std::string& name,
 }
 
 // Removes a test's working folder when the test passed (a failed test leaves it to look at).
+// File > Save over the student's file (its name accepted with Enter, "Replace it?" with Yes).
+inline Script& SaveStudent(Script& script) {
+  return script.Key("ALT-F").Click(20, 63).Key("ENTER").Key("Y").Settle(20);
+}
+
+// File > Quit by a click on its item; with progress "Discard your work?" is answered `answer`.
+inline Script& QuitByClick(Script& script, const char* answer = nullptr) {
+  script.Key("ALT-F").Click(20, 95);
+  if (answer != nullptr) script.Key(answer);
+  return script.Settle(40);
+}
+
+// File > Save, then File > Quit with "Discard your work?" answered Yes.
+inline Script& SaveAndQuit(Script& script) {
+  SaveStudent(script);
+  return QuitByClick(script, "Y");
+}
+
 inline void RemoveWhenPassed(const std::string& dir) {
-  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+  if (!::testing::Test::HasFailure() && !KeepTestFiles()) std::filesystem::remove_all(dir);
 }
 
 inline int CountRgb(const PngImage& image, int x1, int y1, int x2, int y2, uint32_t rgb) {

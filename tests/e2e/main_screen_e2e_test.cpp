@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, MainScreenE2e,
                                            DisplayCase{"mcga", "Mcga", test::kCgaScreen},
                                            DisplayCase{"att400", "Att400", test::kCgaScreen,
                                                        "ATT400.DRV"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MainScreenE2eColours, VgaDrawsWithTheSchemesColours) {
   const std::string dir = test::PreparedDir("main_colours");

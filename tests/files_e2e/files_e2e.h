@@ -91,9 +91,10 @@ inline SetupRecord ReadSetupFile(const std::string& path) {
   return record;
 }
 
-// Removes a passed test's working folder, unless HV_KEEP_E2E is set (to look at the pictures).
+// Removes a passed test's working folder, unless HV_KEEP_TEST_FILES is set (to look at the
+// pictures).
 inline void Done(const std::string& dir) {
-  if (std::getenv("HV_KEEP_E2E") == nullptr) RemoveWhenPassed(dir);
+  RemoveWhenPassed(dir);
 }
 
 // Script steps shared by the tests.
@@ -108,11 +109,4 @@ inline Script& Retype(Script& s, int count, const std::string& text) {
   if (!text.empty()) s.Line("type " + text);
   return s.Key("ENTER");
 }
-// File > Quit by a click; with progress the question is answered `answer`.
-inline Script& QuitByClick(Script& s, const char* answer = nullptr) {
-  FileItem(s, 63);
-  if (answer != nullptr) s.Key(answer);
-  return s.Settle(40);
-}
-
 }  // namespace hv::test

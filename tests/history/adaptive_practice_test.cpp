@@ -12,7 +12,7 @@
 #include "activities/practice_history.h"
 #include "headless_machine.h"
 #include "platform/pc.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "PRAGMA application_id=1213616980; PRAGMA user_version=2;"
                     " CREATE TABLE answers (id INTEGER PRIMARY KEY);",
                     "", "newer"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(HistoryStore, AReadOnlyFolderGetsNoFileAndTheRunGoesOn) {
   const std::string dir = test::MakeTempDir("hv_history_ro");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "history/sqlite_file.h"
-#include "tests/acts_d_e2e/dictation_e2e.h"
+#include "tests/dictation_e2e/dictation_e2e.h"
 
 namespace hv {
 namespace {

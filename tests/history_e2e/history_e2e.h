@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "acts_b_e2e/acts_b_e2e.h"
+#include "answer_boxes_e2e/answer_boxes_e2e.h"
 #include "history/sqlite_file.h"
 
 namespace hv::test::history {

@@ -31,7 +31,7 @@ Script FixedSession() {
   s.Line("midi 90 48 40").Settle(4).Line("midi 90 48 00").Settle(4);
   s.Key("K").Settle(80);
   test::SaveStudent(s);
-  test::QuitByClick(s);
+  test::QuitByClick(s, "Y");
   return s;
 }
 
@@ -108,7 +108,7 @@ TEST(HistoryE2e, PracticeProblemsAreRowsOfTheirLaunchMatchingLogAndTallies) {
   for (int k = 0; k < 3; ++k) s.Key("1").Settle(140).Key("SPACE").Settle(60);
   s.Key("ALT-B").Settle(20);
   test::SaveStudent(s);
-  test::QuitByClick(s);
+  test::QuitByClick(s, "Y");
   const std::string dir = MakeRunDir("practice");
   const test::RunResult result = RunSession(dir, s, {"--practice=2", "/NORAND"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -149,7 +149,7 @@ TEST(HistoryE2e, TheSameScriptGivesTheSameDatabase) {
     std::vector<std::string> dump;
     for (const Row& r : ReadRows(dir + "/Harmvst.sqlite")) {
       std::string line;
-      for (const auto& [name, value] : r.field) line += name + "=" + value + ";";
+      for (const auto& [column, value] : r.field) line += column + "=" + value + ";";
       dump.push_back(line);
     }
     dumps.push_back(dump);

@@ -195,7 +195,8 @@ TEST(Binary, SigtermEndsARealTimeRunCleanly) {
   const std::string dir = MakeTempDir("bin-term");
   ChildProcess child(HV_BINARY, {"--headless", "--midi-out=none", "--midi-in=none"}, dir);
   ASSERT_TRUE(child.Started());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(child.Pid(), SIGTERM); }, 20000))
+      << "the program never took over SIGTERM";
   ASSERT_FALSE(child.Exited()) << "the program ended by itself";
   child.Signal(SIGTERM);
   RunResult r = child.Wait(20000);
@@ -207,7 +208,8 @@ TEST(Binary, SigintGives130) {
   const std::string dir = MakeTempDir("bin-int");
   ChildProcess child(HV_BINARY, {"--headless", "--midi-out=none", "--midi-in=none"}, dir);
   ASSERT_TRUE(child.Started());
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(child.Pid(), SIGINT); }, 20000))
+      << "the program never took over SIGINT";
   child.Signal(SIGINT);
   RunResult r = child.Wait(20000);
   EXPECT_EQ(r.exitCode, 130) << r.err;

@@ -6,7 +6,7 @@
 #include "midi/mpu_driver.h"
 #include "midi/playback.h"
 #include "platform/pc.h"
-#include "setup/setup_record.h"
+#include "state/setup_record.h"
 
 namespace hv {
 namespace {

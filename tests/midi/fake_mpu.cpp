@@ -5,8 +5,8 @@
 #include "midi/voices.h"
 #include "platform/pc.h"
 #include "setup/setup_defaults.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv::test {
 

@@ -10,10 +10,11 @@
 #include "midi/playback.h"
 #include "midi/voices.h"
 #include "midi_log.h"
+#include "notation/replay.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

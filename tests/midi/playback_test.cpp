@@ -7,9 +7,10 @@
 #include "fake_mpu.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"
+#include "notation/replay.h"
 #include "notation/score.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

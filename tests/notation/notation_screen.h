@@ -11,8 +11,8 @@
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
-#include "setup/setup_record.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv::test {
 

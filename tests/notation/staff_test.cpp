@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "notation/score.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, DetectTest,
                                            DetectCase{"ibm8514", kIbm8514, 1, 1023, 767, 255,
                                                       false},
                                            DetectCase{"pc3270", kPc3270, 0, 719, 349, 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AdapterNames, UnknownNameIsRefused) {
   EXPECT_FALSE(AdapterFromName("svga").has_value());

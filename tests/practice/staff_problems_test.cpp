@@ -26,7 +26,7 @@
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "platform/host/machine.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

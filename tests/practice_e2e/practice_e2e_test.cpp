@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/acts_c_e2e/staff_entry_e2e_support.h"
+#include "tests/staff_entry_e2e/staff_entry_e2e_support.h"
 
 namespace hv {
 namespace {
@@ -124,8 +124,8 @@ TEST(PracticeE2e, TenHiLoProblemsAreCountedAndTheirRightAnswersTold) {
     EXPECT_GE(q.first, 43);
     EXPECT_LE(q.first, 77);
     if (k > 0) {
-      const HiLoQuestion& before = questions[static_cast<size_t>(k - 1)];
-      EXPECT_FALSE(q.first == before.first && q.second == before.second);
+      const HiLoQuestion& previous = questions[static_cast<size_t>(k - 1)];
+      EXPECT_FALSE(q.first == previous.first && q.second == previous.second);
     }
     const bool answeredHigh = k < kProblems - 1 && k % 2 == 0;
     const bool answeredLow = k < kProblems - 1 && k % 2 == 1;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "progress/statistics.h"
-#include "progress/student.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {

@@ -6,7 +6,7 @@
 #include "device_points.h"
 #include "metrics.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {
@@ -179,8 +179,8 @@ TEST_P(HitTestTest, PointsBeyondTheScreenHitNothing) {
 INSTANTIATE_TEST_SUITE_P(Displays, HitTestTest,
                          ::testing::Values(test::kVgaMetrics, test::kEgaMetrics, test::kCgaMetrics,
                                            test::kHercMetrics),
-                         [](const auto& info) {
-                           switch (info.param.driver) {
+                         [](const auto& testInfo) {
+                           switch (testInfo.param.driver) {
                              case pc::kVga:
                                return std::string("Vga");
                              case pc::kEga:

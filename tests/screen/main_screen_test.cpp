@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, MainScreenTest,
                                            DisplayCase{pc::Adapter::Cga, "Cga"},
                                            DisplayCase{pc::Adapter::Mcga, "Mcga"},
                                            DisplayCase{pc::Adapter::Herc, "Hercules"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hv

@@ -13,9 +13,9 @@
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
 
 namespace hv::test {
 

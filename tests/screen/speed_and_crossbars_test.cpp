@@ -7,7 +7,7 @@
 #include "platform/devices/keyboard.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "shell/state.h"
+#include "state/state.h"
 
 namespace hv {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "files_screen.h"
 #include "midi/performance.h"
-#include "progress/student.h"
 #include "screen/message_boxes.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {

@@ -69,7 +69,7 @@ bool SameSetup(const SetupRecord& a, const SetupRecord& b) {
 StudentImage DistinctStudent(const std::string& name, int entries) {
   StudentImage s;
   s.setup = DistinctRecord();
-  for (int a = 0; a < kActivityCount; ++a) {
+  for (int a = 0; a < ACTIVITY_COUNT; ++a) {
     s.tallies[a] = ActivityTally{static_cast<uint16_t>(a * 3), static_cast<uint16_t>(1000 + a)};
   }
   s.currentIcon = 48;
@@ -263,7 +263,7 @@ TEST(StudentFileFormat, EveryFieldAtItsOffset) {
   ASSERT_EQ(b.size(), 338u + 3 + 6 * 3);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "Hvs2");
   EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 275), EncodeSetupBlock(s.setup));
-  for (int a = 0; a < kActivityCount; ++a) {
+  for (int a = 0; a < ACTIVITY_COUNT; ++a) {
     EXPECT_EQ(WordAt(b, 275 + 4 * a), a * 3) << a;
     EXPECT_EQ(WordAt(b, 277 + 4 * a), 1000 + a) << a;
   }
@@ -285,7 +285,7 @@ TEST(StudentFileFormat, RoundTrip) {
   StudentImage read;
   ASSERT_TRUE(DecodeStudentFile(EncodeStudentFile(written), read));
   EXPECT_TRUE(SameSetup(read.setup, written.setup));
-  for (int a = 0; a < kActivityCount; ++a) {
+  for (int a = 0; a < ACTIVITY_COUNT; ++a) {
     EXPECT_EQ(read.tallies[a].correct, written.tallies[a].correct);
     EXPECT_EQ(read.tallies[a].tries, written.tallies[a].tries);
   }

@@ -9,13 +9,13 @@
 #include "headless_machine.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "progress/student.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
-#include "setup/setup_record.h"
 #include "shell/startup.h"
-#include "shell/state.h"
+#include "state/setup_record.h"
+#include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv {
 namespace {

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "platform/pc.h"
 
@@ -218,7 +220,7 @@ class TempDirs : public ::testing::Environment {
   }
   void Add(const std::string& dir) { dirs_.push_back(dir); }
   void TearDown() override {
-    if (::testing::UnitTest::GetInstance()->Failed() || std::getenv("HV_KEEP_TEST_FILES")) return;
+    if (::testing::UnitTest::GetInstance()->Failed() || KeepTestFiles()) return;
     for (const std::string& dir : dirs_) {
       std::error_code ec;
       std::filesystem::remove_all(dir, ec);
@@ -233,6 +235,29 @@ class TempDirs : public ::testing::Environment {
 [[maybe_unused]] TempDirs& registered = TempDirs::Instance();
 
 }  // namespace
+
+bool CatchesSignal(int pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (sig - 1) & 1) != 0;
+  }
+  return false;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool KeepTestFiles() {
+  return std::getenv("HV_KEEP_TEST_FILES") != nullptr;
+}
 
 std::string MakeTempDir(const std::string& prefix) {
   std::string pattern =

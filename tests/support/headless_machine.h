@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,16 @@ class ChildProcess {
   int status_ = 0;
   RunResult result_;
 };
+
+// Whether process `pid` catches signal `sig` with a handler of its own (its SigCgt mask in
+// /proc), as the program does once its machine is built.
+bool CatchesSignal(int pid, int sig);
+
+// Asks `condition` every 10 ms until it holds (true) or `timeoutMs` have passed (false).
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// HV_KEEP_TEST_FILES is set: every test folder is kept, to look at its files and pictures.
+bool KeepTestFiles();
 
 // A fresh empty directory under the system's temporary folder; removed when the test program
 // ends with every test passed (kept after a failure, or with HV_KEEP_TEST_FILES set).

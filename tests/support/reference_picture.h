@@ -29,6 +29,17 @@ inline int DifferingPixels(const PngImage& a, const PngImage& b) {
   return n;
 }
 
+// How many pixels differ inside the device rectangle (x1, y1)-(x2, y2), which lies in both.
+inline int DifferingIn(const PngImage& a, const PngImage& b, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      if (a.At(x, y) != b.At(x, y)) ++n;
+    }
+  }
+  return n;
+}
+
 // Expects the screenshots `a` and `b` to be the same picture.
 inline void ExpectSamePicture(const std::string& a, const std::string& b) {
   PngImage first, second;

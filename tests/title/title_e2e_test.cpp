@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"herc", "Hercules", test::kHercScreen, true, false,
                                   "main_empty_Hercules"},
                       DisplayCase{"mcga", "Mcga", test::kCgaScreen, true, false, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hv

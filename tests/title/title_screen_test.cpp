@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "midi/mpu_driver.h"
-#include "progress/statistics.h"
+#include "screen/border.h"
 #include "screen/input.h"
 #include "screen/screen_fixture.h"
 
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipInput{"RightClick", "rclick 100 100", true},
                       SkipInput{"KeyAndBothButtons", "key ENTER\nclick 5 5\nrclick 6 6", true},
                       SkipInput{"MouseMove", "move 200 200", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct DisplayCase {
   const char* name;
@@ -138,7 +138,7 @@ TEST_P(TitleOnDisplay, WithoutMusicTheTitleEndsAtOnceCleared) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, TitleOnDisplay, ::testing::ValuesIn(kDisplays),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hv

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Skips, TitleSkipE2e,
                                            SkipCase{"ExtendedKey", "key F1", 0},
                                            SkipCase{"LeftClick", "click", 100},
                                            SkipCase{"RightClick", "rclick", 100}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hv

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,20 +78,15 @@ inline uint32_t SlotRgb(int slot) {
 // Pixels that differ between two pictures inside the device rectangle, and outside it.
 inline void CountDifferences(const PngImage& a, const PngImage& b, int x1, int y1, int x2, int y2,
                              int& inside, int& outside) {
-  inside = outside = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      if (a.At(x, y) == b.At(x, y)) continue;
-      const bool in = x >= x1 && x <= x2 && y >= y1 && y <= y2;
-      (in ? inside : outside)++;
-    }
-  }
+  inside = DifferingIn(a, b, std::max(x1, 0), std::max(y1, 0), std::min(x2, a.width - 1),
+                       std::min(y2, a.height - 1));
+  outside = DifferingPixels(a, b) - inside;
 }
 
-// Compares a screenshot with its reference picture in tests/title/data/ (see
+// Compares a screenshot with its reference picture in tests/data/title/ (see
 // ExpectSameAsReference).
 inline void ExpectTitleReference(const std::string& shot, const std::string& name) {
-  ExpectSameAsReference(shot, std::string(HV_SOURCE_DIR) + "/tests/title/data/" + name + ".png");
+  ExpectSameAsReference(shot, std::string(HV_SOURCE_DIR) + "/tests/data/title/" + name + ".png");
 }
 
 }  // namespace hv::test

@@ -1,0 +1,46 @@
+// The "Save To:" and "Load From:" prompts: a file name in the prompt box, then the file written
+// or read.
+#include "setup/file_prompts.h"
+
+#include "platform/pc.h"
+#include "screen/message_boxes.h"
+#include "setup/data_files.h"
+#include "state/mouse.h"
+#include "state/screen_metrics.h"
+
+namespace hv {
+
+namespace {
+
+bool FilePrompt(bool save, int kind, std::string& fileName) {
+  PromptBox(true);
+  MouseHide();
+  pc::Gfx().OutTextXY(ToDevX(108), ToDevY(160), save ? "Save To:" : "Load From:");
+  MouseShow();
+  bool cancelled = false;
+  EditTextField(save ? 188 : 204, 160, fileName, cancelled);
+  bool done = false;
+  if (!cancelled && !fileName.empty()) {
+    if (mousePresent) SetHandCursor();
+    if (save) {
+      done = kind == kPromptSetupFile ? SaveSetupFile(fileName) : SaveStudentFile(fileName);
+    } else {
+      done = kind == kPromptSetupFile ? LoadSetupFile(fileName) : LoadStudentFile(fileName);
+    }
+    if (mousePresent) SetArrowCursor();
+  }
+  PromptBox(false);
+  return done;
+}
+
+}  // namespace
+
+bool SaveToPrompt(int kind, std::string& fileName) {
+  return FilePrompt(true, kind, fileName);
+}
+
+bool LoadFromPrompt(int kind, std::string& fileName) {
+  return FilePrompt(false, kind, fileName);
+}
+
+}  // namespace hv

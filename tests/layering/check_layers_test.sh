@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The seam check against breaches planted, one at a time, in a copy of the source tree under
+# ROOT: each must be reported (exit 1, naming the file), and what is allowed must pass.
+set -euo pipefail
+
+ROOT="${1:?usage: check_layers_test.sh SOURCE_ROOT}"
+CHECK="$(cd "$(dirname "$0")" && pwd)/check_layers.sh"
+
+copy="$(mktemp -d "${TMPDIR:-/tmp}/hv-layering.XXXXXX")"
+trap 'rm -rf "$copy"' EXIT
+for folder in platform state shell screen notation midi activities progress setup help; do
+  [ -d "$ROOT/$folder" ] && cp -r "$ROOT/$folder" "$copy/"
+done
+
+failures=0
+
+# expect pass|fail FILE LINE: appends LINE to FILE in the copy, runs the check, puts FILE back.
+expect() {
+  local want="$1" file="$2" line="$3" output status
+  cp "$copy/$file" "$copy/$file.orig"
+  printf '%s\n' "$line" >>"$copy/$file"
+  set +e
+  output="$(bash "$CHECK" "$copy" 2>&1)"
+  status=$?
+  set -e
+  mv "$copy/$file.orig" "$copy/$file"
+  if [ "$want" = fail ]; then
+    if [ "$status" -ne 1 ] || ! grep -q "^$file:" <<<"$output"; then
+      echo "NOT CAUGHT: '$line' in $file (exit $status)"
+      echo "$output" | sed 's/^/  /'
+      failures=$((failures + 1))
+    fi
+  elif [ "$status" -ne 0 ]; then
+    echo "WRONGLY REFUSED: '$line' in $file (exit $status)"
+    echo "$output" | sed 's/^/  /'
+    failures=$((failures + 1))
+  fi
+}
+
+# The tree as it stands keeps its seams.
+if ! bash "$CHECK" "$copy" >/dev/null; then
+  echo "the unchanged copy fails the check"
+  failures=$((failures + 1))
+fi
+
+# A folder including one of a higher layer, and one of the same layer.
+expect fail notation/staff.cpp '#include "screen/main_screen.h"'
+expect fail state/mouse.cpp '#include "midi/voices.h"'
+expect fail midi/voices.cpp '#include "shell/startup.h"'
+expect fail screen/main_screen.cpp '#include "activities/frame.h"'
+expect fail progress/file_menu.cpp '#include "help/help_menu.h"'
+expect fail activities/frame.h '#  include "shell/program.h"'
+# Platform headers other than platform/pc.h and what it pulls in.
+expect fail midi/voices.cpp '#include "platform/host/sdl_window.h"'
+expect fail screen/input.cpp '#include "platform/midi/mpu401.h"'
+# Host libraries and host services.
+expect fail screen/main_screen.cpp '#include <SDL.h>'
+expect fail midi/playback.cpp '#include <fluidsynth.h>'
+expect fail midi/mpu_driver.cpp '#include <rtmidi/RtMidi.h>'
+expect fail progress/statistics.cpp '#include <sqlite3.h>'
+expect fail screen/title_screen.cpp '#include <png.h>'
+expect fail setup/data_files.cpp '#include <zlib.h>'
+expect fail state/mouse.cpp '#include <chrono>'
+expect fail state/mouse.cpp '#include <thread>'
+expect fail help/help_menu.cpp '#include <filesystem>'
+expect fail setup/data_files.cpp 'static FILE* f = fopen("x", "r");'
+expect fail shell/command_line.cpp 'static const char* home = getenv("HOME");'
+expect fail setup/data_files.cpp 'static bool there = std::filesystem::exists("x");'
+expect fail shell/main_loop.cpp 'void Say() { std::cout << 1; }'
+# The platform including program code.
+expect fail platform/devices/bios.cpp '#include "state/state.h"'
+expect fail platform/host/script.cpp '#include "shell/startup.h"'
+
+# What is allowed.
+expect pass screen/input.cpp '#include "platform/devices/keyboard.h"'
+expect pass notation/staff.cpp '#include "midi/voices.h"'
+expect pass shell/main_loop.cpp '#include "activities/activity_menu.h"'
+expect pass setup/data_files.cpp '// a comment may say fopen("x") and getenv("HOME")'
+expect pass platform/host/main.cpp '#include "shell/startup.h"'
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures case(s) wrong"
+  exit 1
+fi
+echo "every planted breach was caught"
