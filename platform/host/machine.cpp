@@ -65,6 +65,25 @@ Machine::Impl::Impl(const HostOptions& o)
   bios.SetVideoMode(text.Monochrome() ? 7 : 3);
   io.Map(Pic::kCommandPort, 2, pic);
 
+  // The window first, showing the machine's (still blank) screen: the SoundFont, the MIDI
+  // ports and the audio device come after it.
+  if (!o.headless) {
+    WindowConfig wc;
+    int w = 640;
+    int driver = 0, mode = 0;
+    gfx.DetectGraph(driver, mode);
+    ModeGeometry geometry{};
+    if (GeometryFor(driver, mode, geometry)) w = geometry.width;
+    wc.baseWidth = w;
+    wc.fullscreen = o.fullscreen;
+    wc.scale = o.scale;
+    std::string error;
+    window = SdlWindow::Open(wc, error);
+    if (!window)
+      StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
+    MaybePresent();
+  }
+
   fanOut.Add(tracker);
   if (!o.midiLog.empty()) {
     midiLog = std::make_unique<MidiLog>(o.midiLog);
@@ -101,21 +120,6 @@ Machine::Impl::Impl(const HostOptions& o)
   if (in.empty()) in = SystemHasMidiPorts() ? "virtual" : "none";
   if (in != "none") midiIn = OpenMidiIn(in, [this] { Wake(); });
 
-  if (!o.headless) {
-    WindowConfig wc;
-    int w = 640;
-    int driver = 0, mode = 0;
-    gfx.DetectGraph(driver, mode);
-    ModeGeometry geometry{};
-    if (GeometryFor(driver, mode, geometry)) w = geometry.width;
-    wc.baseWidth = w;
-    wc.fullscreen = o.fullscreen;
-    wc.scale = o.scale;
-    std::string error;
-    window = SdlWindow::Open(wc, error);
-    if (!window)
-      StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
-  }
   InstallStopSignals();
   realBusySinceUs = HostRealUs();
 }

@@ -11,9 +11,10 @@
 namespace hv::pc {
 namespace {
 
-constexpr int64_t kMaxIdleWaitUs = 8000;  // longest real idle wait
-constexpr int64_t kRealMinWaitUs = 1000;  // shortest real idle wait
-constexpr int64_t kBusyUs = 2000;         // work between wait points that is not polling
+constexpr int64_t kMaxIdleWaitUs = 60000;  // longest real idle wait (a BIOS tick is 54.9 ms)
+constexpr int64_t kBlinkWaitUs = 8000;     // longest wait while the text screen blinks
+constexpr int64_t kRealMinWaitUs = 1000;   // shortest real idle wait
+constexpr int64_t kBusyUs = 2000;          // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
 constexpr int kStallGuardPoints = 64;  // empty wait points without time passing, at most
 
@@ -99,6 +100,7 @@ void Machine::Impl::RunDevices() {
   if (mpu) mpu->Run(now);
   ServeInterrupts();
   if (synth && clock->IsVirtual()) synth->RenderUntil(now);
+  if (synth) synth->Tend();
 }
 
 void Machine::Impl::ServeInterrupts() {
@@ -138,7 +140,12 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   }
   // Real time: a program that did real work since its last call is not polling.
   if (!evenAfterWork && programWorkUs > kBusyUs) return;
-  int64_t timeout = kMaxIdleWaitUs;
+  // Nothing the program can ask changes before the next BIOS tick, the next thing due or new
+  // input (which ends the wait): a polling program sleeps until then.
+  const uint64_t tick = bios.Ticks();
+  const int64_t nextTickUs =
+      static_cast<int64_t>(((tick + 1) * 65536ULL * 1000000ULL + 1193179ULL) / 1193180ULL);
+  int64_t timeout = std::clamp<int64_t>(nextTickUs - now, kRealMinWaitUs, kMaxIdleWaitUs);
   if (next != INT64_MAX) timeout = std::clamp<int64_t>(next - now, kRealMinWaitUs, timeout);
   WaitReal(timeout);
 }
@@ -159,7 +166,7 @@ void Machine::Impl::WaitReal(int64_t timeoutUs) {
       const int64_t due = lastPresentRealUs + static_cast<int64_t>(1e6 / window->RefreshHz());
       timeoutUs = std::min(timeoutUs, std::max<int64_t>(0, due - HostRealUs()));
     }
-    if (!gfx.IsGraphicsMode() && TextNeedsBlink()) timeoutUs = std::min(timeoutUs, kMaxIdleWaitUs);
+    if (!gfx.IsGraphicsMode() && TextNeedsBlink()) timeoutUs = std::min(timeoutUs, kBlinkWaitUs);
   }
   if (timeoutUs <= 0) return;
   const int ms = static_cast<int>((timeoutUs + 999) / 1000);

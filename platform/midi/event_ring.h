@@ -14,6 +14,9 @@ struct TimedMessage {
   int64_t timeUs = 0;
   uint8_t length = 0;
   uint8_t bytes[3] = {};
+  // Played live (thru, immediate): an audio device plays it at the start of its next buffer
+  // rather than one buffer after its time.
+  bool live = false;
   std::span<const uint8_t> Message() const { return {bytes, length}; }
 };
 

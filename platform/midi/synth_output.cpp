@@ -13,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -27,7 +29,10 @@ namespace hv::pc {
 namespace {
 
 constexpr int kRate = FluidEngine::kSampleRate;
-constexpr int kDeviceBufferFrames = 256;  // about 5.8 ms
+constexpr int kDeviceBufferFrames = 128;  // about 2.9 ms
+// The device closes after this much silence (no voice, nothing to play, nothing heard).
+constexpr int64_t kQuietFrames = kRate;  // one second
+constexpr int kQuietSample = 2;
 constexpr int kChunkFrames = 1024;
 // The render thread keeps this far behind the clock so that messages sent on time are there
 // before their frames are rendered.
@@ -61,23 +66,12 @@ class FluidSynthOutput final : public SynthOutput {
       return false;
     }
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Harmovista");
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = kDeviceBufferFrames;
-    want.callback = &FluidSynthOutput::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-      error = SDL_GetError();
+    mode_ = Mode::kDevice;
+    if (!OpenStream(error)) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      mode_ = Mode::kVirtual;
       return false;
     }
-    latencyFrames_ = have.samples > 0 ? have.samples : kDeviceBufferFrames;
-    mode_ = Mode::kDevice;
-    SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
@@ -95,12 +89,17 @@ class FluidSynthOutput final : public SynthOutput {
   }
 
   void Send(int64_t timeUs, std::span<const uint8_t> message) override {
-    if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
-    TimedMessage m;
-    m.timeUs = timeUs;
-    m.length = static_cast<uint8_t>(message.size());
-    std::copy(message.begin(), message.end(), m.bytes);
-    ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+    Put(timeUs, message, false);
+  }
+  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, true);
+  }
+
+  // The audio device is closed after a silence (no voice left and nothing to play) so that
+  // neither the program nor the sound server does any work while nothing sounds.
+  void Tend() override {
+    if (closed_ || mode_ != Mode::kDevice || !streamOpen_) return;
+    if (quiet_.load(std::memory_order_acquire) && ring_.Peek() == nullptr) CloseStream();
   }
 
   void RenderUntil(int64_t nowUs) override {
@@ -111,9 +110,8 @@ class FluidSynthOutput final : public SynthOutput {
     if (closed_) return;
     closed_ = true;
     if (mode_ == Mode::kDevice) {
-      SDL_CloseAudioDevice(device_);  // returns once no callback runs any more
+      if (streamOpen_) CloseStream();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      device_ = 0;
     } else if (mode_ == Mode::kThread) {
       {
         std::lock_guard<std::mutex> lock(threadMutex_);
@@ -128,6 +126,81 @@ class FluidSynthOutput final : public SynthOutput {
 
  private:
   enum class Mode { kVirtual, kDevice, kThread };
+
+  void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
+    if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
+    if (mode_ == Mode::kDevice && !streamOpen_) {
+      // No callback runs: everything but a note takes effect at once, and a note opens the
+      // device again, its onset at the start of the first buffer.
+      const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+      if (!noteOn || !ReopenStream(timeUs)) {
+        engine_->Apply(message);
+        return;
+      }
+    }
+    TimedMessage m;
+    m.timeUs = timeUs;
+    m.length = static_cast<uint8_t>(message.size());
+    m.live = live;
+    std::copy(message.begin(), message.end(), m.bytes);
+    ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+  }
+
+  bool OpenStream(std::string& error) {
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    want.callback = &FluidSynthOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    latencyFrames_ = have.samples > 0 ? have.samples : kDeviceBufferFrames;
+    anchored_ = false;
+    silentFrames_ = 0;
+    quiet_.store(false, std::memory_order_relaxed);
+    streamOpen_ = true;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void CloseStream() {
+    SDL_CloseAudioDevice(device_);  // returns once no callback runs any more
+    device_ = 0;
+    streamOpen_ = false;
+    closedAtUs_ = clock_->NowUs();
+  }
+
+  bool ReopenStream(int64_t firstUs) {
+    if (deviceLost_) return false;
+    if (wav_.IsOpen()) {
+      // The WAV file keeps the real timeline: the silence the device did not play.
+      int64_t gap = FrameOfUs(clock_->NowUs()) - FrameOfUs(closedAtUs_);
+      chunk_.fill(0);
+      while (gap > 0) {
+        const int n = static_cast<int>(std::min<int64_t>(gap, kChunkFrames));
+        wav_.Write(chunk_.data(), static_cast<size_t>(n));
+        gap -= n;
+      }
+    }
+    std::string error;
+    if (OpenStream(error)) {
+      // The note that opened the device starts its first buffer, and what follows keeps its
+      // distance to it.
+      firstUs_ = firstUs;
+      haveFirst_ = true;
+      return true;
+    }
+    deviceLost_ = true;
+    std::fprintf(stderr, "harmovista: the audio device cannot be opened again (%s)\n",
+                 error.c_str());
+    return false;
+  }
 
   // Renders up to (not including) `frame`, each message at its own frame.
   void RenderToFrame(int64_t frame) {
@@ -159,9 +232,10 @@ class FluidSynthOutput final : public SynthOutput {
     const int64_t now = clock_->NowUs();
     const int64_t bufferStart = streamFrames_;
     if (!anchored_) {
-      anchorFrame_ = bufferStart + latencyFrames_;
-      anchorUs_ = now;
+      anchorFrame_ = bufferStart + (haveFirst_ ? 0 : latencyFrames_);
+      anchorUs_ = haveFirst_ ? std::min(firstUs_, now) : now;
       anchored_ = true;
+      haveFirst_ = false;
     } else {
       // How far ahead of the stream "now" lands, against the one buffer wanted.
       const int64_t error = DeviceFrame(now) - bufferStart - latencyFrames_;
@@ -182,7 +256,8 @@ class FluidSynthOutput final : public SynthOutput {
     int pos = 0;
     while (pos < frames) {
       if (const TimedMessage* m = ring_.Peek()) {
-        const int64_t at = DeviceFrame(m->timeUs) - bufferStart;
+        // A live message starts this buffer; a timed one keeps its distance to the others.
+        const int64_t at = m->live ? 0 : DeviceFrame(m->timeUs) - bufferStart;
         if (at <= pos) {
           engine_->Apply(m->Message());
           ring_.Pop();
@@ -199,6 +274,10 @@ class FluidSynthOutput final : public SynthOutput {
     }
     streamFrames_ += frames;
     wav_.Write(out, static_cast<size_t>(frames));
+    bool silent = ring_.Peek() == nullptr && engine_->ActiveVoices() == 0;
+    for (int i = 0; silent && i < 2 * frames; ++i) silent = std::abs(out[i]) <= kQuietSample;
+    silentFrames_ = silent ? silentFrames_ + frames : 0;
+    if (silentFrames_ >= kQuietFrames) quiet_.store(true, std::memory_order_release);
   }
 
   std::unique_ptr<FluidEngine> engine_;
@@ -224,6 +303,14 @@ class FluidSynthOutput final : public SynthOutput {
   int64_t anchorUs_ = 0;
   int64_t streamFrames_ = 0;
   double meanError_ = 0;
+  // Silence: counted by the callback, acted on by the program's thread (Tend).
+  int64_t silentFrames_ = 0;
+  std::atomic<bool> quiet_{false};
+  bool streamOpen_ = false;
+  bool deviceLost_ = false;
+  int64_t closedAtUs_ = 0;
+  int64_t firstUs_ = 0;  // the time of the note that opened the device again
+  bool haveFirst_ = false;
 };
 
 void Complain(const std::string& line) {
