@@ -25,14 +25,22 @@ bool ShowsSomething(Display* d, Window w) {
 
 }  // namespace
 
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;  // the window may go away while it is looked at
+}
+
 int main() {
+  XSetErrorHandler(IgnoreXError);
   Desktop desktop;
   if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
   std::vector<double> mapped, title;
   for (int i = 0; i < 7; ++i) {
     XClient x(desktop.DisplayName());
     Display* d = x.Dpy();
-    if (!d) return Verdict(false, "a connection to the bench's X server");
+    if (!d) {
+      std::printf("start %d: no connection to the X server\n", i + 1);
+      return Verdict(false, "a connection to the bench's X server");
+    }
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
     DesktopRun run(desktop);

@@ -29,7 +29,7 @@ namespace hv::pc {
 namespace {
 
 constexpr int kRate = FluidEngine::kSampleRate;
-constexpr int kDeviceBufferFrames = 128;  // about 2.9 ms
+constexpr int kDeviceBufferFrames = 64;  // about 1.45 ms
 // The device closes after this much silence (no voice, nothing to play, nothing heard).
 constexpr int64_t kQuietFrames = kRate;  // one second
 constexpr int kQuietSample = 2;
