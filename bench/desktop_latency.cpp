@@ -130,9 +130,7 @@ double RightClick(XClient& x, Window w) {
 
 // The key A: the Arpegg icon flashes (96 ms, the program's own) and then sounds the buzz.
 double ArpeggKey(XClient& x, Window w) {
-  const double sent = SteadyMs();
-  x.Key(w, XK_a);
-  return sent;
+  return x.Key(w, XK_a);
 }
 
 struct Figures {

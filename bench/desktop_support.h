@@ -205,8 +205,11 @@ class XClient {
   }
 
   // A key pressed and released in `w`, as the X server sends it to the focused window.
-  void Key(Window w, KeySym sym) {
+  // Returns the time the press left.
+  double Key(Window w, KeySym sym) {
     XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    XSync(d_, False);
+    double pressed = 0;
     for (int type : {KeyPress, KeyRelease}) {
       XEvent ev{};
       ev.xkey.type = type;
@@ -219,8 +222,10 @@ class XClient {
       ev.xkey.keycode = XKeysymToKeycode(d_, sym);
       XSendEvent(d_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
       XFlush(d_);
+      if (type == KeyPress) pressed = SteadyMs();
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+    return pressed;
   }
 
  private:

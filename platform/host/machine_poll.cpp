@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "platform/host/machine_impl.h"
 
@@ -16,7 +17,8 @@ constexpr int64_t kBlinkWaitUs = 8000;     // longest wait while the text screen
 constexpr int64_t kRealMinWaitUs = 1000;   // shortest real idle wait
 constexpr int64_t kBusyUs = 2000;          // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
-constexpr int kStallGuardPoints = 64;  // empty wait points without time passing, at most
+constexpr int64_t kPresentHoldUs = 3000;  // longest a change waits for the program to wait
+constexpr int kStallGuardPoints = 64;     // empty wait points without time passing, at most
 
 }  // namespace
 
@@ -169,10 +171,16 @@ void Machine::Impl::WaitReal(int64_t timeoutUs) {
     if (!gfx.IsGraphicsMode() && TextNeedsBlink()) timeoutUs = std::min(timeoutUs, kBlinkWaitUs);
   }
   if (timeoutUs <= 0) return;
-  const int ms = static_cast<int>((timeoutUs + 999) / 1000);
   if (window) {
     hostNews = false;
+    // The window waits in whole milliseconds: the part of a millisecond left over is slept,
+    // so that a delay ends on time rather than up to a millisecond late.
+    const int ms = static_cast<int>(timeoutUs / 1000);
+    const int64_t end = HostRealUs() + timeoutUs;
     window->PumpEvents(ms, !scriptLoaded, *this);
+    const int64_t left = end - HostRealUs();
+    if (!hostNews && left > 0 && left < 1000)
+      std::this_thread::sleep_for(std::chrono::microseconds(left));
     return;
   }
   std::unique_lock<std::mutex> lock(wakeMutex);
@@ -188,7 +196,7 @@ bool Machine::Impl::TextNeedsBlink() const {
   return false;
 }
 
-void Machine::Impl::MaybePresent() {
+void Machine::Impl::MaybePresent(bool waiting) {
   if (!window) return;
   const int64_t realNow = HostRealUs();
   FrameKey key;
@@ -199,6 +207,14 @@ void Machine::Impl::MaybePresent() {
   key.blinkOn = !key.graphics && TextNeedsBlink() && (realNow / kBlinkHalfPeriodUs) % 2 == 0;
   if (presentedKey && *presentedKey == key && !window->NeedsRedraw()) {
     presentPending = false;
+    return;
+  }
+  // A change made between two questions is shown when the program next waits (or a few
+  // milliseconds later): what it does right after the change, such as the note of an icon
+  // command after its flash, is not held up by the present.
+  if (!presentPending) changeSeenUs = realNow;
+  if (!waiting && realNow - changeSeenUs < kPresentHoldUs) {
+    presentPending = true;
     return;
   }
   if (realNow - lastPresentRealUs < static_cast<int64_t>(1e6 / window->RefreshHz())) {
@@ -296,7 +312,7 @@ bool Machine::Impl::WaitPoint() {
   SyncVideoMode();
   const bool news = TakeInput();
   RunDevices();
-  MaybePresent();
+  MaybePresent(false);
   return news;
 }
 
