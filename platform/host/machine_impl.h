@@ -123,7 +123,9 @@ struct Machine::Impl final : HostEventSink {
   void PassIdleTime(bool evenAfterWork);
   int64_t NextDueUs() const;         // the next script line or interface event
   int64_t ScriptDeadlineUs() const;  // 60 s after the script's end (INT64_MAX before it)
-  void WaitReal(int64_t timeoutUs);
+  // A real wait for host input of at most `timeoutUs`; `exact` (a delay) ends it on time to
+  // the microsecond rather than the millisecond.
+  void WaitReal(int64_t timeoutUs, bool exact = false);
   // Shows the frame when it changed (at most at the display's rate). Called at a wait point
   // that is a question (`waiting` false), a change is held back a few milliseconds.
   void MaybePresent(bool waiting = true);

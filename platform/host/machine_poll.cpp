@@ -162,7 +162,7 @@ int64_t Machine::Impl::ScriptDeadlineUs() const {
   return scriptLoaded && scriptEnded ? scriptEndUs + kScriptGraceUs : INT64_MAX;
 }
 
-void Machine::Impl::WaitReal(int64_t timeoutUs) {
+void Machine::Impl::WaitReal(int64_t timeoutUs, bool exact) {
   if (window) {
     if (presentPending) {
       const int64_t due = lastPresentRealUs + static_cast<int64_t>(1e6 / window->RefreshHz());
@@ -173,13 +173,13 @@ void Machine::Impl::WaitReal(int64_t timeoutUs) {
   if (timeoutUs <= 0) return;
   if (window) {
     hostNews = false;
-    // The window waits in whole milliseconds: the part of a millisecond left over is slept,
-    // so that a delay ends on time rather than up to a millisecond late.
-    const int ms = static_cast<int>(timeoutUs / 1000);
+    // The window waits in whole milliseconds. An exact wait (a delay) sleeps the part of a
+    // millisecond left over, so that it ends on time rather than up to a millisecond late.
+    const int ms = static_cast<int>(exact ? timeoutUs / 1000 : (timeoutUs + 999) / 1000);
     const int64_t end = HostRealUs() + timeoutUs;
     window->PumpEvents(ms, !scriptLoaded, *this);
     const int64_t left = end - HostRealUs();
-    if (!hostNews && left > 0 && left < 1000)
+    if (exact && !hostNews && left > 0 && left < 1000)
       std::this_thread::sleep_for(std::chrono::microseconds(left));
     return;
   }

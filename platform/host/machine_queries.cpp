@@ -57,7 +57,7 @@ void Machine::Delay(unsigned milliseconds) {
       int64_t wait = next - now;
       if (wait <= 0) wait = std::min<int64_t>(kRealMinWaitUs, target - now);
       // A long delay still looks at the stop signals now and then.
-      m.WaitReal(std::min(wait, kRealMaxDelayWaitUs));
+      m.WaitReal(std::min(wait, kRealMaxDelayWaitUs), true);
     }
     m.TakeInput();
     m.RunDevices();
