@@ -4,8 +4,8 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config clang clang-format
   libsdl2-dev libfluidsynth-dev librtmidi-dev libpng-dev zlib1g-dev libgtest-dev
-  hershey-fonts-data console-data timgm6mb-soundfont
-  xvfb x11-utils imagemagick jackd2
+  hershey-fonts-data console-data timgm6mb-soundfont fluid-soundfont-gm
+  xvfb x11-utils imagemagick jackd2 pulseaudio
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

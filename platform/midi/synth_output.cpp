@@ -320,11 +320,13 @@ void Complain(const std::string& line) {
 }  // namespace
 
 std::string FindDefaultSoundFont() {
+  // FluidR3 first (Debian's fluid-soundfont-gm, the better one; its samples are read per
+  // instrument), then whatever the system names its default, then the small TimGM6mb.
   static const char* const kPlaces[] = {
-      "/usr/share/sounds/sf2/default-GM.sf2",        "/usr/share/sounds/sf2/TimGM6mb.sf2",
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",        "/usr/share/sounds/sf3/default-GM.sf3",
-      "/usr/share/sounds/sf3/MuseScore_General.sf3", "/usr/share/soundfonts/default.sf2",
-      "/usr/share/soundfonts/FluidR3_GM.sf2",        "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2",    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/sounds/sf3/default-GM.sf3",    "/usr/share/sounds/sf3/MuseScore_General.sf3",
+      "/usr/share/soundfonts/default.sf2",       "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
       "/usr/local/share/soundfonts/default.sf2",
   };
   for (const char* p : kPlaces) {
