@@ -132,19 +132,22 @@ class Desktop {
   bool pulseUp_ = false;
 };
 
-// The real program in a set-up folder of its own, as a user starts it (its default SoundFont,
-// the built-in synthesizer on the sound server).
+// The real program in a set-up folder of its own, as a user starts it (no options: its
+// default SoundFont, the built-in synthesizer on the sound server, the MIDI input it finds).
 class DesktopRun {
  public:
-  DesktopRun(const Desktop& desktop, const std::vector<std::string>& extraArgs = {}) {
+  DesktopRun(const Desktop& desktop, const std::vector<std::string>& extraArgs = {},
+             const std::vector<std::string>& extraEnv = {}) {
     char dir[] = "/tmp/hv-bench-run-XXXXXX";
     if (!mkdtemp(dir)) return;
     dir_ = dir;
     WriteSetupFile(dir_);
-    std::vector<std::string> argv = {HV_BINARY, "--midi-in=none"};
+    std::vector<std::string> argv = {HV_BINARY};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     startMs_ = SteadyMs();
-    pid_ = SpawnQuiet(argv, desktop.Environment(), dir_);
+    std::vector<std::string> env = desktop.Environment();
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    pid_ = SpawnQuiet(argv, env, dir_);
   }
   ~DesktopRun() {
     StopChild(pid_);
