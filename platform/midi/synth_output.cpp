@@ -138,6 +138,17 @@ class FluidSynthOutput final : public SynthOutput {
         return;
       }
     }
+    // Choosing an instrument may read and prepare its samples (a millisecond or two, more
+    // than a buffer): while nothing sounds or waits to be played it is done here, on the
+    // program's thread, and the audio callback is not held up by it.
+    const int kind = message[0] >> 4;
+    const bool choice = kind == 0xC || (kind == 0xB && message.size() == 3 &&
+                                        (message[1] == 0 || message[1] == 32));
+    if (choice && mode_ == Mode::kDevice && ring_.Peek() == nullptr &&
+        engine_->ActiveVoices() == 0) {
+      engine_->Apply(message);
+      return;
+    }
     TimedMessage m;
     m.timeUs = timeUs;
     m.length = static_cast<uint8_t>(message.size());
