@@ -110,7 +110,11 @@ class FluidSynthOutput final : public SynthOutput {
     if (closed_) return;
     closed_ = true;
     if (mode_ == Mode::kDevice) {
-      if (streamOpen_) CloseStream();
+      if (streamOpen_) {
+        CloseStream();
+      } else if (!deviceLost_) {
+        WriteClosedSilence();
+      }
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else if (mode_ == Mode::kThread) {
       {
@@ -187,18 +191,21 @@ class FluidSynthOutput final : public SynthOutput {
     closedAtUs_ = clock_->NowUs();
   }
 
+  // The WAV file keeps the real timeline: the silence the closed device did not play.
+  void WriteClosedSilence() {
+    if (!wav_.IsOpen()) return;
+    int64_t gap = FrameOfUs(clock_->NowUs()) - FrameOfUs(closedAtUs_);
+    chunk_.fill(0);
+    while (gap > 0) {
+      const int n = static_cast<int>(std::min<int64_t>(gap, kChunkFrames));
+      wav_.Write(chunk_.data(), static_cast<size_t>(n));
+      gap -= n;
+    }
+  }
+
   bool ReopenStream(int64_t firstUs) {
     if (deviceLost_) return false;
-    if (wav_.IsOpen()) {
-      // The WAV file keeps the real timeline: the silence the device did not play.
-      int64_t gap = FrameOfUs(clock_->NowUs()) - FrameOfUs(closedAtUs_);
-      chunk_.fill(0);
-      while (gap > 0) {
-        const int n = static_cast<int>(std::min<int64_t>(gap, kChunkFrames));
-        wav_.Write(chunk_.data(), static_cast<size_t>(n));
-        gap -= n;
-      }
-    }
+    WriteClosedSilence();
     std::string error;
     if (OpenStream(error)) {
       // The note that opened the device starts its first buffer, and what follows keeps its
