@@ -39,6 +39,10 @@ class EventRing {
     if (tail == head_.load(std::memory_order_acquire)) return nullptr;
     return &slots_[tail & (Capacity - 1)];
   }
+  // True when every message put has been taken (either side may ask).
+  bool Empty() const {
+    return tail_.load(std::memory_order_acquire) == head_.load(std::memory_order_acquire);
+  }
   void Pop() { tail_.store(tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
  private:

@@ -99,7 +99,8 @@ class FluidSynthOutput final : public SynthOutput {
   // neither the program nor the sound server does any work while nothing sounds.
   void Tend() override {
     if (closed_ || mode_ != Mode::kDevice || !streamOpen_) return;
-    if (quiet_.load(std::memory_order_acquire) && ring_.Peek() == nullptr) CloseStream();
+    // The ring first: a message the callback has taken cleared `quiet_` before it was taken.
+    if (ring_.Empty() && quiet_.load()) CloseStream();
   }
 
   void RenderUntil(int64_t nowUs) override {
@@ -178,7 +179,7 @@ class FluidSynthOutput final : public SynthOutput {
     latencyFrames_ = have.samples > 0 ? have.samples : kDeviceBufferFrames;
     anchored_ = false;
     silentFrames_ = 0;
-    quiet_.store(false, std::memory_order_relaxed);
+    quiet_.store(false);
     streamOpen_ = true;
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -277,6 +278,7 @@ class FluidSynthOutput final : public SynthOutput {
         // A live message starts this buffer; a timed one keeps its distance to the others.
         const int64_t at = m->live ? 0 : DeviceFrame(m->timeUs) - bufferStart;
         if (at <= pos) {
+          quiet_.store(false);  // before the message is taken (see Tend)
           engine_->Apply(m->Message());
           ring_.Pop();
           continue;
@@ -295,7 +297,8 @@ class FluidSynthOutput final : public SynthOutput {
     bool silent = ring_.Peek() == nullptr && engine_->ActiveVoices() == 0;
     for (int i = 0; silent && i < 2 * frames; ++i) silent = std::abs(out[i]) <= kQuietSample;
     silentFrames_ = silent ? silentFrames_ + frames : 0;
-    if (silentFrames_ >= kQuietFrames) quiet_.store(true, std::memory_order_release);
+    const bool quiet = silentFrames_ >= kQuietFrames;
+    if (quiet != quiet_.load(std::memory_order_relaxed)) quiet_.store(quiet);
   }
 
   std::unique_ptr<FluidEngine> engine_;

@@ -300,5 +300,39 @@ TEST_F(SynthWav, TheFirstNoteAfterALongSilenceIsComplete) {
   EXPECT_EQ(same, 2 * n) << "the WAV file holds what the device was given";
 }
 
+// A note that comes after the silence was noticed but before the device was closed plays
+// whole: the device stays open for it.
+TEST_F(SynthWav, ANoteJustAfterTheSilenceWasNoticedIsNotCut) {
+  const std::string raw = path + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  RealClock realClock;
+  SynthConfig config;
+  config.clock = &realClock;
+  config.audioDevice = true;
+  config.wavPath = path;
+  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
+  ASSERT_TRUE(synth);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // quiet, not yet tended
+  const uint8_t on[] = {0x90, 60, 110};
+  const uint8_t off[] = {0x90, 60, 0};
+  synth->SendLive(realClock.NowUs(), on);
+  for (int i = 0; i < 80; ++i) {
+    synth->Tend();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  synth->SendLive(realClock.NowUs(), off);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  synth->Close();
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::filesystem::remove(raw);
+  const Wav w = ReadWav(path);
+  const size_t onset = FirstSound(w);
+  ASSERT_NE(onset, SIZE_MAX) << "the note is in the WAV file";
+  EXPECT_GT(Rms(w, double(onset) / 44100 + 0.2, double(onset) / 44100 + 0.35), 300.0)
+      << "the note still sounds a third of a second on";
+}
+
 }  // namespace
 }  // namespace hv::pc::test
