@@ -48,10 +48,9 @@ int main() {
     showTotal += Ms(t3 - t2).count();
   }
   const double mean = (renderTotal + uploadTotal) / frames;
-  std::printf("render %.3f ms + texture upload %.3f ms = %.3f ms a frame\n", renderTotal / frames,
+  std::printf("render %.3f ms + upload %.3f ms = %.3f ms a frame\n", renderTotal / frames,
               uploadTotal / frames, mean);
-  std::printf("(scaling and showing it in the window: %.3f ms, done by the renderer)\n",
-              showTotal / frames);
+  std::printf("(scaling and showing it in the window surface: %.3f ms)\n", showTotal / frames);
   const bool ok = mean < 1.0;
   std::printf("%s: rendering and uploading a frame must take under 1 ms\n", ok ? "PASS" : "FAIL");
   return ok ? 0 : 1;

@@ -75,6 +75,41 @@ Machine::Impl::Impl(const HostOptions& o)
   bios.SetVideoMode(text.Monochrome() ? 7 : 3);
   io.Map(Pic::kCommandPort, 2, pic);
 
+  // The window first, showing the machine's (still blank) screen: the SoundFont, the MIDI
+  // ports and the audio device come after it.
+  if (!o.headless) {
+    WindowConfig wc;
+    int w = 640;
+    int driver = 0, mode = 0;
+    gfx.DetectGraph(driver, mode);
+    ModeGeometry geometry{};
+    if (GeometryFor(driver, mode, geometry)) w = geometry.width;
+    wc.baseWidth = w;
+    wc.fullscreen = o.fullscreen;
+    wc.scale = o.scale;
+    // Without a size asked for, the window comes back as it was when the program last ended
+    // (with --fullscreen, its size for leaving full screen).
+    wc.stateFile = WindowStatePath();
+    if (o.scale == 0) {
+      if (const auto kept = LoadWindowState(wc.stateFile)) {
+        wc.rememberedWidth = kept->width;
+        wc.rememberedHeight = kept->height;
+        wc.fullscreen = o.fullscreen || kept->fullscreen;
+      }
+    }
+    std::string error;
+    window = SdlWindow::Open(wc, error);
+    if (!window)
+      StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
+    // A blank screen at once (the text screen is blank so far), before the fonts its first
+    // real frame needs are read.
+    RgbImage blank;
+    blank.width = 720;
+    blank.height = 400;
+    blank.pixels.assign(static_cast<size_t>(blank.width) * blank.height, 0);
+    window->Present(blank, CursorOverlay{});
+  }
+
   fanOut.Add(tracker);
   if (!o.midiLog.empty()) {
     midiLog = std::make_unique<MidiLog>(o.midiLog);
@@ -118,31 +153,6 @@ Machine::Impl::Impl(const HostOptions& o)
   if (in.empty()) in = SystemHasMidiPorts() ? "virtual" : "none";
   if (in != "none") midiIn = OpenMidiIn(in, [this] { Wake(); });
 
-  if (!o.headless) {
-    WindowConfig wc;
-    int w = 640;
-    int driver = 0, mode = 0;
-    gfx.DetectGraph(driver, mode);
-    ModeGeometry geometry{};
-    if (GeometryFor(driver, mode, geometry)) w = geometry.width;
-    wc.baseWidth = w;
-    wc.fullscreen = o.fullscreen;
-    wc.scale = o.scale;
-    // Without a size asked for, the window comes back as it was when the program last ended
-    // (with --fullscreen, its size for leaving full screen).
-    wc.stateFile = WindowStatePath();
-    if (o.scale == 0) {
-      if (const auto kept = LoadWindowState(wc.stateFile)) {
-        wc.rememberedWidth = kept->width;
-        wc.rememberedHeight = kept->height;
-        wc.fullscreen = o.fullscreen || kept->fullscreen;
-      }
-    }
-    std::string error;
-    window = SdlWindow::Open(wc, error);
-    if (!window)
-      StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
-  }
   InstallStopSignals();
   // A file call the signal interrupted ends the run as a wait point would.
   files.SetInterruptCheck([this] { CheckStopSignal(); });

@@ -103,6 +103,7 @@ struct Machine::Impl final : HostEventSink {
   RgbImage frame;
   int64_t lastPresentRealUs = -1000000;
   bool presentPending = false;
+  int64_t changeSeenUs = 0;     // real time the pending change was first seen
   int64_t realBusySinceUs = 0;  // real time the program's last call returned
   int64_t programWorkUs = 0;    // real time the program worked before this call
 
@@ -128,8 +129,12 @@ struct Machine::Impl final : HostEventSink {
   void PassIdleTime(bool evenAfterWork);
   int64_t NextDueUs() const;         // the next script line or interface event
   int64_t ScriptDeadlineUs() const;  // 60 s after the script's end (INT64_MAX before it)
-  void WaitReal(int64_t timeoutUs);
-  void MaybePresent();
+  // A real wait for host input of at most `timeoutUs`; `exact` (a delay) ends it on time to
+  // the microsecond rather than the millisecond.
+  void WaitReal(int64_t timeoutUs, bool exact = false);
+  // Shows the frame when it changed (at most at the display's rate). Called at a wait point
+  // that is a question (`waiting` false), a change is held back a few milliseconds.
+  void MaybePresent(bool waiting = true);
   bool TextNeedsBlink() const;
   void Wake();
   bool ScriptTimedOut() const;

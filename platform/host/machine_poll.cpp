@@ -5,17 +5,20 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "platform/host/machine_impl.h"
 
 namespace hv::pc {
 namespace {
 
-constexpr int64_t kMaxIdleWaitUs = 8000;  // longest real idle wait
-constexpr int64_t kRealMinWaitUs = 1000;  // shortest real idle wait
-constexpr int64_t kBusyUs = 2000;         // work between wait points that is not polling
+constexpr int64_t kMaxIdleWaitUs = 60000;  // longest real idle wait (a BIOS tick is 54.9 ms)
+constexpr int64_t kBlinkWaitUs = 8000;     // longest wait while the text screen blinks
+constexpr int64_t kRealMinWaitUs = 1000;   // shortest real idle wait
+constexpr int64_t kBusyUs = 2000;          // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
-constexpr int kStallGuardPoints = 64;  // empty wait points without time passing, at most
+constexpr int64_t kPresentHoldUs = 3000;  // longest a change waits for the program to wait
+constexpr int kStallGuardPoints = 64;     // empty wait points without time passing, at most
 
 }  // namespace
 
@@ -106,6 +109,7 @@ void Machine::Impl::RunDevices() {
   if (mpu) mpu->Run(now);
   ServeInterrupts();
   if (synth && clock->IsVirtual()) synth->RenderUntil(now);
+  if (synth) synth->Tend();
 }
 
 void Machine::Impl::ServeInterrupts() {
@@ -145,7 +149,12 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   }
   // Real time: a program that did real work since its last call is not polling.
   if (!evenAfterWork && programWorkUs > kBusyUs) return;
-  int64_t timeout = kMaxIdleWaitUs;
+  // Nothing the program can ask changes before the next BIOS tick, the next thing due or new
+  // input (which ends the wait): a polling program sleeps until then.
+  const uint64_t tick = bios.Ticks();
+  const int64_t nextTickUs =
+      static_cast<int64_t>(((tick + 1) * 65536ULL * 1000000ULL + 1193179ULL) / 1193180ULL);
+  int64_t timeout = std::clamp<int64_t>(nextTickUs - now, kRealMinWaitUs, kMaxIdleWaitUs);
   if (next != INT64_MAX) timeout = std::clamp<int64_t>(next - now, kRealMinWaitUs, timeout);
   WaitReal(timeout);
 }
@@ -160,19 +169,25 @@ int64_t Machine::Impl::ScriptDeadlineUs() const {
   return scriptLoaded && scriptEnded ? scriptEndUs + kScriptGraceUs : INT64_MAX;
 }
 
-void Machine::Impl::WaitReal(int64_t timeoutUs) {
+void Machine::Impl::WaitReal(int64_t timeoutUs, bool exact) {
   if (window) {
     if (presentPending) {
       const int64_t due = lastPresentRealUs + static_cast<int64_t>(1e6 / window->RefreshHz());
       timeoutUs = std::min(timeoutUs, std::max<int64_t>(0, due - HostRealUs()));
     }
-    if (!gfx.IsGraphicsMode() && TextNeedsBlink()) timeoutUs = std::min(timeoutUs, kMaxIdleWaitUs);
+    if (!gfx.IsGraphicsMode() && TextNeedsBlink()) timeoutUs = std::min(timeoutUs, kBlinkWaitUs);
   }
   if (timeoutUs <= 0) return;
-  const int ms = static_cast<int>((timeoutUs + 999) / 1000);
   if (window) {
     hostNews = false;
+    // The window waits in whole milliseconds. An exact wait (a delay) sleeps the part of a
+    // millisecond left over, so that it ends on time rather than up to a millisecond late.
+    const int ms = static_cast<int>(exact ? timeoutUs / 1000 : (timeoutUs + 999) / 1000);
+    const int64_t end = HostRealUs() + timeoutUs;
     window->PumpEvents(ms, !scriptLoaded, *this);
+    const int64_t left = end - HostRealUs();
+    if (exact && !hostNews && left > 0 && left < 1000)
+      std::this_thread::sleep_for(std::chrono::microseconds(left));
     return;
   }
   std::unique_lock<std::mutex> lock(wakeMutex);
@@ -188,7 +203,7 @@ bool Machine::Impl::TextNeedsBlink() const {
   return false;
 }
 
-void Machine::Impl::MaybePresent() {
+void Machine::Impl::MaybePresent(bool waiting) {
   if (!window) return;
   const int64_t realNow = HostRealUs();
   FrameKey key;
@@ -199,6 +214,14 @@ void Machine::Impl::MaybePresent() {
   key.blinkOn = !key.graphics && TextNeedsBlink() && (realNow / kBlinkHalfPeriodUs) % 2 == 0;
   if (presentedKey && *presentedKey == key && !window->NeedsRedraw()) {
     presentPending = false;
+    return;
+  }
+  // A change made between two questions is shown when the program next waits (or a few
+  // milliseconds later): what it does right after the change, such as the note of an icon
+  // command after its flash, is not held up by the present.
+  if (!presentPending) changeSeenUs = realNow;
+  if (!waiting && realNow - changeSeenUs < kPresentHoldUs) {
+    presentPending = true;
     return;
   }
   if (realNow - lastPresentRealUs < static_cast<int64_t>(1e6 / window->RefreshHz())) {
@@ -296,7 +319,7 @@ bool Machine::Impl::WaitPoint() {
   SyncVideoMode();
   const bool news = TakeInput();
   RunDevices();
-  MaybePresent();
+  MaybePresent(false);
   return news;
 }
 

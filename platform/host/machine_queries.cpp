@@ -36,8 +36,9 @@ void Machine::Delay(unsigned milliseconds) {
   Impl& m = *impl_;
   m.Busy();
   m.pointsWithoutTime = 0;
-  m.WaitPoint();
+  // The delay runs from the call: the frame shown at its first wait point is part of it.
   const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
+  m.WaitPoint();
   // A request to close the window cuts a delay short: the program is to end or ask soon, and
   // an example being played should not hold it up.
   while (m.Now() < target && !m.quitRequested) {
@@ -56,7 +57,7 @@ void Machine::Delay(unsigned milliseconds) {
       int64_t wait = next - now;
       if (wait <= 0) wait = std::min<int64_t>(kRealMinWaitUs, target - now);
       // A long delay still looks at the stop signals now and then.
-      m.WaitReal(std::min(wait, kRealMaxDelayWaitUs));
+      m.WaitReal(std::min(wait, kRealMaxDelayWaitUs), true);
     }
     m.TakeInput();
     m.RunDevices();

@@ -136,13 +136,16 @@ void PrepareSdl() {
   setenv("SDL_VIDEO_X11_WMCLASS", "harmovista", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "harmovista", 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Harmovista");
+  // The window shows its frames through a plain window surface scaled by our own code: no GL
+  // renderer (on a machine without a GPU that is a software renderer with a thread per core).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 struct SdlWindow::Impl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureW = 0, textureH = 0;
+  std::vector<uint32_t> pixels;    // the frame last uploaded, cursor drawn (0x00RRGGBB)
+  std::vector<int> columns;        // source column of each window column of the area
+  SDL_Surface* wrap = nullptr;     // `pixels` as a surface, for windows of another format
   int frameW = 640, frameH = 480;  // the frame last shown
   bool fullscreen = false;
   bool suppressText = false;  // the key that just went down must not also give its text
@@ -213,7 +216,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
       }
     }
   }
-  // Hidden until its renderer is made (which may make the window anew), so the desktop sees one
+  // Hidden until its surface is made (which may make the window anew), so the desktop sees one
   // window appear, with its icon.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -227,9 +230,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   m.windowedW = w;
   m.windowedH = h;
   m.stateFile = config.stateFile;
-  m.renderer = SDL_CreateRenderer(m.window, -1, 0);
-  if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!m.renderer) {
+  if (!SDL_GetWindowSurface(m.window)) {
     error = SDL_GetError();
     return nullptr;
   }
@@ -252,8 +253,7 @@ SdlWindow::~SdlWindow() {
   if (!impl_) return;
   if (impl_->window && !impl_->stateFile.empty())
     SaveWindowState(impl_->stateFile, {impl_->windowedW, impl_->windowedH, impl_->fullscreen});
-  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->wrap) SDL_FreeSurface(impl_->wrap);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -361,7 +361,7 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
   }
   // A window resized or uncovered shows the whole last frame again at once, scaled to its new
   // size, rather than what the window system left in it until the program's next frame.
-  if (needsRedraw_ && m.texture) Show();
+  if (needsRedraw_ && !m.pixels.empty()) Show();
 }
 
 void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
@@ -371,47 +371,99 @@ void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
 bool SdlWindow::Upload(const RgbImage& frame, const CursorOverlay& cursor) {
   Impl& m = *impl_;
   if (frame.width <= 0 || frame.height <= 0) return false;
-  if (!m.texture || m.textureW != frame.width || m.textureH != frame.height) {
-    if (m.texture) SDL_DestroyTexture(m.texture);
-    m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  frame.width, frame.height);
-    if (!m.texture) return false;
-    SDL_SetTextureBlendMode(m.texture, SDL_BLENDMODE_NONE);  // the alpha byte is not used
-    m.textureW = frame.width;
-    m.textureH = frame.height;
+  const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  if (frame.pixels.size() < count) return false;
+  if (m.frameW != frame.width || m.frameH != frame.height || m.pixels.size() != count) {
+    if (m.wrap) SDL_FreeSurface(m.wrap);
+    m.wrap = nullptr;
+    m.columns.clear();
   }
   m.frameW = frame.width;
   m.frameH = frame.height;
-  void* raw = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(m.texture, nullptr, &raw, &pitch) != 0) return false;
-  auto* dst = static_cast<uint32_t*>(raw);
-  const int pitchPixels = pitch / 4;
-  for (int y = 0; y < frame.height; ++y)
-    std::memcpy(dst + static_cast<size_t>(y) * pitchPixels,
-                frame.pixels.data() + static_cast<size_t>(y) * frame.width,
-                static_cast<size_t>(frame.width) * 4);
+  m.pixels.assign(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(count));
+  uint32_t* dst = m.pixels.data();
   if (cursor.kind == CursorOverlay::Graphics) {
-    DrawGraphicsCursor(dst, frame.width, frame.height, pitchPixels, cursor.x, cursor.y,
+    DrawGraphicsCursor(dst, frame.width, frame.height, frame.width, cursor.x, cursor.y,
                        cursor.masks);
   } else if (cursor.kind == CursorOverlay::TextCell) {
-    DrawTextCursorCell(dst, frame.width, frame.height, pitchPixels, cursor.col, cursor.row);
+    DrawTextCursorCell(dst, frame.width, frame.height, frame.width, cursor.col, cursor.row);
   }
-  SDL_UnlockTexture(m.texture);
   return true;
 }
 
+namespace {
+
+bool IsXrgb(const SDL_PixelFormat* f) {
+  return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u &&
+         f->Bmask == 0x000000FFu;
+}
+
+}  // namespace
+
 void SdlWindow::Show() {
   Impl& m = *impl_;
-  if (!m.texture) return;
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(m.renderer, &ow, &oh);
-  const Rect area = LetterboxRect(ow, oh);
-  const SDL_Rect dest{area.x, area.y, area.w, area.h};
-  SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m.renderer);
-  SDL_RenderCopy(m.renderer, m.texture, nullptr, &dest);
-  SDL_RenderPresent(m.renderer);
+  if (m.pixels.empty()) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(m.window);  // a new one after a resize
+  if (!surface) return;
+  const Rect area = LetterboxRect(surface->w, surface->h);
+  if (area.w <= 0 || area.h <= 0) return;
+  if (!IsXrgb(surface->format)) {
+    // A window of another pixel format: SDL converts and scales.
+    if (!m.wrap) {
+      m.wrap = SDL_CreateRGBSurfaceWithFormatFrom(m.pixels.data(), m.frameW, m.frameH, 32,
+                                                  m.frameW * 4, SDL_PIXELFORMAT_RGB888);
+    }
+    if (!m.wrap) return;
+    m.wrap->pixels = m.pixels.data();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Rect dest{area.x, area.y, area.w, area.h};
+    SDL_BlitScaled(m.wrap, nullptr, surface, &dest);
+    SDL_UpdateWindowSurface(m.window);
+    needsRedraw_ = false;
+    return;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  // Nearest-pixel scaling: each window pixel shows the frame pixel under its centre.
+  if (static_cast<int>(m.columns.size()) != area.w) {
+    m.columns.resize(static_cast<size_t>(area.w));
+    for (int x = 0; x < area.w; ++x)
+      m.columns[static_cast<size_t>(x)] = static_cast<int>(
+          (2 * static_cast<int64_t>(x) + 1) * m.frameW / (2 * static_cast<int64_t>(area.w)));
+  }
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  const int pitch = surface->pitch;
+  auto row = [&](int y) {
+    return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch);
+  };
+  for (int y = 0; y < surface->h; ++y) {
+    uint32_t* line = row(y);
+    if (y < area.y || y >= area.y + area.h) {
+      std::memset(line, 0, static_cast<size_t>(surface->w) * 4);
+      continue;
+    }
+    const int wy = y - area.y;
+    const int fy = static_cast<int>((2 * static_cast<int64_t>(wy) + 1) * m.frameH /
+                                    (2 * static_cast<int64_t>(area.h)));
+    const int previous = wy > 0 ? static_cast<int>((2 * static_cast<int64_t>(wy) - 1) * m.frameH /
+                                                   (2 * static_cast<int64_t>(area.h)))
+                                : -1;
+    if (fy == previous) {
+      std::memcpy(line, row(y - 1), static_cast<size_t>(surface->w) * 4);
+      continue;
+    }
+    std::memset(line, 0, static_cast<size_t>(area.x) * 4);
+    std::memset(line + area.x + area.w, 0, static_cast<size_t>(surface->w - area.x - area.w) * 4);
+    const uint32_t* src = m.pixels.data() + static_cast<size_t>(fy) * static_cast<size_t>(m.frameW);
+    uint32_t* out = line + area.x;
+    if (area.w == m.frameW) {
+      std::memcpy(out, src, static_cast<size_t>(area.w) * 4);
+    } else {
+      const int* col = m.columns.data();
+      for (int x = 0; x < area.w; ++x) out[x] = src[col[x]];
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(m.window);
   needsRedraw_ = false;
 }
 

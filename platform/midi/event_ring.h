@@ -14,6 +14,9 @@ struct TimedMessage {
   int64_t timeUs = 0;
   uint8_t length = 0;
   uint8_t bytes[3] = {};
+  // Played live (thru, immediate): an audio device plays it at the start of its next buffer
+  // rather than one buffer after its time.
+  bool live = false;
   std::span<const uint8_t> Message() const { return {bytes, length}; }
 };
 
@@ -35,6 +38,10 @@ class EventRing {
     const size_t tail = tail_.load(std::memory_order_relaxed);
     if (tail == head_.load(std::memory_order_acquire)) return nullptr;
     return &slots_[tail & (Capacity - 1)];
+  }
+  // True when every message put has been taken (either side may ask).
+  bool Empty() const {
+    return tail_.load(std::memory_order_acquire) == head_.load(std::memory_order_acquire);
   }
   void Pop() { tail_.store(tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 

@@ -27,6 +27,8 @@ class FluidEngine {
   void Apply(std::span<const uint8_t> message);
   // `frames` interleaved stereo frames.
   void Render(int16_t* out, int frames);
+  // Voices still sounding (releases included).
+  int ActiveVoices() const;
 
  private:
   FluidEngine() = default;

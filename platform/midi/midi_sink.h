@@ -16,6 +16,9 @@ class MidiSink {
   // One complete message (status byte first, running status already expanded) sent at
   // `timeUs` of program time. Messages come in time order.
   virtual void Send(int64_t timeUs, std::span<const uint8_t> message) = 0;
+  // The same for a message played live (MIDI thru, an immediate message): an output that
+  // buffers may play it as soon as it can instead of at its exact time.
+  virtual void SendLive(int64_t timeUs, std::span<const uint8_t> message) { Send(timeUs, message); }
 };
 
 // Sends every message to several sinks (the synth or a port, the log, the note tracker).
@@ -24,6 +27,9 @@ class MidiFanOut final : public MidiSink {
   void Add(MidiSink& sink) { sinks_.push_back(&sink); }
   void Send(int64_t timeUs, std::span<const uint8_t> message) override {
     for (MidiSink* s : sinks_) s->Send(timeUs, message);
+  }
+  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
+    for (MidiSink* s : sinks_) s->SendLive(timeUs, message);
   }
 
  private:

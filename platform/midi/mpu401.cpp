@@ -322,7 +322,11 @@ void Mpu401Impl::Send(int64_t tUs, std::span<const uint8_t> m, bool fromPlayback
   } else if (kind == 0xB && m.size() >= 3 && (m[1] == 120 || m[1] == 123)) {
     for (int n = 0; n < 128; ++n) sounding[ch][n] = playbackNote[ch][n] = false;
   }
-  out.Send(tUs, m);
+  if (fromPlayback) {
+    out.Send(tUs, m);
+  } else {
+    out.SendLive(tUs, m);
+  }
 }
 
 void Mpu401Impl::SilencePlayback(int64_t tUs) {

@@ -21,6 +21,9 @@ class SynthOutput : public MidiSink {
   // Virtual time: renders exactly as much audio as program time has passed, up to `nowUs`
   // (only meaningful for the WAV file). Real time: does nothing (the audio device pulls).
   virtual void RenderUntil(int64_t nowUs) = 0;
+  // Real time with an audio device: closes the device once a silence has lasted a while (it
+  // opens again with the next note). Called at the machine's wait points.
+  virtual void Tend() {}
   // Flushes and closes the WAV file, stops the audio device.
   virtual void Close() = 0;
 };

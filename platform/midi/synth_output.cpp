@@ -13,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,10 @@ namespace hv::pc {
 namespace {
 
 constexpr int kRate = FluidEngine::kSampleRate;
-constexpr int kDeviceBufferFrames = 256;  // about 5.8 ms
+constexpr int kDeviceBufferFrames = 64;  // about 1.45 ms
+// The device closes after this much silence (no voice, nothing to play, nothing heard).
+constexpr int64_t kQuietFrames = kRate;  // one second
+constexpr int kQuietSample = 2;
 constexpr int kChunkFrames = 1024;
 // The render thread keeps this far behind the clock so that messages sent on time are there
 // before their frames are rendered.
@@ -63,23 +68,12 @@ class FluidSynthOutput final : public SynthOutput {
       return false;
     }
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Harmovista");
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = kDeviceBufferFrames;
-    want.callback = &FluidSynthOutput::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-      error = SDL_GetError();
+    mode_ = Mode::kDevice;
+    if (!OpenStream(error)) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      mode_ = Mode::kVirtual;
       return false;
     }
-    latencyFrames_ = have.samples > 0 ? have.samples : kDeviceBufferFrames;
-    mode_ = Mode::kDevice;
-    SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
@@ -97,12 +91,18 @@ class FluidSynthOutput final : public SynthOutput {
   }
 
   void Send(int64_t timeUs, std::span<const uint8_t> message) override {
-    if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
-    TimedMessage m;
-    m.timeUs = timeUs;
-    m.length = static_cast<uint8_t>(message.size());
-    std::copy(message.begin(), message.end(), m.bytes);
-    ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+    Put(timeUs, message, false);
+  }
+  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, true);
+  }
+
+  // The audio device is closed after a silence (no voice left and nothing to play) so that
+  // neither the program nor the sound server does any work while nothing sounds.
+  void Tend() override {
+    if (closed_ || mode_ != Mode::kDevice || !streamOpen_) return;
+    // The ring first: a message the callback has taken cleared `quiet_` before it was taken.
+    if (ring_.Empty() && quiet_.load()) CloseStream();
   }
 
   void RenderUntil(int64_t nowUs) override {
@@ -113,9 +113,12 @@ class FluidSynthOutput final : public SynthOutput {
     if (closed_) return;
     closed_ = true;
     if (mode_ == Mode::kDevice) {
-      SDL_CloseAudioDevice(device_);  // returns once no callback runs any more
+      if (streamOpen_) {
+        CloseStream();
+      } else if (!deviceLost_) {
+        WriteClosedSilence();
+      }
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      device_ = 0;
     } else if (mode_ == Mode::kThread) {
       {
         std::lock_guard<std::mutex> lock(threadMutex_);
@@ -130,6 +133,95 @@ class FluidSynthOutput final : public SynthOutput {
 
  private:
   enum class Mode { kVirtual, kDevice, kThread };
+
+  void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
+    if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
+    if (mode_ == Mode::kDevice && !streamOpen_) {
+      // No callback runs: everything but a note takes effect at once, and a note opens the
+      // device again, its onset at the start of the first buffer.
+      const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+      if (!noteOn || !ReopenStream(timeUs)) {
+        engine_->Apply(message);
+        return;
+      }
+    }
+    // Choosing an instrument may read and prepare its samples (a millisecond or two, more
+    // than a buffer): while nothing sounds or waits to be played it is done here, on the
+    // program's thread, and the audio callback is not held up by it.
+    const int kind = message[0] >> 4;
+    const bool choice = kind == 0xC || (kind == 0xB && message.size() == 3 &&
+                                        (message[1] == 0 || message[1] == 32));
+    if (choice && mode_ == Mode::kDevice && ring_.Peek() == nullptr &&
+        engine_->ActiveVoices() == 0) {
+      engine_->Apply(message);
+      return;
+    }
+    TimedMessage m;
+    m.timeUs = timeUs;
+    m.length = static_cast<uint8_t>(message.size());
+    m.live = live;
+    std::copy(message.begin(), message.end(), m.bytes);
+    ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+  }
+
+  bool OpenStream(std::string& error) {
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    want.callback = &FluidSynthOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    latencyFrames_ = have.samples > 0 ? have.samples : kDeviceBufferFrames;
+    anchored_ = false;
+    silentFrames_ = 0;
+    quiet_.store(false);
+    streamOpen_ = true;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void CloseStream() {
+    SDL_CloseAudioDevice(device_);  // returns once no callback runs any more
+    device_ = 0;
+    streamOpen_ = false;
+    closedAtUs_ = clock_->NowUs();
+  }
+
+  // The WAV file keeps the real timeline: the silence the closed device did not play.
+  void WriteClosedSilence() {
+    if (!wav_.IsOpen()) return;
+    int64_t gap = FrameOfUs(clock_->NowUs()) - FrameOfUs(closedAtUs_);
+    chunk_.fill(0);
+    while (gap > 0) {
+      const int n = static_cast<int>(std::min<int64_t>(gap, kChunkFrames));
+      wav_.Write(chunk_.data(), static_cast<size_t>(n));
+      gap -= n;
+    }
+  }
+
+  bool ReopenStream(int64_t firstUs) {
+    if (deviceLost_) return false;
+    WriteClosedSilence();
+    std::string error;
+    if (OpenStream(error)) {
+      // The note that opened the device starts its first buffer, and what follows keeps its
+      // distance to it.
+      firstUs_ = firstUs;
+      haveFirst_ = true;
+      return true;
+    }
+    deviceLost_ = true;
+    std::fprintf(stderr, "harmovista: the audio device cannot be opened again (%s)\n",
+                 error.c_str());
+    return false;
+  }
 
   // Renders up to (not including) `frame`, each message at its own frame.
   void RenderToFrame(int64_t frame) {
@@ -161,9 +253,10 @@ class FluidSynthOutput final : public SynthOutput {
     const int64_t now = clock_->NowUs();
     const int64_t bufferStart = streamFrames_;
     if (!anchored_) {
-      anchorFrame_ = bufferStart + latencyFrames_;
-      anchorUs_ = now;
+      anchorFrame_ = bufferStart + (haveFirst_ ? 0 : latencyFrames_);
+      anchorUs_ = haveFirst_ ? std::min(firstUs_, now) : now;
       anchored_ = true;
+      haveFirst_ = false;
     } else {
       // How far ahead of the stream "now" lands, against the one buffer wanted.
       const int64_t error = DeviceFrame(now) - bufferStart - latencyFrames_;
@@ -184,8 +277,10 @@ class FluidSynthOutput final : public SynthOutput {
     int pos = 0;
     while (pos < frames) {
       if (const TimedMessage* m = ring_.Peek()) {
-        const int64_t at = DeviceFrame(m->timeUs) - bufferStart;
+        // A live message starts this buffer; a timed one keeps its distance to the others.
+        const int64_t at = m->live ? 0 : DeviceFrame(m->timeUs) - bufferStart;
         if (at <= pos) {
+          quiet_.store(false);  // before the message is taken (see Tend)
           engine_->Apply(m->Message());
           ring_.Pop();
           continue;
@@ -201,6 +296,11 @@ class FluidSynthOutput final : public SynthOutput {
     }
     streamFrames_ += frames;
     wav_.Write(out, static_cast<size_t>(frames));
+    bool silent = ring_.Peek() == nullptr && engine_->ActiveVoices() == 0;
+    for (int i = 0; silent && i < 2 * frames; ++i) silent = std::abs(out[i]) <= kQuietSample;
+    silentFrames_ = silent ? silentFrames_ + frames : 0;
+    const bool quiet = silentFrames_ >= kQuietFrames;
+    if (quiet != quiet_.load(std::memory_order_relaxed)) quiet_.store(quiet);
   }
 
   std::unique_ptr<FluidEngine> engine_;
@@ -226,6 +326,14 @@ class FluidSynthOutput final : public SynthOutput {
   int64_t anchorUs_ = 0;
   int64_t streamFrames_ = 0;
   double meanError_ = 0;
+  // Silence: counted by the callback, acted on by the program's thread (Tend).
+  int64_t silentFrames_ = 0;
+  std::atomic<bool> quiet_{false};
+  bool streamOpen_ = false;
+  bool deviceLost_ = false;
+  int64_t closedAtUs_ = 0;
+  int64_t firstUs_ = 0;  // the time of the note that opened the device again
+  bool haveFirst_ = false;
 };
 
 void Complain(const std::string& line) {
@@ -235,11 +343,13 @@ void Complain(const std::string& line) {
 }  // namespace
 
 std::string FindDefaultSoundFont() {
+  // FluidR3 first (Debian's fluid-soundfont-gm, the better one; its samples are read per
+  // instrument), then whatever the system names its default, then the small TimGM6mb.
   static const char* const kPlaces[] = {
-      "/usr/share/sounds/sf2/default-GM.sf2",        "/usr/share/sounds/sf2/TimGM6mb.sf2",
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",        "/usr/share/sounds/sf3/default-GM.sf3",
-      "/usr/share/sounds/sf3/MuseScore_General.sf3", "/usr/share/soundfonts/default.sf2",
-      "/usr/share/soundfonts/FluidR3_GM.sf2",        "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2",    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/sounds/sf3/default-GM.sf3",    "/usr/share/sounds/sf3/MuseScore_General.sf3",
+      "/usr/share/soundfonts/default.sf2",       "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
       "/usr/local/share/soundfonts/default.sf2",
   };
   for (const char* p : kPlaces) {

@@ -234,5 +234,105 @@ TEST_F(SynthWav, RealTimeDeviceCallbackPlaysAndWritesTheWav) {
   std::filesystem::remove(raw);
 }
 
+// After a second of silence the device closes; the next note opens it again and is heard
+// whole: in the WAV file (which keeps real time across the closed stretch) and at the device,
+// whose first buffer after the opening starts with the note's onset.
+TEST_F(SynthWav, TheFirstNoteAfterALongSilenceIsComplete) {
+  const std::string raw = path + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  RealClock realClock;
+  SynthConfig config;
+  config.clock = &realClock;
+  config.audioDevice = true;
+  config.wavPath = path;
+  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
+  ASSERT_TRUE(synth);
+  // The machine tends the synthesizer at its wait points; here a loop does.
+  auto tendFor = [&](int ms) {
+    const int64_t end = realClock.NowUs() + ms * 1000LL;
+    while (realClock.NowUs() < end) {
+      synth->Tend();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  tendFor(2000);  // a long silence: the device has closed
+  const auto rawBeforeNote = std::filesystem::file_size(raw);
+  const uint8_t on[] = {0x90, 60, 110};
+  const uint8_t off[] = {0x90, 60, 0};
+  const int64_t noteUs = realClock.NowUs();
+  synth->SendLive(noteUs, on);
+  tendFor(300);
+  synth->SendLive(realClock.NowUs(), off);
+  tendFor(100);
+  synth->Close();
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+
+  // The device opened again: SDL's disk driver started its file anew, with the note.
+  std::ifstream f(raw, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+  std::filesystem::remove(raw);
+  ASSERT_GT(rawBeforeNote, 0u);
+  ASSERT_GE(b.size(), 4u * 44100 / 4) << "the device played the note";
+  EXPECT_LT(b.size(), 4u * 44100) << "the device file holds only what came after the opening";
+  size_t deviceOnset = SIZE_MAX;
+  for (size_t i = 0; i + 1 < b.size() && deviceOnset == SIZE_MAX; i += 2) {
+    if (static_cast<int16_t>(Le16(b.data() + i)) != 0) deviceOnset = i / 4;
+  }
+  EXPECT_LT(deviceOnset, 64u) << "the note starts the first buffer after the opening";
+
+  // The WAV file: silence up to the note (the closed stretch written as silence), then the
+  // note from its first frame on, sample for sample as the device got it.
+  const Wav w = ReadWav(path);
+  const size_t onset = FirstSound(w);
+  ASSERT_NE(onset, SIZE_MAX) << "the note is in the WAV file";
+  EXPECT_GT(onset, 44100u * 19 / 10) << "the silence before the note keeps its length";
+  EXPECT_LT(onset, 44100u * 25 / 10);
+  EXPECT_GT(Rms(w, double(onset) / 44100 + 0.01, double(onset) / 44100 + 0.2), 300.0);
+  ASSERT_GE(w.Frames(), onset + 44100 / 4);
+  const size_t n = std::min(b.size() / 4 - deviceOnset, w.Frames() - onset);
+  size_t same = 0;
+  for (size_t i = 0; i < 2 * n; ++i) {
+    if (static_cast<int16_t>(Le16(b.data() + 4 * deviceOnset + 2 * i)) == w.samples[2 * onset + i])
+      ++same;
+  }
+  EXPECT_EQ(same, 2 * n) << "the WAV file holds what the device was given";
+}
+
+// A note that comes after the silence was noticed but before the device was closed plays
+// whole: the device stays open for it.
+TEST_F(SynthWav, ANoteJustAfterTheSilenceWasNoticedIsNotCut) {
+  const std::string raw = path + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  RealClock realClock;
+  SynthConfig config;
+  config.clock = &realClock;
+  config.audioDevice = true;
+  config.wavPath = path;
+  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
+  ASSERT_TRUE(synth);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // quiet, not yet tended
+  const uint8_t on[] = {0x90, 60, 110};
+  const uint8_t off[] = {0x90, 60, 0};
+  synth->SendLive(realClock.NowUs(), on);
+  for (int i = 0; i < 80; ++i) {
+    synth->Tend();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  synth->SendLive(realClock.NowUs(), off);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  synth->Close();
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::filesystem::remove(raw);
+  const Wav w = ReadWav(path);
+  const size_t onset = FirstSound(w);
+  ASSERT_NE(onset, SIZE_MAX) << "the note is in the WAV file";
+  EXPECT_GT(Rms(w, double(onset) / 44100 + 0.2, double(onset) / 44100 + 0.35), 300.0)
+      << "the note still sounds a third of a second on";
+}
+
 }  // namespace
 }  // namespace hv::pc::test

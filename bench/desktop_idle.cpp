@@ -1,0 +1,27 @@
+// Silence costs nothing: the program on its main screen, in a real window with its audio on a
+// sound server (PulseAudio with a null sink), nothing playing. The program and the sound server
+// must each spend under 0.5% of a core on it (the goal is 0.1% together), measured as process
+// CPU time over 10 s, from 3 s after the title screen was left (the title music has ended and
+// the audio device has had its short silence).
+#include "desktop_support.h"
+
+int main() {
+  using namespace hv::bench;
+  Desktop desktop;
+  if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
+  DesktopRun run(desktop);
+  XClient x(desktop.DisplayName());
+  if (!ToMainScreen(x)) return Verdict(false, "the program's window appears");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double seconds = 10;
+  const double p0 = ProcessCpuSeconds(run.Pid()), s0 = ProcessCpuSeconds(desktop.SoundServer());
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double p1 = ProcessCpuSeconds(run.Pid()), s1 = ProcessCpuSeconds(desktop.SoundServer());
+  if (p0 < 0 || p1 < 0 || s0 < 0 || s1 < 0) return Verdict(false, "the program kept running");
+  const double program = (p1 - p0) / seconds * 100, server = (s1 - s0) / seconds * 100;
+  std::printf(
+      "idle on the main screen: program %.2f%% + sound server %.2f%% of a core over %.0f s\n",
+      program, server, seconds);
+  return Verdict(program < 0.5 && server < 0.5,
+                 "silence costs under 0.5% of a core in the program and in the sound server");
+}

@@ -1,0 +1,104 @@
+// Sound within one buffer: a right click on the main screen's empty staff sounds the buzz at
+// once; from the click leaving the bench (sent to the window through the X server) to its first
+// sample at the sound server's sink: median under 6 ms and worst under 10 ms over 20 clicks,
+// with the audio device closed in silence as the idle bench wants. The sink is PulseAudio's
+// null sink, heard through its monitor with 64-frame fragments; a sample's time at the sink is
+// taken as the arrival of its fragment less the frames after it. The clicks come 1.5 s apart,
+// so each finds the device closed after its short silence and opens it again. Shown as well:
+// the same with clicks 0.8 s apart (the device still open), and the key of an icon command
+// (Arpegg: its 96 ms flash, then the buzz) to the sink, whose median over 5 keys must be under
+// 100 ms (the worst is shown: 96 ms of it are the program's own, so it is a close thing).
+#include "desktop_sink.h"
+
+namespace {
+
+using namespace hv::bench;
+
+// A right click at the centre of the staff area of `w`.
+double RightClick(XClient& x, Window w) {
+  Display* d = x.Dpy();
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  const int px = a.width * 300 / 640, py = a.height * 150 / 480;
+  XWarpPointer(d, 0, w, 0, 0, 0, 0, px, py);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  double sent = 0;
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent ev{};
+    ev.xbutton.type = type;
+    ev.xbutton.display = d;
+    ev.xbutton.window = w;
+    ev.xbutton.root = DefaultRootWindow(d);
+    ev.xbutton.time = CurrentTime;
+    ev.xbutton.x = px;
+    ev.xbutton.y = py;
+    ev.xbutton.button = Button3;
+    ev.xbutton.same_screen = True;
+    if (type == ButtonRelease) ev.xbutton.state = Button3Mask;
+    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+    XFlush(d);
+    if (type == ButtonPress) sent = SteadyMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return sent;
+}
+
+// The key A: the Arpegg icon flashes (96 ms, the program's own) and then sounds the buzz.
+double ArpeggKey(XClient& x, Window w) {
+  return x.Key(w, XK_a);
+}
+
+Figures Clicks(SinkListener& sink, XClient& x, Window w, int count, int spacingMs,
+               double (*act)(XClient&, Window) = RightClick) {
+  std::vector<double> latencies;
+  for (int i = 0; i < count; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(spacingMs));
+    const double sent = act(x, w);
+    const double onset = sink.OnsetAfter(sent - 1, 500);
+    if (onset < 0) continue;
+    latencies.push_back(onset - sent);
+  }
+  Figures f;
+  f.heard = static_cast<int>(latencies.size());
+  if (!latencies.empty()) {
+    f.median = Median(latencies);
+    f.worst = *std::max_element(latencies.begin(), latencies.end());
+  }
+  return f;
+}
+
+}  // namespace
+
+int main() {
+  Desktop desktop;
+  if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
+  SinkListener sink(desktop);
+  if (!sink.Ok()) return Verdict(false, "the sink can be heard");
+  DesktopRun run(desktop);
+  XClient x(desktop.DisplayName());
+  const Window w = ToMainScreen(x);
+  if (!w) return Verdict(false, "the program's window appears");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const Figures open = Clicks(sink, x, w, 10, 800);
+  std::printf(
+      "click to sink, device open (0.8 s apart): median %.2f ms, worst %.2f ms, %d of 10 "
+      "heard\n",
+      open.median, open.worst, open.heard);
+  const Figures closed = Clicks(sink, x, w, 20, 1500);
+  std::printf(
+      "click to sink, device closed before each (1.5 s apart): median %.2f ms, worst "
+      "%.2f ms, %d of 20 heard\n",
+      closed.median, closed.worst, closed.heard);
+  const Figures icon = Clicks(sink, x, w, 5, 1500, ArpeggKey);
+  std::printf(
+      "key A (Arpegg icon: flash, then the buzz) to sink: median %.1f ms, worst %.1f ms, "
+      "%d of 5 heard\n",
+      icon.median, icon.worst, icon.heard);
+  const int click =
+      Verdict(closed.heard == 20 && closed.median < 6 && closed.worst < 10,
+              "click to first sample at the sink: median under 6 ms, worst under 10 ms");
+  const int command = Verdict(icon.heard == 5 && icon.median < 100,
+                              "an icon command sounds within 100 ms of its key (median)");
+  return click | command;
+}

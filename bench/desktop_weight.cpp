@@ -1,0 +1,24 @@
+// Light: the program on its main screen after 10 s idle, in a real window with its audio on a
+// sound server and the default SoundFont: under 60 MB resident (goal 40 MB) and at most 8
+// threads. Prints each thread's name.
+#include "desktop_support.h"
+
+int main() {
+  using namespace hv::bench;
+  Desktop desktop;
+  if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
+  DesktopRun run(desktop);
+  XClient x(desktop.DisplayName());
+  if (!ToMainScreen(x)) return Verdict(false, "the program's window appears");
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const long kb = ResidentKb(run.Pid());
+  const std::vector<std::string> names = ThreadNames(run.Pid());
+  if (kb < 0 || names.empty()) return Verdict(false, "the program kept running");
+  std::printf("resident memory after 10 s idle: %.1f MB\n", kb / 1024.0);
+  std::printf("threads: %zu (", names.size());
+  for (size_t i = 0; i < names.size(); ++i) std::printf("%s%s", i ? ", " : "", names[i].c_str());
+  std::printf(")\n");
+  const int memory = Verdict(kb < 60 * 1024, "under 60 MB resident after 10 s idle");
+  const int threads = Verdict(names.size() <= 8, "at most 8 threads");
+  return memory | threads;
+}
