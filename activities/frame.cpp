@@ -29,52 +29,39 @@ namespace {
 int commandX = 0;
 int commandY = 0;
 
-int16_t PlainKeyCommand(uint8_t ch) {
-  switch (ch) {
-    case '+':
-      return CMD_FASTER;
-    case '-':
-      return CMD_SLOWER;
-    case 'A':
-      return CMD_ARPEGG;
-    case 'K':
-      return CMD_OKAY;
-    case 'O':
-      return CMD_OOPS;
-    case 'R':
-      return CMD_REPLAY;
-    default:
+// An activity's keys are the main screen's (MainKeyCommand) but for those that do nothing while
+// it runs: Statistics, the title music and the Activity and Setup menus. (A click on those items
+// still reaches ActOnPollCommand.)
+int16_t PollKeyCommand(uint8_t ch, uint8_t scanCode) {
+  const int16_t code = MainKeyCommand(ch, scanCode);
+  switch (code) {
+    case CMD_STATISTICS:
+    case CMD_LOGO:
+    case CMD_ACTIVITY:
+    case CMD_SETUP:
       return CMD_NONE;
+    default:
+      return code;
   }
 }
 
 void ReadPollKey() {
   const uint8_t ch = static_cast<uint8_t>(std::toupper(pc::ReadKey()));
   if (ch != 0) {
-    commandCode = PlainKeyCommand(ch);
+    commandCode = PollKeyCommand(ch, 0);
     return;
   }
   const uint8_t scanCode = pc::ReadKey();
-  if (scanCode == kScanAltP) {
-    commandCode = CMD_PERFORMANCE;
-  } else if (scanCode == kScanAltF) {
-    commandCode = CMD_FILE;
-  } else if (scanCode == kScanAltH) {
-    commandCode = CMD_HELP;
-  } else if (scanCode == kScanAltB) {
-    commandCode = CMD_ABORT;
-  } else if (scanCode >= kScanF1 && scanCode <= kScanF5) {
-    commandCode = static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
-  } else if (scanCode >= kScanF6 && scanCode <= kScanF10) {
-    commandCode = static_cast<int16_t>(CMD_FIRST_ACCIDENTAL_ICON + scanCode - kScanF6);
-  } else if (IsArrowKey(scanCode)) {
+  if (IsArrowKey(scanCode)) {
     int x = 0;
     int y = 0;
     MoveCrossbars(x, y);
     commandX = x;
     commandY = ToDevY(y);
     commandCode = HitTest(commandX, commandY);
+    return;
   }
+  commandCode = PollKeyCommand(0, scanCode);
 }
 
 void SelectIcon(int16_t code) {

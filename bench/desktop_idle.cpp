@@ -7,16 +7,15 @@
 
 int main() {
   using namespace hv::bench;
-  Desktop desktop;
-  if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
-  DesktopRun run(desktop);
-  XClient x(desktop.DisplayName());
-  if (!ToMainScreen(x)) return Verdict(false, "the program's window appears");
+  OnMainScreen on;
+  if (on.failure) return Verdict(false, on.failure);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const double seconds = 10;
-  const double p0 = ProcessCpuSeconds(run.Pid()), s0 = ProcessCpuSeconds(desktop.SoundServer());
+  const double p0 = ProcessCpuSeconds(on.run->Pid()),
+               s0 = ProcessCpuSeconds(on.desktop.SoundServer());
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const double p1 = ProcessCpuSeconds(run.Pid()), s1 = ProcessCpuSeconds(desktop.SoundServer());
+  const double p1 = ProcessCpuSeconds(on.run->Pid()),
+               s1 = ProcessCpuSeconds(on.desktop.SoundServer());
   if (p0 < 0 || p1 < 0 || s0 < 0 || s1 < 0) return Verdict(false, "the program kept running");
   const double program = (p1 - p0) / seconds * 100, server = (s1 - s0) / seconds * 100;
   std::printf(

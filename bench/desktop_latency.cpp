@@ -23,25 +23,14 @@ double RightClick(XClient& x, Window w) {
   XWarpPointer(d, 0, w, 0, 0, 0, 0, px, py);
   XFlush(d);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  double sent = 0;
-  for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent ev{};
-    ev.xbutton.type = type;
-    ev.xbutton.display = d;
-    ev.xbutton.window = w;
-    ev.xbutton.root = DefaultRootWindow(d);
-    ev.xbutton.time = CurrentTime;
-    ev.xbutton.x = px;
-    ev.xbutton.y = py;
-    ev.xbutton.button = Button3;
-    ev.xbutton.same_screen = True;
-    if (type == ButtonRelease) ev.xbutton.state = Button3Mask;
-    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
-    XFlush(d);
-    if (type == ButtonPress) sent = SteadyMs();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  return sent;
+  return x.PressAndRelease(w, {ButtonPress, ButtonPressMask}, {ButtonRelease, ButtonReleaseMask},
+                           [&](XEvent& ev, bool press) {
+                             ev.xbutton.x = px;
+                             ev.xbutton.y = py;
+                             ev.xbutton.button = Button3;
+                             ev.xbutton.same_screen = True;
+                             if (!press) ev.xbutton.state = Button3Mask;
+                           });
 }
 
 // The key A: the Arpegg icon flashes (96 ms, the program's own) and then sounds the buzz.
@@ -59,13 +48,7 @@ Figures Clicks(SinkListener& sink, XClient& x, Window w, int count, int spacingM
     if (onset < 0) continue;
     latencies.push_back(onset - sent);
   }
-  Figures f;
-  f.heard = static_cast<int>(latencies.size());
-  if (!latencies.empty()) {
-    f.median = Median(latencies);
-    f.worst = *std::max_element(latencies.begin(), latencies.end());
-  }
-  return f;
+  return Summarize(latencies);
 }
 
 }  // namespace

@@ -17,11 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
+#include "tests/support/x_windows.h"
 
 namespace hv::bench {
 
@@ -35,24 +39,15 @@ inline bool OnPath(const char* tool) {
   return std::system(command.c_str()) == 0;
 }
 
+// StartQuiet with the program and its arguments in one list and the environment as NAME=VALUE.
 inline pid_t SpawnQuiet(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                         const std::string& dir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+  std::vector<std::pair<std::string, std::string>> vars;
+  for (const std::string& e : env) {
+    const size_t eq = e.find('=');
+    vars.emplace_back(e.substr(0, eq), eq == std::string::npos ? "" : e.substr(eq + 1));
   }
-  return pid;
+  return StartQuiet(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), dir, vars);
 }
 
 inline void StopChild(pid_t& pid) {
@@ -166,23 +161,7 @@ class DesktopRun {
   double startMs_ = 0;
 };
 
-// Finds the top-level window named `name` under `w`.
-inline Window FindNamedWindow(Display* d, Window w, const char* name) {
-  char* wname = nullptr;
-  if (XFetchName(d, w, &wname) && wname) {
-    const bool same = std::string(wname) == name;
-    XFree(wname);
-    if (same) return w;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n && !found; ++i) found = FindNamedWindow(d, children[i], name);
-    if (children) XFree(children);
-  }
-  return found;
-}
+using test::FindNamedWindow;
 
 // A connection to the bench's X server that finds the program's window and types into it.
 class XClient {
@@ -207,28 +186,41 @@ class XClient {
     return 0;
   }
 
+  // A press and its release sent to `w` (type and event mask of each), 30 ms apart; `fill`
+  // adds what the kind of event needs (its second argument is true for the press). Returns the
+  // time the press left.
+  double PressAndRelease(Window w, std::pair<int, long> press, std::pair<int, long> release,
+                         const std::function<void(XEvent&, bool)>& fill) {
+    double pressed = 0;
+    for (const auto& [type, mask] : {press, release}) {
+      XEvent ev{};
+      // The members every input event has in the same place (XAnyEvent and the common part of
+      // XKeyEvent and XButtonEvent).
+      ev.xkey.type = type;
+      ev.xkey.display = d_;
+      ev.xkey.window = w;
+      ev.xkey.root = DefaultRootWindow(d_);
+      ev.xkey.time = CurrentTime;
+      fill(ev, type == press.first);
+      XSendEvent(d_, w, True, mask, &ev);
+      XFlush(d_);
+      if (type == press.first) pressed = SteadyMs();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return pressed;
+  }
+
   // A key pressed and released in `w`, as the X server sends it to the focused window.
   // Returns the time the press left.
   double Key(Window w, KeySym sym) {
     XSetInputFocus(d_, w, RevertToParent, CurrentTime);
     XSync(d_, False);
-    double pressed = 0;
-    for (int type : {KeyPress, KeyRelease}) {
-      XEvent ev{};
-      ev.xkey.type = type;
-      ev.xkey.display = d_;
-      ev.xkey.window = w;
-      ev.xkey.root = DefaultRootWindow(d_);
-      ev.xkey.subwindow = 0;
-      ev.xkey.time = CurrentTime;
-      ev.xkey.same_screen = True;
-      ev.xkey.keycode = XKeysymToKeycode(d_, sym);
-      XSendEvent(d_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
-      XFlush(d_);
-      if (type == KeyPress) pressed = SteadyMs();
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return pressed;
+    return PressAndRelease(w, {KeyPress, KeyPressMask}, {KeyRelease, KeyReleaseMask},
+                           [&](XEvent& ev, bool) {
+                             ev.xkey.subwindow = 0;
+                             ev.xkey.same_screen = True;
+                             ev.xkey.keycode = XKeysymToKeycode(d_, sym);
+                           });
   }
 
  private:
@@ -283,5 +275,26 @@ inline Window ToMainScreen(XClient& x) {
   x.Key(w, XK_Return);
   return w;
 }
+
+// The program in a desktop of the bench's own, brought to its main screen as the idle benches
+// want it. `failure` names what did not come up (null when all did).
+struct OnMainScreen {
+  Desktop desktop;
+  std::unique_ptr<DesktopRun> run;
+  std::unique_ptr<XClient> x;
+  Window window = 0;
+  const char* failure = nullptr;
+
+  OnMainScreen() {
+    if (!desktop.Up()) {
+      failure = "an X server and a sound server for the bench";
+      return;
+    }
+    run = std::make_unique<DesktopRun>(desktop);
+    x = std::make_unique<XClient>(desktop.DisplayName());
+    window = ToMainScreen(*x);
+    if (!window) failure = "the program's window appears";
+  }
+};
 
 }  // namespace hv::bench

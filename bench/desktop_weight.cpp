@@ -5,14 +5,11 @@
 
 int main() {
   using namespace hv::bench;
-  Desktop desktop;
-  if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
-  DesktopRun run(desktop);
-  XClient x(desktop.DisplayName());
-  if (!ToMainScreen(x)) return Verdict(false, "the program's window appears");
+  OnMainScreen on;
+  if (on.failure) return Verdict(false, on.failure);
   std::this_thread::sleep_for(std::chrono::seconds(10));
-  const long kb = ResidentKb(run.Pid());
-  const std::vector<std::string> names = ThreadNames(run.Pid());
+  const long kb = ResidentKb(on.run->Pid());
+  const std::vector<std::string> names = ThreadNames(on.run->Pid());
   if (kb < 0 || names.empty()) return Verdict(false, "the program kept running");
   std::printf("resident memory after 10 s idle: %.1f MB\n", kb / 1024.0);
   std::printf("threads: %zu (", names.size());

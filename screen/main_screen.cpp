@@ -11,6 +11,7 @@
 #include "screen/status_line.h"
 #include "state/activity_table.h"
 #include "state/command_codes.h"
+#include "state/keys.h"
 #include "state/setup_record.h"
 #include "state/state.h"
 #include "state/student_record.h"
@@ -116,6 +117,38 @@ void DrawMainScreen() {
   DrawSpeedBar();
   DrawStatusLine(0, 0);
   Highlight(currentIcon, true);
+}
+
+namespace {
+
+// The keys of the main screen: a character (folded to upper case) or, with character 0, the scan
+// code of an extended key. F1..F5 and F6..F10 follow as ranges in MainKeyCommand.
+struct KeyCommand {
+  uint8_t ch;
+  uint8_t scanCode;
+  int16_t code;
+};
+constexpr KeyCommand kMainKeys[] = {
+    {'+', 0, CMD_FASTER},         {'-', 0, CMD_SLOWER},      {'A', 0, CMD_ARPEGG},
+    {'K', 0, CMD_OKAY},           {'O', 0, CMD_OOPS},        {'R', 0, CMD_REPLAY},
+    {'S', 0, CMD_STATISTICS},     {0, kScanAltU, CMD_LOGO},  {0, kScanAltP, CMD_PERFORMANCE},
+    {0, kScanAltA, CMD_ACTIVITY}, {0, kScanAltS, CMD_SETUP}, {0, kScanAltF, CMD_FILE},
+    {0, kScanAltH, CMD_HELP},     {0, kScanAltB, CMD_ABORT},
+};
+
+}  // namespace
+
+int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode) {
+  const uint8_t scan = ch != 0 ? 0 : scanCode;  // a character's scan code is not looked at
+  for (const KeyCommand& key : kMainKeys) {
+    if (key.ch == ch && key.scanCode == scan) return key.code;
+  }
+  if (ch != 0) return CMD_NONE;
+  if (scanCode >= kScanF1 && scanCode <= kScanF5)
+    return static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
+  if (scanCode >= kScanF6 && scanCode <= kScanF10)
+    return static_cast<int16_t>(CMD_FIRST_ACCIDENTAL_ICON + scanCode - kScanF6);
+  return CMD_NONE;
 }
 
 int16_t HitTest(int x, int y) {

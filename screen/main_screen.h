@@ -1,6 +1,7 @@
 // The main screen: menu bar, staves, icon bar, status area; the hit test that turns a screen
-// point into a CommandCode; the highlight rectangles of every menu item and icon; the speed
-// controls; and the save area that every pull-down opens over the screen.
+// point into a CommandCode and the key table that does the same for a key; the highlight rectangles
+// of every menu item and icon; the speed controls; and the save area that every pull-down opens
+// over the screen.
 #pragma once
 
 #include <array>
@@ -30,6 +31,11 @@ void DrawMainScreen();
 
 // The CommandCode of a device point (taken as unsigned 16-bit); -1 when on nothing.
 int16_t HitTest(int x, int y);
+
+// The CommandCode of a key read on the main screen: `ch` is the character (already folded to
+// upper case), or 0 with `scanCode` for an extended key. Arrow keys give -1 here (the main loop
+// and the activity input poll run the crossbars for them).
+int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode);
 
 // Inverts the device rectangle of `item`: keep false flashes it for 96 ms, keep true toggles it.
 // An empty item does nothing.

@@ -80,52 +80,6 @@ void ReadRightButton() {
 
 }  // namespace
 
-int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode) {
-  if (ch != 0) {
-    switch (ch) {
-      case '+':
-        return CMD_FASTER;
-      case '-':
-        return CMD_SLOWER;
-      case 'A':
-        return CMD_ARPEGG;
-      case 'K':
-        return CMD_OKAY;
-      case 'O':
-        return CMD_OOPS;
-      case 'R':
-        return CMD_REPLAY;
-      case 'S':
-        return CMD_STATISTICS;
-      default:
-        return CMD_NONE;
-    }
-  }
-  switch (scanCode) {
-    case kScanAltU:
-      return CMD_LOGO;
-    case kScanAltP:
-      return CMD_PERFORMANCE;
-    case kScanAltA:
-      return CMD_ACTIVITY;
-    case kScanAltS:
-      return CMD_SETUP;
-    case kScanAltF:
-      return CMD_FILE;
-    case kScanAltH:
-      return CMD_HELP;
-    case kScanAltB:
-      return CMD_ABORT;
-    default:
-      break;
-  }
-  if (scanCode >= kScanF1 && scanCode <= kScanF5)
-    return static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
-  if (scanCode >= kScanF6 && scanCode <= kScanF10)
-    return static_cast<int16_t>(CMD_FIRST_ACCIDENTAL_ICON + scanCode - kScanF6);
-  return CMD_NONE;
-}
-
 void DispatchCommand(int16_t code) {
   switch (code) {
     case CMD_FILE:

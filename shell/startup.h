@@ -27,11 +27,6 @@ void MainLoopPass();
 // Carries out one CommandCode of the main screen (the dispatch table of the main loop).
 void DispatchCommand(int16_t code);
 
-// The CommandCode of a key read on the main screen: `ch` is the character (already folded to
-// upper case), or 0 with `scanCode` for an extended key. Arrow keys give -1 here (the loop runs
-// the crossbars for them).
-int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode);
-
 // Leaves graphics, releases the MIDI interface, writes the exit banner and ends with code 0.
 [[noreturn]] void ShutDown();
 

@@ -62,6 +62,169 @@ bool ValidName(std::string_view name) {
   return true;
 }
 
+// What a command takes after its name.
+enum class ArgShape {
+  Text,       // the rest of the line after one separating blank, "#" and all
+  KeyName,    // one word, taken even when it is "#"; nothing but a comment after it
+  Words,      // exactly `words` blank-separated words before any comment
+  SomeWords,  // one or more words before any comment
+};
+
+struct Command;
+// Fills `out` from the command's arguments (as its shape gives them); false with `error`.
+using MakeLine = bool (*)(const Command& command, const std::vector<std::string_view>& args,
+                          ScriptLine& out, std::string& error);
+
+struct Command {
+  std::string_view name;
+  ScriptOp op;
+  ArgShape shape;
+  size_t words;            // ArgShape::Words only
+  std::string_view usage;  // the error "usage: <this>" when the arguments miss the shape
+  std::string_view empty;  // ArgShape::Text: the error when there is no text (not usage)
+  MakeLine make;
+};
+
+bool MakeWait(const Command&, const std::vector<std::string_view>& args, ScriptLine& out,
+              std::string& error) {
+  long long ms = 0;
+  if (!ParseDecimal(args[0], 1000LL * 1000 * 1000, ms)) {
+    error = "wait needs a whole number of milliseconds";
+    return false;
+  }
+  out.waitMs = ms;
+  return true;
+}
+
+// Every character of the text a key, in the keyboard's code page.
+bool MakeTyped(const Command&, const std::vector<std::string_view>& args, ScriptLine& out,
+               std::string& error) {
+  const std::string_view typed = args[0];
+  for (size_t i = 0; i < typed.size();) {
+    auto cp = NextCodePoint(typed, i);
+    if (!cp) {
+      error = "type: the text is not valid UTF-8";
+      return false;
+    }
+    uint8_t ch = 0;
+    if (*cp >= 0x20 && *cp < 0x7F) {
+      ch = static_cast<uint8_t>(*cp);
+    } else {
+      ch = UnicodeToCp437(*cp);
+      if (ch == 0 || *cp < 0x20 || *cp == 0x7F) {
+        error = "type: a character the keyboard cannot give";
+        return false;
+      }
+    }
+    out.bytes.push_back(ch);
+  }
+  return true;
+}
+
+bool MakeKey(const Command&, const std::vector<std::string_view>& args, ScriptLine& out,
+             std::string& error) {
+  auto bytes = KeyBytesFromName(args[0]);
+  if (!bytes) {
+    error = "unknown key name '" + std::string(args[0]) + "'";
+    return false;
+  }
+  out.bytes = *bytes;
+  return true;
+}
+
+bool MakePoint(const Command& command, const std::vector<std::string_view>& args, ScriptLine& out,
+               std::string& error) {
+  long long x = 0, y = 0;
+  if (!ParseDecimal(args[0], 65535, x) || !ParseDecimal(args[1], 65535, y)) {
+    error = "coordinates must be whole numbers from 0: " + std::string(command.usage);
+    return false;
+  }
+  out.x = static_cast<int>(x);
+  out.y = static_cast<int>(y);
+  return true;
+}
+
+bool MakeMidi(const Command&, const std::vector<std::string_view>& args, ScriptLine& out,
+              std::string& error) {
+  for (std::string_view a : args) {
+    uint8_t b = 0;
+    if (!ParseHexByte(a, b)) {
+      error = "midi bytes are two hexadecimal digits each: '" + std::string(a) + "'";
+      return false;
+    }
+    out.bytes.push_back(b);
+  }
+  return true;
+}
+
+bool MakeName(const Command&, const std::vector<std::string_view>& args, ScriptLine& out,
+              std::string& error) {
+  if (!ValidName(args[0])) {
+    error = "the name must be a relative file name: '" + std::string(args[0]) + "'";
+    return false;
+  }
+  out.name = std::string(args[0]);
+  return true;
+}
+
+// The window's close button: the program is asked to quit. Nothing more to fill.
+bool MakeNothing(const Command&, const std::vector<std::string_view>&, ScriptLine&, std::string&) {
+  return true;
+}
+
+constexpr Command kCommands[] = {
+    {"type", ScriptOp::Type, ArgShape::Text, 0, "type TEXT", "type needs the text to type",
+     MakeTyped},
+    {"wait", ScriptOp::Wait, ArgShape::Words, 1, "wait MS", {}, MakeWait},
+    {"key", ScriptOp::Key, ArgShape::KeyName, 1, "key NAME", {}, MakeKey},
+    {"click", ScriptOp::Click, ArgShape::Words, 2, "click X Y", {}, MakePoint},
+    {"rclick", ScriptOp::RClick, ArgShape::Words, 2, "rclick X Y", {}, MakePoint},
+    {"move", ScriptOp::Move, ArgShape::Words, 2, "move X Y", {}, MakePoint},
+    {"midi", ScriptOp::Midi, ArgShape::SomeWords, 0, "midi HH HH ...", {}, MakeMidi},
+    {"close", ScriptOp::Close, ArgShape::Words, 0, "close", {}, MakeNothing},
+    {"screenshot", ScriptOp::Screenshot, ArgShape::Words, 1, "screenshot NAME", {}, MakeName},
+    {"text", ScriptOp::Text, ArgShape::Words, 1, "text NAME", {}, MakeName},
+};
+
+// Cuts `rest` (the line after the command's name) into the arguments of `command`'s shape.
+bool ShapeArgs(const Command& command, std::string_view rest, std::vector<std::string_view>& args,
+               std::string& error) {
+  switch (command.shape) {
+    case ArgShape::Text: {
+      std::string_view typed = rest;
+      if (!typed.empty()) typed.remove_prefix(1);
+      if (typed.empty()) {
+        error = std::string(command.empty);
+        return false;
+      }
+      args.assign(1, typed);
+      return true;
+    }
+    case ArgShape::KeyName: {
+      size_t i = 0;
+      while (i < rest.size() && IsBlank(rest[i])) ++i;
+      size_t j = i;
+      while (j < rest.size() && !IsBlank(rest[j])) ++j;
+      const std::string_view name = rest.substr(i, j - i);
+      if (!name.empty() && Words(rest.substr(j)).empty()) {
+        args.assign(1, name);
+        return true;
+      }
+      break;
+    }
+    case ArgShape::Words:
+      args = Words(rest);
+      if (args.size() == command.words) return true;
+      break;
+    case ArgShape::SomeWords:
+      args = Words(rest);
+      if (!args.empty()) return true;
+      break;
+  }
+  error = "usage: " + std::string(command.usage);
+  return false;
+}
+
 }  // namespace
 
 bool ParseScriptLine(std::string_view text, ScriptLine& out, bool& isCommand, std::string& error) {
@@ -75,129 +238,17 @@ bool ParseScriptLine(std::string_view text, ScriptLine& out, bool& isCommand, st
   if (start >= text.size() || text[start] == '#') return true;  // blank or comment
   size_t end = start;
   while (end < text.size() && !IsBlank(text[end])) ++end;
-  const std::string_view command = text.substr(start, end - start);
-  const std::string_view rest = text.substr(end);
+  const std::string_view name = text.substr(start, end - start);
   isCommand = true;
 
-  if (command == "type") {
-    // The rest of the line after one separating blank, every character a key.
-    std::string_view typed = rest;
-    if (!typed.empty()) typed.remove_prefix(1);
-    if (typed.empty()) {
-      error = "type needs the text to type";
-      return false;
-    }
-    out.op = ScriptOp::Type;
-    for (size_t i = 0; i < typed.size();) {
-      auto cp = NextCodePoint(typed, i);
-      if (!cp) {
-        error = "type: the text is not valid UTF-8";
-        return false;
-      }
-      uint8_t ch = 0;
-      if (*cp >= 0x20 && *cp < 0x7F) {
-        ch = static_cast<uint8_t>(*cp);
-      } else {
-        ch = UnicodeToCp437(*cp);
-        if (ch == 0 || *cp < 0x20 || *cp == 0x7F) {
-          error = "type: a character the keyboard cannot give";
-          return false;
-        }
-      }
-      out.bytes.push_back(ch);
-    }
-    return true;
+  for (const Command& command : kCommands) {
+    if (command.name != name) continue;
+    std::vector<std::string_view> args;
+    if (!ShapeArgs(command, text.substr(end), args, error)) return false;
+    out.op = command.op;
+    return command.make(command, args, out, error);
   }
-
-  const std::vector<std::string_view> args = Words(rest);
-  auto argCount = [&](size_t n, const char* usage) {
-    if (args.size() == n) return true;
-    error = std::string("usage: ") + usage;
-    return false;
-  };
-
-  if (command == "wait") {
-    long long ms = 0;
-    if (!argCount(1, "wait MS")) return false;
-    if (!ParseDecimal(args[0], 1000LL * 1000 * 1000, ms)) {
-      error = "wait needs a whole number of milliseconds";
-      return false;
-    }
-    out.op = ScriptOp::Wait;
-    out.waitMs = ms;
-    return true;
-  }
-  if (command == "key") {
-    // The key name is the first word even when it is "#".
-    size_t i = 0;
-    while (i < rest.size() && IsBlank(rest[i])) ++i;
-    size_t j = i;
-    while (j < rest.size() && !IsBlank(rest[j])) ++j;
-    const std::string_view name = rest.substr(i, j - i);
-    if (name.empty() || !Words(rest.substr(j)).empty()) {
-      error = "usage: key NAME";
-      return false;
-    }
-    auto bytes = KeyBytesFromName(name);
-    if (!bytes) {
-      error = "unknown key name '" + std::string(name) + "'";
-      return false;
-    }
-    out.op = ScriptOp::Key;
-    out.bytes = *bytes;
-    return true;
-  }
-  if (command == "click" || command == "rclick" || command == "move") {
-    const char* usage = command == "click"    ? "click X Y"
-                        : command == "rclick" ? "rclick X Y"
-                                              : "move X Y";
-    if (!argCount(2, usage)) return false;
-    long long x = 0, y = 0;
-    if (!ParseDecimal(args[0], 65535, x) || !ParseDecimal(args[1], 65535, y)) {
-      error = std::string("coordinates must be whole numbers from 0: ") + usage;
-      return false;
-    }
-    out.op = command == "click"    ? ScriptOp::Click
-             : command == "rclick" ? ScriptOp::RClick
-                                   : ScriptOp::Move;
-    out.x = static_cast<int>(x);
-    out.y = static_cast<int>(y);
-    return true;
-  }
-  if (command == "midi") {
-    if (args.empty()) {
-      error = "usage: midi HH HH ...";
-      return false;
-    }
-    out.op = ScriptOp::Midi;
-    for (std::string_view a : args) {
-      uint8_t b = 0;
-      if (!ParseHexByte(a, b)) {
-        error = "midi bytes are two hexadecimal digits each: '" + std::string(a) + "'";
-        return false;
-      }
-      out.bytes.push_back(b);
-    }
-    return true;
-  }
-  if (command == "close") {
-    // The window's close button: the program is asked to quit.
-    if (!argCount(0, "close")) return false;
-    out.op = ScriptOp::Close;
-    return true;
-  }
-  if (command == "screenshot" || command == "text") {
-    const bool shot = command == "screenshot";
-    if (!argCount(1, shot ? "screenshot NAME" : "text NAME")) return false;
-    if (!ValidName(args[0])) {
-      error = "the name must be a relative file name: '" + std::string(args[0]) + "'";
-      return false;
-    }
-    out.op = shot ? ScriptOp::Screenshot : ScriptOp::Text;
-    out.name = std::string(args[0]);
-    return true;
-  }
-  error = "unknown command '" + std::string(command) + "'";
+  error = "unknown command '" + std::string(name) + "'";
   return false;
 }
 

@@ -19,7 +19,7 @@ TEST(ActivityInputPoll, KeysBecomeCommands) {
       {"+", CMD_FASTER},    {"-", CMD_SLOWER},   {"ALT-P", CMD_PERFORMANCE}, {"ALT-B", CMD_ABORT},
       {"ALT-F", CMD_FILE},  {"ALT-A", CMD_NONE}, {"ALT-S", CMD_NONE},        {"ALT-U", CMD_NONE},
       {"x", CMD_NONE},      {"F1", WHOLE_NOTE},  {"F5", SIXTEENTH_NOTE},     {"F6", DOUBLE_SHARP},
-      {"F10", DOUBLE_FLAT},
+      {"F10", DOUBLE_FLAT}, {"s", CMD_NONE},
   };
   for (const Case& c : cases) {
     FrameRig rig;

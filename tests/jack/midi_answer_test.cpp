@@ -57,6 +57,7 @@ int CountIf(const std::vector<MidiLine>& lines, int note, bool (*is)(const MidiL
 }
 
 constexpr int kAnswer = 75;  // E flat 5: the upper note of the Melodic Intervals problem
+constexpr int kProbe = 29;   // F1: no question or signal here plays it
 constexpr const char* kInputPort = "Harmovista MIDI In";
 
 class MidiKeyboardAnswer : public ::testing::Test {
@@ -114,9 +115,9 @@ class MidiKeyboardAnswer : public ::testing::Test {
 
   // The student at the keyboard, on a thread of its own while the activity runs: a JACK client
   // of its own connected to the program's port. When the question has been played it plays
-  // E flat 5 (and once the note has come through, as MIDI thru shows in the log, the same note
-  // again, a note off the staff and the note's end), then presses the pedal until the activity
-  // has ended.
+  // E flat 5 once the answer loop is listening (and once the note has come through, as MIDI thru
+  // shows in the log, the same note again, a note off the staff and the note's end), then presses
+  // the pedal until the activity has ended.
   void Keyboard(const std::atomic<bool>& ended, std::string& trouble) {
     const std::string log = Path("midi.log");
     std::unique_ptr<pc::MidiSink> keys = pc::OpenMidiOutPort(kInputPort);
@@ -127,7 +128,19 @@ class MidiKeyboardAnswer : public ::testing::Test {
     if (!WaitFor([&] { return CountIf(ReadMidiLog(log), kAnswer, IsNoteEnd) >= 1; })) {
       trouble += "the question was not played; ";
     }
-    std::this_thread::sleep_for(300ms);  // the answer loop is listening by now
+    // The answer loop is listening once the interface has taken a message from the keyboard
+    // after the question: between the question's last note going out and the loop's first look
+    // at the ring the program reaches no wait point, so the wait point that passes the probe
+    // through is the loop's. The probe, the end of a note nothing here plays, is nothing to the
+    // loop; it is sent again until its thru is in the log (the first may go before the port is
+    // joined).
+    const uint8_t probe[] = {0x8F, kProbe, 0};
+    if (!WaitFor([&] {
+          keys->Send(0, probe);
+          return WaitFor([&] { return CountIf(ReadMidiLog(log), kProbe, IsNoteEnd) >= 1; }, 100ms);
+        })) {
+      trouble += "the answer loop did not take the probe; ";
+    }
     const uint8_t note[] = {0x9F, kAnswer, 90};
     keys->Send(0, note);
     if (!WaitFor([&] { return CountIf(ReadMidiLog(log), kAnswer, IsNoteOn) >= 2; })) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/devices/keyboard.h"
+#include "screen/main_screen.h"
 #include "shell/startup.h"
 
 namespace hv {

@@ -16,19 +16,11 @@
 namespace hv::test {
 namespace {
 
+class SoundStart : public OnVirtualDisplay {};
+
 bool WindowShown(const std::string& display) {
   return CommandOutput("DISPLAY=" + display + " xwininfo -name Harmovista 2>/dev/null")
              .find("Map State: IsViewable") != std::string::npos;
-}
-
-// Polls `done` every 50 ms for at most `seconds`.
-template <typename F>
-bool WaitUntil(F done, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -56,12 +48,10 @@ int Loudest(const std::string& path) {
   return loudest;
 }
 
-TEST(SoundStart, TheTitleMusicReachesAPulseAudioSink) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+TEST_F(SoundStart, TheTitleMusicReachesAPulseAudioSink) {
   ASSERT_TRUE(OnPath("pulseaudio") && OnPath("parec") && OnPath("xwininfo"))
       << "this test needs pulseaudio, pulseaudio-utils and x11-utils: scripts/install-deps.sh";
-  VirtualDisplay x;
-  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const VirtualDisplay& x = XServer();
   const std::string dir = PreparedDir("sound_pulse");
   const std::string socket = dir + "/pulse-native";
   // A server of the test's own: its folders in the test's folder, one null sink, no D-Bus.
@@ -106,11 +96,9 @@ TEST(SoundStart, TheTitleMusicReachesAPulseAudioSink) {
 
 // With no sound device the start says so in one line, naming what still works, and none of
 // the sound libraries' own messages get through.
-TEST(SoundStart, NoSoundDeviceIsOneLine) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+TEST_F(SoundStart, NoSoundDeviceIsOneLine) {
   ASSERT_TRUE(OnPath("xwininfo")) << "this test needs x11-utils: scripts/install-deps.sh";
-  VirtualDisplay x;
-  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const VirtualDisplay& x = XServer();
   struct Case {
     const char* name;
     std::vector<std::string> env;

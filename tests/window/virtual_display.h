@@ -1,6 +1,8 @@
-// An X server of the test's own (Xvfb) and the small shell helpers of the window tests.
+// An X server of the test's own (Xvfb), the fixture that starts one for each window test, and
+// the small shell helpers of the window tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
@@ -17,6 +19,16 @@ namespace hv::test {
 
 inline bool OnPath(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Polls `done` every 50 ms for at most `seconds`.
+template <typename F>
+bool WaitUntil(F done, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
 }
 
 inline std::string CommandOutput(const std::string& command) {
@@ -74,6 +86,21 @@ class VirtualDisplay {
  private:
   std::unique_ptr<ChildProcess> server_;
   std::string display_;
+};
+
+// A window test: skipped where Xvfb is not installed, failed when it does not start; the test
+// body finds its server in XServer().
+class OnVirtualDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
+  }
+  const VirtualDisplay& XServer() const { return *display_; }
+
+ private:
+  std::unique_ptr<VirtualDisplay> display_;
 };
 
 }  // namespace hv::test

@@ -14,6 +14,8 @@
 namespace hv::test {
 namespace {
 
+class WindowManners : public OnVirtualDisplay {};
+
 struct Shown {
   bool found = false;
   int w = 0, h = 0;
@@ -29,15 +31,6 @@ Shown WindowOn(const std::string& display) {
   if (std::regex_search(info, m, std::regex(R"(Height:\s+(\d+))"))) s.h = std::stoi(m[1]);
   s.found = s.w > 0 && s.h > 0;
   return s;
-}
-
-template <typename F>
-bool WaitUntil(F done, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
 }
 
 // One real-time run in `dir` with its configuration under dir/config: `during` runs once the
@@ -64,11 +57,9 @@ void RunWithWindow(const VirtualDisplay& x, const std::string& dir,
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
-TEST(WindowManners, TheWindowHasTheProgramsIconAndClass) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+TEST_F(WindowManners, TheWindowHasTheProgramsIconAndClass) {
   ASSERT_TRUE(OnPath("xwininfo") && OnPath("xprop")) << "x11-utils: scripts/install-deps.sh";
-  VirtualDisplay x;
-  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const VirtualDisplay& x = XServer();
   const std::string dir = MakeTempDir("hv_window_icon");
   std::string props;
   RunWithWindow(x, dir, {"--scale=1"}, [&] {
@@ -82,11 +73,9 @@ TEST(WindowManners, TheWindowHasTheProgramsIconAndClass) {
   RemoveWhenPassed(dir);
 }
 
-TEST(WindowManners, TheWindowComesBackAsItWasLeft) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+TEST_F(WindowManners, TheWindowComesBackAsItWasLeft) {
   ASSERT_TRUE(OnPath("xwininfo")) << "x11-utils: scripts/install-deps.sh";
-  VirtualDisplay x;
-  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const VirtualDisplay& x = XServer();
   const std::string dir = MakeTempDir("hv_window_size");
   const std::string state = dir + "/config/harmovista/window.conf";
 
@@ -121,10 +110,8 @@ TEST(WindowManners, TheWindowComesBackAsItWasLeft) {
 }
 
 // A state file that cannot be replaced stays as it was.
-TEST(WindowManners, AFailedSaveLeavesTheKeptStateAlone) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
-  VirtualDisplay x;
-  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+TEST_F(WindowManners, AFailedSaveLeavesTheKeptStateAlone) {
+  const VirtualDisplay& x = XServer();
   const std::string dir = MakeTempDir("hv_window_keep");
   const std::string folder = dir + "/config/harmovista";
   std::filesystem::create_directories(folder);

@@ -18,6 +18,8 @@
 namespace hv::test {
 namespace {
 
+class Window : public OnVirtualDisplay {};
+
 struct WindowGeometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
@@ -42,13 +44,11 @@ uint32_t ExpectedAt(const PngImage& frame, int wx, int wy, int ww, int wh) {
   return frame.At(fx, fy);
 }
 
-TEST(Window, ShowsTheScreenScaledIntoTheWindow) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
+TEST_F(Window, ShowsTheScreenScaledIntoTheWindow) {
   ASSERT_TRUE(OnPath("xwininfo") && OnPath("import"))
       << "the window test needs xwininfo (x11-utils) and import (imagemagick): "
          "scripts/install-deps.sh installs them";
-  VirtualDisplay x;
-  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const VirtualDisplay& x = XServer();
 
   const std::string dir = MakeTempDir("window");
   std::string script = "wait 3000\nscreenshot first\nwait 500\nscreenshot shown\n";
@@ -118,10 +118,8 @@ namespace {
 
 // The window manager's close button asks the program to quit; with no progress to lose it
 // ends at once, with the exit banner and code 0.
-TEST(Window, TheCloseButtonQuits) {
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh)";
-  VirtualDisplay x;
-  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+TEST_F(Window, TheCloseButtonQuits) {
+  const VirtualDisplay& x = XServer();
   const std::string dir = PreparedDir("window_close");
   // Past the title to the main screen, then work enough to be still there when the button is
   // pressed.

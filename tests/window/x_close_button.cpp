@@ -1,36 +1,15 @@
 // Xlib stays in this file: its macros (None, Bool, ...) do not mix with the test headers.
 #include "x_close_button.h"
 
-#include <X11/Xlib.h>
+#include "x_windows.h"
 
 namespace hv::test {
-namespace {
-
-// Finds the top-level window named `name` under `w`.
-Window FindNamed(Display* d, Window w, const char* name) {
-  char* wname = nullptr;
-  if (XFetchName(d, w, &wname) && wname) {
-    const bool same = std::string(wname) == name;
-    XFree(wname);
-    if (same) return w;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n && !found; ++i) found = FindNamed(d, children[i], name);
-    if (children) XFree(children);
-  }
-  return found;
-}
-
-}  // namespace
 
 // What a window manager's close button does: WM_DELETE_WINDOW to the window named Harmovista.
 bool PressCloseButton(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;
-  const Window w = FindNamed(d, DefaultRootWindow(d), "Harmovista");
+  const Window w = FindNamedWindow(d, DefaultRootWindow(d), "Harmovista");
   if (w) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -50,7 +29,7 @@ bool PressCloseButton(const std::string& display) {
 bool ResizeWindow(const std::string& display, int width, int height) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;
-  const Window w = FindNamed(d, DefaultRootWindow(d), "Harmovista");
+  const Window w = FindNamedWindow(d, DefaultRootWindow(d), "Harmovista");
   if (w) {
     XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(d);
