@@ -77,7 +77,7 @@ void RunMelodicShapes() {
     // Outside practice mode: kinds A, B, C and C, box 4 drawn.
     ShapesQuestion question;
     for (int s = 1; s <= 4; ++s) {
-      question.shapes[static_cast<size_t>(s - 1)] = FixedShapeSpec(s, ShapeSelectorOf(s));
+      question.shapes[static_cast<size_t>(s - 1)] = FixedShapeRecipe(s, ShapeSelectorOf(s));
     }
     if (PracticeMode()) {
       question = DrawWantedItem(

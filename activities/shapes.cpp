@@ -82,31 +82,31 @@ ShapeKind ShapeKindOf(int selector) {
   return ShapeKind::C;
 }
 
-ShapeSpec FixedShapeSpec(int s, int selector) {
-  ShapeSpec spec;
-  spec.kind = ShapeKindOf(selector);
-  spec.amplitude = spec.kind == ShapeKind::B ? 15 : 6;
-  spec.multiplier = s;
-  return spec;
+ShapeRecipe FixedShapeRecipe(int s, int selector) {
+  ShapeRecipe recipe;
+  recipe.kind = ShapeKindOf(selector);
+  recipe.amplitude = recipe.kind == ShapeKind::B ? 15 : 6;
+  recipe.multiplier = s;
+  return recipe;
 }
 
 void MakeShape(int s, int selector) {
-  MakeShapeFrom(s, FixedShapeSpec(s, selector));
+  MakeShapeFrom(s, FixedShapeRecipe(s, selector));
 }
 
 namespace {
 
-void Fill(MelodicShape& shape, const ShapeSpec& spec) {
+void Fill(MelodicShape& shape, const ShapeRecipe& recipe) {
   shape = MelodicShape{};
-  switch (spec.kind) {
+  switch (recipe.kind) {
     case ShapeKind::A:
-      MakeSawToothWave(shape, spec.amplitude);
+      MakeSawToothWave(shape, recipe.amplitude);
       break;
     case ShapeKind::B:
-      MakeTwoWaves(shape, spec.amplitude);
+      MakeTwoWaves(shape, recipe.amplitude);
       break;
     case ShapeKind::C:
-      MakeControlWalk(shape, spec.multiplier);
+      MakeControlWalk(shape, recipe.multiplier);
       break;
   }
 }
@@ -116,7 +116,7 @@ constexpr int kHighestAmplitude = 21;
 constexpr int kFarAmplitudes = 9;  // level 1: the two waves of one kind differ at least this much
 constexpr int kMultipliers = 34;   // kind C repeats itself after 35; multiples of 7 are flat
 
-ShapeSpec RandomWave(ShapeKind kind) {
+ShapeRecipe RandomWave(ShapeKind kind) {
   return {kind, kLowestAmplitude + pc::Random(kHighestAmplitude - kLowestAmplitude + 1), 1};
 }
 
@@ -128,13 +128,13 @@ int RandomMultiplier() {
   return m;
 }
 
-ShapeSpec Walk(int multiplier) {
+ShapeRecipe Walk(int multiplier) {
   return {ShapeKind::C, 6, multiplier};
 }
 
 // The four shapes of a level in the order drawn; the first is the one drawn on the staff.
-std::array<ShapeSpec, 4> LevelShapes(int level) {
-  std::array<ShapeSpec, 4> shapes{};
+std::array<ShapeRecipe, 4> LevelShapes(int level) {
+  std::array<ShapeRecipe, 4> shapes{};
   if (level <= 2) {
     shapes[0] = RandomWave(ShapeKind::A);
     shapes[1] = RandomWave(ShapeKind::B);
@@ -186,9 +186,9 @@ std::array<ShapeSpec, 4> LevelShapes(int level) {
 
 }  // namespace
 
-void MakeShapeFrom(int s, const ShapeSpec& spec) {
+void MakeShapeFrom(int s, const ShapeRecipe& recipe) {
   if (s < 1 || s > 4) return;
-  Fill(MelodicShapeTable[static_cast<size_t>(s)], spec);
+  Fill(MelodicShapeTable[static_cast<size_t>(s)], recipe);
 }
 
 int ShapeDistance(const MelodicShape& a, const MelodicShape& b) {
@@ -199,7 +199,7 @@ int ShapeDistance(const MelodicShape& a, const MelodicShape& b) {
 
 ShapesQuestion GenerateShapesQuestion(int level, const ShapesQuestion* previous) {
   ShapesQuestion q;
-  std::array<ShapeSpec, 4> shapes{};
+  std::array<ShapeRecipe, 4> shapes{};
   do {
     shapes = LevelShapes(level);
   } while (previous != nullptr &&
@@ -213,17 +213,18 @@ ShapesQuestion GenerateShapesQuestion(int level, const ShapesQuestion* previous)
   return q;
 }
 
-std::string ShapeItem(int s, const ShapeSpec& spec) {
+std::string ShapeItem(int s, const ShapeRecipe& recipe) {
   std::string item = "melodic shape " + std::to_string(s) + ": ";
-  switch (spec.kind) {
+  switch (recipe.kind) {
     case ShapeKind::A:
-      return item + "waves rising in ramps (amplitude " + std::to_string(spec.amplitude) + ")";
+      return item + "waves rising in ramps (amplitude " + std::to_string(recipe.amplitude) + ")";
     case ShapeKind::B:
-      return item + "two waves at once (amplitude " + std::to_string(spec.amplitude) + ")";
+      return item + "two waves at once (amplitude " + std::to_string(recipe.amplitude) + ")";
     case ShapeKind::C:
       break;
   }
-  return item + "a walk through ten turning points (step " + std::to_string(spec.multiplier) + ")";
+  return item + "a walk through ten turning points (step " + std::to_string(recipe.multiplier) +
+         ")";
 }
 
 void DrawShape(int s) {

@@ -40,23 +40,23 @@ constexpr int ShapeSelectorOf(int s) {
 // What a shape is made of: its kind, the amplitude of the wave of kinds A and B (3..21; 6 and 15
 // in the fixed problem) and the multiplier of the control points of kind C (1..34; the box
 // number in the fixed problem).
-struct ShapeSpec {
+struct ShapeRecipe {
   ShapeKind kind = ShapeKind::C;
   int amplitude = 6;
   int multiplier = 1;
-  bool operator==(const ShapeSpec&) const = default;
+  bool operator==(const ShapeRecipe&) const = default;
 };
-// The spec MakeShape gives box s for `selector`.
-ShapeSpec FixedShapeSpec(int s, int selector);
+// The recipe MakeShape gives box s for `selector`.
+ShapeRecipe FixedShapeRecipe(int s, int selector);
 
 // Fills MelodicShapeTable[s] (s 1..4) with a shape of the kind `selector` chooses.
 void MakeShape(int s, int selector);
-// Fills MelodicShapeTable[s] (s 1..4) with the shape of `spec`.
-void MakeShapeFrom(int s, const ShapeSpec& spec);
+// Fills MelodicShapeTable[s] (s 1..4) with the shape of `recipe`.
+void MakeShapeFrom(int s, const ShapeRecipe& recipe);
 
 // What a Melodic Shapes problem asks: the shapes of the four boxes and the drawn one.
 struct ShapesQuestion {
-  std::array<ShapeSpec, 4> shapes{};
+  std::array<ShapeRecipe, 4> shapes{};
   int rightShape = 4;
 };
 // A practice question at `level` (1..4): level 1 one shape of each kind and a fourth wave whose
@@ -68,7 +68,7 @@ ShapesQuestion GenerateShapesQuestion(int level, const ShapesQuestion* previous)
 // semitones.
 int ShapeDistance(const MelodicShape& a, const MelodicShape& b);
 // What the drawn shape is, in words: "melodic shape 4: a walk through ten turning points (step 4)".
-std::string ShapeItem(int s, const ShapeSpec& spec);
+std::string ShapeItem(int s, const ShapeRecipe& recipe);
 // Draws shape s as a thick line from virtual x 120 to about 556 in the notes colour; higher
 // notes are higher on the screen.
 void DrawShape(int s);

@@ -21,17 +21,17 @@ constexpr int kLoud = 64;  // a sample above this is sound
 class SinkListener {
  public:
   explicit SinkListener(const Desktop& desktop) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = kRate;
-    spec.channels = 2;
+    pa_sample_spec sample{};
+    sample.format = PA_SAMPLE_S16LE;
+    sample.rate = kRate;
+    sample.channels = 2;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = kFragmentFrames * 4;
     const std::string server = "unix:" + desktop.RuntimeDir() + "/pulse/native";
     int error = 0;
     pa_ = pa_simple_new(server.c_str(), "hv-bench", PA_STREAM_RECORD, "bench_null.monitor", "sink",
-                        &spec, nullptr, &attr, &error);
+                        &sample, nullptr, &attr, &error);
     if (!pa_) {
       std::printf("cannot record the sink: %s\n", pa_strerror(error));
       return;

@@ -56,7 +56,7 @@ TEST(MelodicShapesPractice, EveryLevelMakesDrawsAndJudgesDifferentContours) {
 
         // The kinds of the level.
         std::multiset<ShapeKind> kinds;
-        for (const ShapeSpec& spec : q.shapes) kinds.insert(spec.kind);
+        for (const ShapeRecipe& recipe : q.shapes) kinds.insert(recipe.kind);
         if (level == 1) {
           EXPECT_EQ(kinds.count(ShapeKind::C), 1u) << what;
           EXPECT_GE(kinds.count(ShapeKind::A), 1u) << what;
