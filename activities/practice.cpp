@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
-#include "state/activity_table.h"
 #include "activities/practice_history.h"
 #include "platform/pc.h"
 #include "screen/message_boxes.h"
+#include "state/activity_table.h"
 
 namespace hv {
 

@@ -1,5 +1,6 @@
 // Helpers of the end-to-end scripts of the dictations: writing notes with the mouse, the
-// interface's tracks read back from the MIDI log, and the reference pictures of tests/data/dictation_e2e.
+// interface's tracks read back from the MIDI log, and the reference pictures of
+// tests/data/dictation_e2e.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@
 #include "activity_rig.h"
 #include "notation/score.h"
 #include "platform/pc.h"
-#include "state/student_record.h"
 #include "state/state.h"
+#include "state/student_record.h"
 
 namespace hv::test::practice {
 
