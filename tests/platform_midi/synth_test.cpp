@@ -33,9 +33,13 @@ uint16_t Le16(const unsigned char* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-Wav ReadWav(const std::string& path) {
+std::vector<unsigned char> ReadBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), {});
+}
+
+Wav ReadWav(const std::string& path) {
+  const std::vector<unsigned char> b = ReadBytes(path);
   Wav w;
   if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
       std::memcmp(b.data() + 8, "WAVE", 4) != 0 || std::memcmp(b.data() + 36, "data", 4) != 0) {
@@ -81,7 +85,10 @@ class SynthWav : public ::testing::Test {
                .string();
   }
   void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
     if (!path.empty()) std::filesystem::remove(path);
+    if (!raw.empty()) std::filesystem::remove(raw);
   }
   std::unique_ptr<SynthOutput> Open() {
     SynthConfig config;
@@ -90,8 +97,24 @@ class SynthWav : public ::testing::Test {
     config.clock = &clock;
     return OpenSynth(config);
   }
+  // A synthesizer in real time on an audio device: SDL's file-writing driver stands in for a
+  // sound card. The device is real to SDL, pulls frames at the audio rate through the callback
+  // and keeps what it was given (DeviceBytes); it may close in silence and open again.
+  std::unique_ptr<SynthOutput> OpenOnDiskDevice(RealClock& realClock) {
+    raw = path + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    SynthConfig config;
+    config.clock = &realClock;
+    config.audioDevice = true;
+    config.wavPath = path;
+    return OpenSynth(config);
+  }
+  // What the device was given since it last opened (16-bit stereo).
+  std::vector<unsigned char> DeviceBytes() const { return ReadBytes(raw); }
   VirtualClock clock;
   std::string path;
+  std::string raw;  // the disk device's file
 };
 
 TEST_F(SynthWav, SoundWhereNotesPlaySilenceWhereNone) {
@@ -168,8 +191,8 @@ TEST_F(SynthWav, TheSameMessagesGiveTheSameFile) {
     synth->Send(20000, chord);
     synth->RenderUntil(700000);
     synth->Close();
-    std::ifstream f(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
+    const std::vector<unsigned char> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
   };
   const std::string first = render();
   const std::string second = render();
@@ -192,19 +215,8 @@ TEST_F(SynthWav, MissingSoundFontOrWavGivesNoSynth) {
 }
 
 TEST_F(SynthWav, RealTimeDeviceCallbackPlaysAndWritesTheWav) {
-  // SDL's file-writing audio driver stands in for a sound card: the device is real to SDL,
-  // pulls frames at the audio rate through the callback and keeps what it was given.
-  const std::string raw = path + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   RealClock realClock;
-  SynthConfig config;
-  config.clock = &realClock;
-  config.audioDevice = true;
-  config.wavPath = path;
-  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
+  std::unique_ptr<SynthOutput> synth = OpenOnDiskDevice(realClock);
   ASSERT_TRUE(synth);
   const uint8_t on[] = {0x90, 60, 110};
   const uint8_t off[] = {0x90, 60, 0};
@@ -222,8 +234,7 @@ TEST_F(SynthWav, RealTimeDeviceCallbackPlaysAndWritesTheWav) {
   EXPECT_GT(onset, 44100u / 50) << "silence before the note";
   EXPECT_GT(Rms(w, double(onset) / 44100 + 0.02, double(onset) / 44100 + 0.2), 300.0);
   // What the device was given is what the WAV file holds.
-  std::ifstream f(raw, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+  const std::vector<unsigned char> b = DeviceBytes();
   const size_t n = std::min(b.size() / 2, w.samples.size());
   ASSERT_GT(n, w.samples.size() / 2);
   size_t same = 0;
@@ -231,22 +242,14 @@ TEST_F(SynthWav, RealTimeDeviceCallbackPlaysAndWritesTheWav) {
     if (static_cast<int16_t>(Le16(b.data() + 2 * i)) == w.samples[i]) ++same;
   }
   EXPECT_EQ(same, n);
-  std::filesystem::remove(raw);
 }
 
 // After a second of silence the device closes; the next note opens it again and is heard
 // whole: in the WAV file (which keeps real time across the closed stretch) and at the device,
 // whose first buffer after the opening starts with the note's onset.
 TEST_F(SynthWav, TheFirstNoteAfterALongSilenceIsComplete) {
-  const std::string raw = path + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   RealClock realClock;
-  SynthConfig config;
-  config.clock = &realClock;
-  config.audioDevice = true;
-  config.wavPath = path;
-  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
+  std::unique_ptr<SynthOutput> synth = OpenOnDiskDevice(realClock);
   ASSERT_TRUE(synth);
   // The machine tends the synthesizer at its wait points; here a loop does.
   auto tendFor = [&](int ms) {
@@ -257,7 +260,7 @@ TEST_F(SynthWav, TheFirstNoteAfterALongSilenceIsComplete) {
     }
   };
   tendFor(2000);  // a long silence: the device has closed
-  const auto rawBeforeNote = std::filesystem::file_size(raw);
+  const auto rawBeforeNote = DeviceBytes().size();
   const uint8_t on[] = {0x90, 60, 110};
   const uint8_t off[] = {0x90, 60, 0};
   const int64_t noteUs = realClock.NowUs();
@@ -266,13 +269,9 @@ TEST_F(SynthWav, TheFirstNoteAfterALongSilenceIsComplete) {
   synth->SendLive(realClock.NowUs(), off);
   tendFor(100);
   synth->Close();
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
 
   // The device opened again: SDL's disk driver started its file anew, with the note.
-  std::ifstream f(raw, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
-  std::filesystem::remove(raw);
+  const std::vector<unsigned char> b = DeviceBytes();
   ASSERT_GT(rawBeforeNote, 0u);
   ASSERT_GE(b.size(), 4u * 44100 / 4) << "the device played the note";
   EXPECT_LT(b.size(), 4u * 44100) << "the device file holds only what came after the opening";
@@ -303,15 +302,8 @@ TEST_F(SynthWav, TheFirstNoteAfterALongSilenceIsComplete) {
 // A note that comes after the silence was noticed but before the device was closed plays
 // whole: the device stays open for it.
 TEST_F(SynthWav, ANoteJustAfterTheSilenceWasNoticedIsNotCut) {
-  const std::string raw = path + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   RealClock realClock;
-  SynthConfig config;
-  config.clock = &realClock;
-  config.audioDevice = true;
-  config.wavPath = path;
-  std::unique_ptr<SynthOutput> synth = OpenSynth(config);
+  std::unique_ptr<SynthOutput> synth = OpenOnDiskDevice(realClock);
   ASSERT_TRUE(synth);
   std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // quiet, not yet tended
   const uint8_t on[] = {0x90, 60, 110};
@@ -324,9 +316,6 @@ TEST_F(SynthWav, ANoteJustAfterTheSilenceWasNoticedIsNotCut) {
   synth->SendLive(realClock.NowUs(), off);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   synth->Close();
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
-  std::filesystem::remove(raw);
   const Wav w = ReadWav(path);
   const size_t onset = FirstSound(w);
   ASSERT_NE(onset, SIZE_MAX) << "the note is in the WAV file";
