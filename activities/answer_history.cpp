@@ -2,7 +2,6 @@
 #include "activities/answer_history.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "activities/frame.h"
@@ -18,25 +17,6 @@ namespace {
 
 int launchProblem = 0;
 int64_t questionEndMs = -1;
-
-// What the fixed problem of each activity asks.
-constexpr std::array<const char*, ACTIVITY_COUNT + 1> FIXED_ITEMS = {
-    "",
-    "higher note after C4",
-    "melodic shape 4",
-    "rhythm 2 of the rhythm bank",
-    "minor seventh up from F4",
-    "melodic minor scale on C4",
-    "perfect fourth up from A4",
-    "minor triad, root position, E4",
-    "minor seventh arpeggio on D-flat3",
-    "major suspended second chord on E-flat4",
-    "Dorian mode on B-flat3",
-    "minor suspended fourth chord on F-sharp4, second note missing",
-    "chord progression 8 in F major",
-    "rhythm 2 5 4 2 1",
-    "melody in D major, row 12, rhythm 1 2 1 1",
-};
 
 std::string IntArray(const std::vector<int>& values) {
   std::string out = "[";
@@ -107,11 +87,6 @@ std::string SoundingsJson(const std::vector<std::vector<int>>& soundings) {
   return out + "]";
 }
 
-const char* FixedProblemItem(int activity) {
-  if (activity < 1 || activity > ACTIVITY_COUNT) return "";
-  return FIXED_ITEMS[static_cast<size_t>(activity)];
-}
-
 void RecordJudgement(const std::string& expected, const std::string& given, bool correct,
                      const std::vector<std::vector<int>>& extraSoundings) {
   if (currentActivity < 1 || currentActivity > ACTIVITY_COUNT) return;
@@ -127,7 +102,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.practice = PracticeMode();
   record.level = PracticeMode() ? PracticeLevel() : 0;
   record.problem = LaunchProblemNumber();
-  record.item = ProblemItem().empty() ? FixedProblemItem(currentActivity) : ProblemItem();
+  record.item = ProblemItem();
   record.question = SoundingsJson(soundings);
   record.expected = expected;
   record.given = given;

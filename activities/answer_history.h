@@ -36,7 +36,4 @@ std::string SoundingsJson(const std::vector<std::vector<int>>& soundings);
 void RecordJudgement(const std::string& expected, const std::string& given, bool correct,
                      const std::vector<std::vector<int>>& extraSoundings = {});
 
-// The item of an activity's fixed problem, for an activity that has named none.
-const char* FixedProblemItem(int activity);
-
 }  // namespace hv
