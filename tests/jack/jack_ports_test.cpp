@@ -31,9 +31,6 @@ class JackPorts : public ::testing::Test {
     if (!hv::test::JackdInstalled()) GTEST_SKIP() << "jackd is not installed";
     dir_ = std::filesystem::temp_directory_path() / ("hv_jack_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
-    server_ = "hvtest" + std::to_string(getpid());
-    hv::test::UseJackServer(server_);
-    ASSERT_FALSE(SystemHasMidiPorts()) << "no server of this name runs yet";
     ASSERT_TRUE(hv::test::StartJackd(server_, Path("jackd.log"), jackd_));
   }
   void TearDown() override {

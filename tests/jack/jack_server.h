@@ -43,6 +43,11 @@ class LoggedChild {
   LoggedChild(const LoggedChild&) = delete;
   LoggedChild& operator=(const LoggedChild&) = delete;
   bool Started() const { return pid_ > 0; }
+  // True once the child has ended (it is then reaped).
+  bool Exited() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+    return pid_ <= 0;
+  }
   void Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -90,18 +95,35 @@ inline void ForgetJackServer() {
   unsetenv("JACK_NO_START_SERVER");
 }
 
-// Starts jackd serving `name` with its output in `logPath`, and waits for its MIDI ports.
-inline ::testing::AssertionResult StartJackd(const std::string& name, const std::string& logPath,
+// JACK's registry holds at most eight servers, and it frees the entry of a server that ended
+// without unregistering (killed with the test run around it) only when a server of the same name
+// registers again. So the tests' servers take their names from this small pool: a killed run
+// never leaves entries behind for good, and two runs at once each find a name of their own.
+constexpr int kJackServerNames = 4;
+
+// Starts jackd with its dummy driver under the first name of the pool that no running server
+// has, points JACK clients at it (UseJackServer), gives its name in `name` and its output in
+// `logPath`, and waits for its MIDI ports.
+inline ::testing::AssertionResult StartJackd(std::string& name, const std::string& logPath,
                                              std::unique_ptr<LoggedChild>& jackd) {
-  jackd = std::make_unique<LoggedChild>(
-      std::vector<std::string>{"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100",
-                               "-p", "256"},
-      logPath);
-  if (!jackd->Started()) return ::testing::AssertionFailure() << "jackd did not start";
-  if (!WaitFor([] { return pc::SystemHasMidiPorts(); })) {
-    return ::testing::AssertionFailure() << "no MIDI ports came up: " << ReadFileText(logPath);
+  for (int k = 0; k < kJackServerNames; ++k) {
+    name = "hvjack" + std::to_string(k);
+    UseJackServer(name);
+    if (pc::SystemHasMidiPorts()) continue;  // a server of another run has this name
+    jackd = std::make_unique<LoggedChild>(
+        std::vector<std::string>{"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100",
+                                 "-p", "256"},
+        logPath);
+    if (!jackd->Started()) return ::testing::AssertionFailure() << "jackd did not start";
+    LoggedChild& server = *jackd;
+    if (!WaitFor([&server] { return pc::SystemHasMidiPorts() || server.Exited(); })) {
+      return ::testing::AssertionFailure() << "no MIDI ports came up: " << ReadFileText(logPath);
+    }
+    if (!server.Exited()) return ::testing::AssertionSuccess();
+    // It ended at once: the name was taken after all (a server just starting); the next one.
   }
-  return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "no JACK server could be started: " << ReadFileText(logPath);
 }
 
 }  // namespace hv::test

@@ -35,7 +35,8 @@ class JackStarts : public ::testing::Test {
   void SetUp() override {
     if (!JackdInstalled()) GTEST_SKIP() << "jackd is not installed";
     dir_ = PreparedDir("jack_starts");
-    server_ = "hvstarts" + std::to_string(getpid());
+    // A name for the silent socket below (StartJackd gives the real server a name of its pool).
+    server_ = "hvsilent" + std::to_string(getpid());
     UseJackServer(server_);
     WriteFileText(dir_ + "/script.txt", StartAndClose());
   }

@@ -66,8 +66,7 @@ class MidiKeyboardAnswer : public ::testing::Test {
     if (!test::JackdInstalled()) GTEST_SKIP() << "jackd is not installed";
     dir_ = std::filesystem::temp_directory_path() / ("hv_jack_answer_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
-    const std::string server = "hvanswer" + std::to_string(getpid());
-    test::UseJackServer(server);
+    std::string server;
     ASSERT_TRUE(test::StartJackd(server, Path("jackd.log"), jackd_));
   }
   void TearDown() override {
