@@ -2,7 +2,8 @@
 // the program's input port; the interface's MIDI thru sends it to the built-in synthesizer.
 // From the JACK cycle that carries the note to its first sample at the sound server's sink
 // (PulseAudio's null sink, as in desktop_latency): median under 6 ms and worst under 10 ms
-// over 20 notes, 1.5 s apart, so each finds the audio device closed after its short silence.
+// over 20 notes, each played once the program has stopped its audio device in the silence
+// after the one before (no stream of its left on the sound server).
 // The JACK server runs its dummy driver with 64-frame periods.
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -122,21 +123,24 @@ int main() {
     } else {
       std::this_thread::sleep_for(std::chrono::seconds(2));
       std::vector<double> latencies;
+      int stopped = 0;
       for (int i = 0; i < 20; ++i) {
+        if (!WaitForStoppedDevice(desktop, 5000)) continue;
+        ++stopped;
         const uint8_t note = static_cast<uint8_t>(60 + i % 12);
         const double sent = keys->Play(0x90, note, 100);
         const double onset = sent < 0 ? -1 : sink.OnsetAfter(sent - 1, 500);
         if (onset >= 0) latencies.push_back(onset - sent);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         keys->Play(0x90, note, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
       const Figures f = Summarize(latencies);
       std::printf(
-          "MIDI keyboard (JACK) to sink, device closed before each: median %.2f ms, worst "
-          "%.2f ms, %d of 20 heard\n",
-          f.median, f.worst, f.heard);
-      result = Verdict(f.heard == 20 && f.median < 6 && f.worst < 10,
+          "MIDI keyboard (JACK) to sink, device stopped before each: median %.2f ms, worst "
+          "%.2f ms, %d of 20 heard (%d found it stopped)\n",
+          f.median, f.worst, f.heard, stopped);
+      result = Verdict(f.heard == 20 && stopped == 20 && f.median < 6 && f.worst < 10,
                        "MIDI keyboard note to first sample at the sink: median under 6 ms, worst "
                        "under 10 ms");
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pulse/error.h>
+#include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 
 #include <atomic>
@@ -90,6 +91,57 @@ class SinkListener {
   std::mutex mutex_;
   std::vector<double> onsets_;
 };
+
+// The number of playback streams on the sound server of `desktop` (the program's, when it
+// plays), or -1 when the server cannot be asked.
+inline int PlaybackStreams(const Desktop& desktop) {
+  pa_mainloop* loop = pa_mainloop_new();
+  pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "hv-bench-streams");
+  const std::string server = "unix:" + desktop.RuntimeDir() + "/pulse/native";
+  int count = -1;
+  if (pa_context_connect(context, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+    pa_context_state_t state = PA_CONTEXT_CONNECTING;
+    while (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY) {
+      if (pa_mainloop_iterate(loop, 1, nullptr) < 0) break;
+      state = pa_context_get_state(context);
+    }
+    if (state == PA_CONTEXT_READY) {
+      struct Listing {
+        int count = 0;
+        bool done = false;
+      } listing;
+      pa_operation* op = pa_context_get_sink_input_info_list(
+          context,
+          [](pa_context*, const pa_sink_input_info* info, int eol, void* user) {
+            auto* l = static_cast<Listing*>(user);
+            if (eol)
+              l->done = true;
+            else if (info)
+              ++l->count;
+          },
+          &listing);
+      while (op && !listing.done && pa_mainloop_iterate(loop, 1, nullptr) >= 0) {
+      }
+      if (op) pa_operation_unref(op);
+      if (listing.done) count = listing.count;
+    }
+  }
+  pa_context_disconnect(context);
+  pa_context_unref(context);
+  pa_mainloop_free(loop);
+  return count;
+}
+
+// Waits (up to `timeoutMs`) until the program has stopped its audio device in silence: no
+// playback stream is left on the server.
+inline bool WaitForStoppedDevice(const Desktop& desktop, int timeoutMs) {
+  const double end = SteadyMs() + timeoutMs;
+  while (SteadyMs() < end) {
+    if (PlaybackStreams(desktop) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
 
 struct Figures {
   double median = -1, worst = -1;

@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config clang clang-format
-  libsdl2-dev libfluidsynth-dev librtmidi-dev libpng-dev zlib1g-dev libgtest-dev
+  libsdl2-dev libfluidsynth-dev libpulse-dev librtmidi-dev libpng-dev zlib1g-dev libgtest-dev
   hershey-fonts-data console-data timgm6mb-soundfont fluid-soundfont-gm
   libsqlite3-dev
   xvfb x11-utils imagemagick jackd2 strace chromium

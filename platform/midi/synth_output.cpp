@@ -1,13 +1,12 @@
 // The built-in synthesizer: FluidSynth heard through an SDL2 audio device and/or rendered to a
 // WAV file. Messages carry their program time and land on their own sample frame:
-// - audio device: the first callback ties program time to the stream (the frame being
-//   rendered then is "now" plus one buffer of latency); later callbacks nudge that tie so the
-//   latency stays one buffer however the device's clock drifts against the program's;
+// - audio device (audio_device.h: PulseAudio where a server answers, else SDL2): the first
+//   buffer ties program time to the stream (the frame being rendered then is "now" plus one
+//   buffer of latency); later buffers nudge that tie so the latency stays one buffer however
+//   the device's clock drifts against the program's;
 // - virtual time: RenderUntil renders exactly the frames of the program time passed;
 // - real time without a device (headless, or no device could be opened): a thread of its
 //   own renders a little behind the clock into the WAV file.
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/midi/audio_device.h"
 #include "platform/midi/event_ring.h"
 #include "platform/midi/fluid_engine.h"
 #include "platform/midi/outputs.h"
@@ -31,9 +31,6 @@ namespace hv::pc {
 namespace {
 
 constexpr int kRate = FluidEngine::kSampleRate;
-constexpr int kDeviceBufferFrames = 64;  // about 1.45 ms
-// The device closes after this much silence (no voice, nothing to play, nothing heard).
-constexpr int64_t kQuietFrames = kRate;  // one second
 constexpr int kQuietSample = 2;
 constexpr int kChunkFrames = 1024;
 // The render thread keeps this far behind the clock so that messages sent on time are there
@@ -51,7 +48,15 @@ int64_t FrameOfUs(int64_t us) {
   return FloorDiv(us * kRate, 1000000);
 }
 
-class FluidSynthOutput final : public SynthOutput {
+// SDL_AUDIODRIVER names one of SDL's drivers; unset (or naming PulseAudio) a PulseAudio server
+// is asked first.
+bool PulseAudioFirst() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0 ||
+         std::strcmp(driver, "pulse") == 0;
+}
+
+class FluidSynthOutput final : public SynthOutput, private AudioSource {
  public:
   FluidSynthOutput(std::unique_ptr<FluidEngine> engine, const Clock* clock)
       : engine_(std::move(engine)), clock_(clock), rendered_(FrameOfUs(clock->NowUs())) {}
@@ -63,14 +68,13 @@ class FluidSynthOutput final : public SynthOutput {
   bool HasWav() const { return wav_.IsOpen(); }
 
   bool OpenDevice(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      error = SDL_GetError();
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Harmovista");
+    std::string pulseError;
+    if (PulseAudioFirst()) device_ = OpenPulseAudioDevice(kRate, *this, pulseError);
+    if (!device_) device_ = OpenSdlAudioDevice(kRate, *this, error);
+    if (!device_) return false;
     mode_ = Mode::kDevice;
-    if (!OpenStream(error)) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!StartStream(error)) {
+      device_.reset();
       mode_ = Mode::kVirtual;
       return false;
     }
@@ -97,12 +101,12 @@ class FluidSynthOutput final : public SynthOutput {
     Put(timeUs, message, true);
   }
 
-  // The audio device is closed after a silence (no voice left and nothing to play) so that
+  // The audio device is stopped after a silence (no voice left and nothing to play) so that
   // neither the program nor the sound server does any work while nothing sounds.
   void Tend() override {
     if (closed_ || mode_ != Mode::kDevice || !streamOpen_) return;
-    // The ring first: a message the callback has taken cleared `quiet_` before it was taken.
-    if (ring_.Empty() && quiet_.load()) CloseStream();
+    // The ring first: a message the device has taken cleared `quiet_` before it was taken.
+    if (ring_.Empty() && quiet_.load()) StopStream();
   }
 
   void RenderUntil(int64_t nowUs) override {
@@ -114,11 +118,11 @@ class FluidSynthOutput final : public SynthOutput {
     closed_ = true;
     if (mode_ == Mode::kDevice) {
       if (streamOpen_) {
-        CloseStream();
+        StopStream();
       } else if (!deviceLost_) {
         WriteClosedSilence();
       }
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      device_.reset();
     } else if (mode_ == Mode::kThread) {
       {
         std::lock_guard<std::mutex> lock(threadMutex_);
@@ -136,11 +140,12 @@ class FluidSynthOutput final : public SynthOutput {
 
   void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
     if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
-    if (mode_ == Mode::kDevice && !streamOpen_) {
-      // No callback runs: everything but a note takes effect at once, and a note opens the
+    const bool stopped = mode_ == Mode::kDevice && !streamOpen_;
+    if (stopped) {
+      // Nothing renders: everything but a note takes effect at once, and a note starts the
       // device again, its onset at the start of the first buffer.
       const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
-      if (!noteOn || !ReopenStream(timeUs)) {
+      if (!noteOn || deviceLost_) {
         engine_->Apply(message);
         return;
       }
@@ -162,42 +167,35 @@ class FluidSynthOutput final : public SynthOutput {
     m.live = live;
     std::copy(message.begin(), message.end(), m.bytes);
     ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+    // The note is waiting when the device asks for its first buffer. A device that cannot
+    // start leaves it to the engine at once (nothing else is in the ring while stopped).
+    if (stopped && !RestartStream(timeUs)) {
+      ring_.Pop();
+      engine_->Apply(message);
+    }
   }
 
-  bool OpenStream(std::string& error) {
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = kDeviceBufferFrames;
-    want.callback = &FluidSynthOutput::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-      error = SDL_GetError();
-      return false;
-    }
-    latencyFrames_ = have.samples > 0 ? have.samples : kDeviceBufferFrames;
-    anchored_ = false;
-    silentFrames_ = 0;
-    quiet_.store(false);
+  bool StartStream(std::string& error) {
+    if (!device_->Start(error)) return false;
+    latencyFrames_ = device_->BufferFrames();
+    quietFrames_ = FloorDiv(device_->SilenceBeforeStopMs() * int64_t{kRate}, 1000);
     streamOpen_ = true;
-    SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
-  void CloseStream() {
-    SDL_CloseAudioDevice(device_);  // returns once no callback runs any more
-    device_ = 0;
+  void StopStream() {
+    device_->Stop();  // returns once nothing renders any more
     streamOpen_ = false;
-    closedAtUs_ = clock_->NowUs();
+    anchored_ = false;
+    silentFrames_ = 0;
+    quiet_.store(false);
+    stoppedAtUs_ = clock_->NowUs();
   }
 
   // The WAV file keeps the real timeline: the silence the closed device did not play.
   void WriteClosedSilence() {
     if (!wav_.IsOpen()) return;
-    int64_t gap = FrameOfUs(clock_->NowUs()) - FrameOfUs(closedAtUs_);
+    int64_t gap = FrameOfUs(clock_->NowUs()) - FrameOfUs(stoppedAtUs_);
     chunk_.fill(0);
     while (gap > 0) {
       const int n = static_cast<int>(std::min<int64_t>(gap, kChunkFrames));
@@ -206,17 +204,15 @@ class FluidSynthOutput final : public SynthOutput {
     }
   }
 
-  bool ReopenStream(int64_t firstUs) {
-    if (deviceLost_) return false;
+  bool RestartStream(int64_t firstUs) {
     WriteClosedSilence();
+    // The note that starts the device starts its first buffer, and what follows keeps its
+    // distance to it.
+    firstUs_ = firstUs;
+    haveFirst_ = true;
     std::string error;
-    if (OpenStream(error)) {
-      // The note that opened the device starts its first buffer, and what follows keeps its
-      // distance to it.
-      firstUs_ = firstUs;
-      haveFirst_ = true;
-      return true;
-    }
+    if (StartStream(error)) return true;
+    haveFirst_ = false;
     deviceLost_ = true;
     std::fprintf(stderr, "harmovista: the audio device cannot be opened again (%s)\n",
                  error.c_str());
@@ -240,16 +236,12 @@ class FluidSynthOutput final : public SynthOutput {
     }
   }
 
-  static void Callback(void* user, Uint8* stream, int len) {
-    auto* self = static_cast<FluidSynthOutput*>(user);
-    self->DeviceCallback(reinterpret_cast<int16_t*>(stream), len / 4);
-  }
-
   int64_t DeviceFrame(int64_t us) const {
     return anchorFrame_ + FloorDiv((us - anchorUs_) * kRate, 1000000);
   }
 
-  void DeviceCallback(int16_t* out, int frames) {
+  // The device's next buffer (AudioSource), on the device's thread.
+  void Render(int16_t* out, int frames) override {
     const int64_t now = clock_->NowUs();
     const int64_t bufferStart = streamFrames_;
     if (!anchored_) {
@@ -299,7 +291,7 @@ class FluidSynthOutput final : public SynthOutput {
     bool silent = ring_.Peek() == nullptr && engine_->ActiveVoices() == 0;
     for (int i = 0; silent && i < 2 * frames; ++i) silent = std::abs(out[i]) <= kQuietSample;
     silentFrames_ = silent ? silentFrames_ + frames : 0;
-    const bool quiet = silentFrames_ >= kQuietFrames;
+    const bool quiet = silentFrames_ >= quietFrames_;
     if (quiet != quiet_.load(std::memory_order_relaxed)) quiet_.store(quiet);
   }
 
@@ -318,21 +310,23 @@ class FluidSynthOutput final : public SynthOutput {
   std::condition_variable threadWake_;
   bool stopThread_ = false;
 
-  // The audio device (its callback's own state).
-  SDL_AudioDeviceID device_ = 0;
-  int latencyFrames_ = kDeviceBufferFrames;
+  // The audio device, and the state of its rendering.
+  std::unique_ptr<AudioDevice> device_;
+  int latencyFrames_ = 64;
   bool anchored_ = false;
   int64_t anchorFrame_ = 0;
   int64_t anchorUs_ = 0;
   int64_t streamFrames_ = 0;
   double meanError_ = 0;
-  // Silence: counted by the callback, acted on by the program's thread (Tend).
+  // Silence (no voice, nothing to play, nothing heard): counted by the device's thread, acted
+  // on by the program's thread (Tend) once it has lasted `quietFrames_`.
   int64_t silentFrames_ = 0;
+  int64_t quietFrames_ = kRate;
   std::atomic<bool> quiet_{false};
   bool streamOpen_ = false;
   bool deviceLost_ = false;
-  int64_t closedAtUs_ = 0;
-  int64_t firstUs_ = 0;  // the time of the note that opened the device again
+  int64_t stoppedAtUs_ = 0;
+  int64_t firstUs_ = 0;  // the time of the note that started the device again
   bool haveFirst_ = false;
 };
 

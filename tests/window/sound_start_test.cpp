@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "pulse_server.h"
 #include "virtual_display.h"
 #include "x_close_button.h"
 
@@ -53,28 +54,13 @@ TEST_F(SoundStart, TheTitleMusicReachesAPulseAudioSink) {
       << "this test needs pulseaudio, pulseaudio-utils and x11-utils: scripts/install-deps.sh";
   const VirtualDisplay& x = XServer();
   const std::string dir = PreparedDir("sound_pulse");
-  const std::string socket = dir + "/pulse-native";
-  // A server of the test's own: its folders in the test's folder, one null sink, no D-Bus.
-  const std::vector<std::string> pulseEnv = {"HOME=" + dir, "XDG_RUNTIME_DIR=" + dir,
-                                             "PULSE_SERVER=unix:" + socket, "DISPLAY"};
-  ChildProcess server("pulseaudio",
-                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                       "--load=module-null-sink sink_name=hv_test_sink",
-                       "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                      dir, pulseEnv);
-  ASSERT_TRUE(server.Started());
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(socket) || server.Exited(); }, 20) &&
-              !server.Exited())
-      << server.Wait(1000).err;
+  PulseServer server(dir);
+  ASSERT_TRUE(server.Up()) << server.Failure();
   const std::string recording = dir + "/sink.raw";
-  ChildProcess recorder("parec",
-                        {"--device=hv_test_sink.monitor", "--raw", "--format=s16le", "--rate=44100",
-                         "--channels=2", recording},
-                        dir, pulseEnv);
-  ASSERT_TRUE(recorder.Started());
+  ASSERT_TRUE(server.Record(recording));
 
-  std::vector<std::string> env = pulseEnv;
-  env.back() = "DISPLAY=" + x.Name();
+  std::vector<std::string> env = server.Environment();
+  env.push_back("DISPLAY=" + x.Name());
   env.push_back("SDL_AUDIODRIVER=pulseaudio");
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
   ChildProcess run(HV_BINARY, {"--midi-in=none", "--scale=1"}, dir, env);
@@ -87,10 +73,6 @@ TEST_F(SoundStart, TheTitleMusicReachesAPulseAudioSink) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_GT(Loudest(recording), 2000);
   EXPECT_EQ(r.err, "");
-  recorder.Signal(SIGTERM);
-  recorder.Wait(5000);
-  server.Signal(SIGTERM);
-  server.Wait(5000);
   RemoveWhenPassed(dir);
 }
 

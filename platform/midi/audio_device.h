@@ -1,0 +1,46 @@
+// The sound card behind the built-in synthesizer: a stream of 16-bit stereo frames at the
+// synthesizer's rate, pulled from its source a buffer at a time on the device's own thread.
+// In silence the synthesizer stops the device, so that neither the program nor the sound
+// server does any work, and starts it again with the next note.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace hv::pc {
+
+// What a device plays.
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  // Fills `out` with `frames` interleaved stereo frames, the next of the stream.
+  virtual void Render(int16_t* out, int frames) = 0;
+};
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // The frames of one Render call.
+  virtual int BufferFrames() const = 0;
+  // How long a silence lasts before the synthesizer stops the device: what starting it again
+  // costs the next note decides.
+  virtual int SilenceBeforeStopMs() const = 0;
+  // Starts pulling. The first buffer is asked for at once, so a note the source was given just
+  // before starts it. False, with `error`, when the device cannot play (any more).
+  virtual bool Start(std::string& error) = 0;
+  // Stops pulling and drops what was queued but not yet played (silence, when the synthesizer
+  // stops it). Returns once no Render runs; none runs again before Start.
+  virtual void Stop() = 0;
+};
+
+// Both come stopped.
+// PulseAudio (or PipeWire's PulseAudio service): one connection for the whole run, a stream
+// only while started. Null, with `error`, when no server answers.
+std::unique_ptr<AudioDevice> OpenPulseAudioDevice(int rate, AudioSource& source,
+                                                  std::string& error);
+// Whatever SDL2 finds (its SDL_AUDIODRIVER choice): opened when started, closed when stopped.
+// Null, with `error`, when SDL's audio cannot be set up.
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(int rate, AudioSource& source, std::string& error);
+
+}  // namespace hv::pc

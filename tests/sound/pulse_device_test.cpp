@@ -1,0 +1,179 @@
+// The built-in synthesizer heard through a real PulseAudio server of the test's own (a null
+// sink, recorded from its monitor): the stream is there only while something sounds, the
+// first note after a silence reaches the sink whole, and a server that fails costs no hang.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/midi/audio_device.h"
+#include "platform/midi/outputs.h"
+#include "pulse_server.h"
+#include "wav_file.h"
+
+namespace hv::test {
+namespace {
+
+class PulseDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (pc::FindDefaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    ASSERT_EQ(system("command -v pulseaudio >/dev/null && command -v parec >/dev/null"), 0)
+        << "these tests need pulseaudio and pulseaudio-utils: scripts/install-deps.sh";
+    dir = MakeTempDir("hv_pulse_device");
+    server = std::make_unique<PulseServer>(dir);
+    ASSERT_TRUE(server->Up()) << server->Failure();
+    // The synthesizer finds the server as the program would: by the environment.
+    for (const std::string& e : server->Environment()) {
+      const size_t eq = e.find('=');
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  void TearDown() override {
+    if (synth) synth->Close();
+    synth.reset();
+    server.reset();
+    unsetenv("PULSE_SERVER");
+  }
+
+  std::unique_ptr<pc::SynthOutput> OpenSynth() {
+    pc::SynthConfig config;
+    config.clock = &clock;
+    config.audioDevice = true;
+    config.wavPath = dir + "/heard.wav";
+    return pc::OpenSynth(config);
+  }
+  // Tends the synthesizer, as the machine does at its wait points, until `done` holds.
+  bool TendUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      synth->Tend();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  void TendFor(int ms) {
+    TendUntil([] { return false; }, ms);
+  }
+  bool Stopped() { return server->PlaybackStreams() == 0; }
+
+  pc::RealClock clock;
+  std::string dir;
+  std::unique_ptr<PulseServer> server;
+  std::unique_ptr<pc::SynthOutput> synth;
+};
+
+const uint8_t kOn[] = {0x90, 60, 110};
+const uint8_t kOff[] = {0x90, 60, 0};
+
+// In silence the program's stream leaves the server; the next note brings it back and is at
+// the sink from its first frame on, sample for sample what the WAV file holds.
+TEST_F(PulseDevice, TheFirstNoteAfterASilenceReachesTheSinkWhole) {
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  synth = OpenSynth();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "the stream leaves in silence";
+
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_EQ(server->PlaybackStreams(), 1) << "the note brings a stream back";
+  TendFor(300);
+  synth->SendLive(clock.NowUs(), kOff);
+  EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "and it leaves again";
+  synth->Close();
+
+  const Wav w = ReadWav(dir + "/heard.wav");
+  const size_t onset = FirstSound(w);
+  ASSERT_NE(onset, SIZE_MAX) << "the note is in the WAV file";
+  ASSERT_TRUE(WaitUntil([&] { return ReadRawSamples(recording).size() >= 2 * (44100 / 4); }, 5000));
+  const std::vector<int16_t> heard = ReadRawSamples(recording);
+  size_t sinkOnset = 0;
+  while (sinkOnset < heard.size() && heard[sinkOnset] == 0) ++sinkOnset;
+  ASSERT_LT(sinkOnset, heard.size()) << "the note reached the sink";
+  sinkOnset -= sinkOnset % 2;
+  // The server may start a new stream some frames in (14 with SDL's own PulseAudio driver as
+  // well); what the sink did not get of that first buffer must be under the ear's floor
+  // (-60 dBFS), and the sink's sound starts with the rest of that buffer, sample for sample.
+  // What follows is the note as rendered, as loud (the server's own scheduling may shift a
+  // few frames of it now and then, so it is not compared sample by sample).
+  constexpr size_t kPiece = 2 * 32;  // samples
+  ASSERT_GE(w.samples.size(), 2 * (onset + 64) + kPiece);
+  ASSERT_GE(heard.size(), sinkOnset + kPiece);
+  auto startsAt = [&](size_t wavAt) {
+    return std::equal(w.samples.begin() + wavAt, w.samples.begin() + wavAt + kPiece,
+                      heard.begin() + sinkOnset);
+  };
+  size_t skipped = 0;
+  while (skipped < 64 && !startsAt(2 * (onset + skipped))) ++skipped;
+  ASSERT_LT(skipped, 64u) << "the sink's sound starts with the first buffer rendered";
+  for (size_t i = 2 * onset; i < 2 * (onset + skipped); ++i)
+    EXPECT_LE(std::abs(w.samples[i]), 32) << "a frame the sink did not get was near silence";
+  auto rms = [](const std::vector<int16_t>& v, size_t from, size_t count) {
+    double sum = 0;
+    for (size_t i = from; i < from + count && i < v.size(); ++i) sum += double(v[i]) * v[i];
+    return std::sqrt(sum / double(count));
+  };
+  const size_t span = 2 * 44100 / 5;  // 200 ms
+  const double rendered = rms(w.samples, 2 * onset, span), atSink = rms(heard, sinkOnset, span);
+  EXPECT_GT(rendered, 300.0);
+  EXPECT_NEAR(atSink / rendered, 1.0, 0.1) << "the note sounds on at the sink as rendered";
+}
+
+// A server that dies while the program runs: the synthesizer goes on without sound, and
+// notes and the end of the run never wait for it.
+TEST_F(PulseDevice, AServerThatDiesCostsNoHang) {
+  synth = OpenSynth();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  server->Kill(SIGKILL);
+  for (int i = 0; i < 3; ++i) {
+    synth->SendLive(clock.NowUs(), kOn);
+    TendFor(50);
+    synth->SendLive(clock.NowUs(), kOff);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  synth->Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "no hang";
+  EXPECT_TRUE(ReadWav(dir + "/heard.wav").channels == 2) << "the WAV file is closed whole";
+}
+
+// A socket that takes the connection and never answers (a hung server) is given up after a
+// few seconds, so the start goes on to SDL's drivers.
+TEST(PulseDeviceStart, AServerThatNeverAnswersIsGivenUp) {
+  const std::string dir = MakeTempDir("hv_pulse_mute");
+  const std::string path = dir + "/native";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+
+  struct Silent final : pc::AudioSource {
+    void Render(int16_t* out, int frames) override { std::fill(out, out + 2 * frames, 0); }
+  } source;
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pc::OpenPulseAudioDevice(44100, source, error), nullptr);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(error, "the PulseAudio server does not answer");
+  EXPECT_LT(took, std::chrono::seconds(6));
+  unsetenv("PULSE_SERVER");
+  close(listener);
+}
+
+}  // namespace
+}  // namespace hv::test
