@@ -105,11 +105,11 @@ class PulseAudioDevice final : public AudioDevice {
       error = "the PulseAudio server has gone";
       return false;
     }
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = static_cast<uint32_t>(rate_);
-    spec.channels = 2;
-    stream_ = pa_stream_new(context_, "Harmovista", &spec, nullptr);
+    pa_sample_spec sample{};
+    sample.format = PA_SAMPLE_S16NE;
+    sample.rate = static_cast<uint32_t>(rate_);
+    sample.channels = 2;
+    stream_ = pa_stream_new(context_, "Harmovista", &sample, nullptr);
     if (stream_ == nullptr) {
       error = pa_strerror(pa_context_errno(context_));
       return false;
