@@ -14,15 +14,14 @@ namespace hv::pc {
 class AudioSource {
  public:
   virtual ~AudioSource() = default;
-  // Fills `out` with `frames` interleaved stereo frames, the next of the stream.
+  // Fills `out` with `frames` interleaved stereo frames, the next of the stream; `frames` is
+  // the same on every call.
   virtual void Render(int16_t* out, int frames) = 0;
 };
 
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  // The frames of one Render call.
-  virtual int BufferFrames() const = 0;
   // How long a silence lasts before the synthesizer stops the device: what starting it again
   // costs the next note decides.
   virtual int SilenceBeforeStopMs() const = 0;

@@ -93,7 +93,6 @@ class PulseAudioDevice final : public AudioDevice {
     return false;
   }
 
-  int BufferFrames() const override { return kBufferFrames; }
   // A new stream is quicker to the first sample than a running one (whose queue comes first),
   // so the device stops soon after every sound.
   int SilenceBeforeStopMs() const override { return 200; }

@@ -18,7 +18,6 @@ class SdlAudioDevice final : public AudioDevice {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  int BufferFrames() const override { return frames_; }
   // Opening a device again costs a few milliseconds (a new connection to a sound server).
   int SilenceBeforeStopMs() const override { return 1000; }
 
@@ -37,7 +36,6 @@ class SdlAudioDevice final : public AudioDevice {
       error = SDL_GetError();
       return false;
     }
-    frames_ = have.samples > 0 ? have.samples : kBufferFrames;
     SDL_PauseAudioDevice(device_, 0);
     return true;
   }
@@ -57,7 +55,6 @@ class SdlAudioDevice final : public AudioDevice {
   int rate_;
   AudioSource& source_;
   SDL_AudioDeviceID device_ = 0;
-  int frames_ = kBufferFrames;
 };
 
 }  // namespace

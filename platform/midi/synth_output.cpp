@@ -1,5 +1,5 @@
-// The built-in synthesizer: FluidSynth heard through an SDL2 audio device and/or rendered to a
-// WAV file. Messages carry their program time and land on their own sample frame:
+// The built-in synthesizer: FluidSynth heard through an audio device and/or rendered to a WAV
+// file. Messages carry their program time and land on their own sample frame:
 // - audio device (audio_device.h: PulseAudio where a server answers, else SDL2): the first
 //   buffer ties program time to the stream (the frame being rendered then is "now" plus one
 //   buffer of latency); later buffers nudge that tie so the latency stays one buffer however
@@ -68,8 +68,9 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
   bool HasWav() const { return wav_.IsOpen(); }
 
   bool OpenDevice(std::string& error) {
-    std::string pulseError;
-    if (PulseAudioFirst()) device_ = OpenPulseAudioDevice(kRate, *this, pulseError);
+    // A PulseAudio server that is not there is no news: SDL's drivers are tried next.
+    std::string noPulse;
+    if (PulseAudioFirst()) device_ = OpenPulseAudioDevice(kRate, *this, noPulse);
     if (!device_) device_ = OpenSdlAudioDevice(kRate, *this, error);
     if (!device_) return false;
     mode_ = Mode::kDevice;
@@ -176,9 +177,8 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
   }
 
   bool StartStream(std::string& error) {
-    if (!device_->Start(error)) return false;
-    latencyFrames_ = device_->BufferFrames();
     quietFrames_ = FloorDiv(device_->SilenceBeforeStopMs() * int64_t{kRate}, 1000);
+    if (!device_->Start(error)) return false;
     streamOpen_ = true;
     return true;
   }
@@ -241,24 +241,26 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
   }
 
   // The device's next buffer (AudioSource), on the device's thread.
+  // One buffer (`frames`) is the latency the stream is tied to.
   void Render(int16_t* out, int frames) override {
+    const int64_t latency = frames;
     const int64_t now = clock_->NowUs();
     const int64_t bufferStart = streamFrames_;
     if (!anchored_) {
-      anchorFrame_ = bufferStart + (haveFirst_ ? 0 : latencyFrames_);
+      anchorFrame_ = bufferStart + (haveFirst_ ? 0 : latency);
       anchorUs_ = haveFirst_ ? std::min(firstUs_, now) : now;
       anchored_ = true;
       haveFirst_ = false;
     } else {
       // How far ahead of the stream "now" lands, against the one buffer wanted.
-      const int64_t error = DeviceFrame(now) - bufferStart - latencyFrames_;
-      if (error > 16 * latencyFrames_ || error < -16 * latencyFrames_) {
-        anchorFrame_ = bufferStart + latencyFrames_;  // the stream stalled or jumped
+      const int64_t error = DeviceFrame(now) - bufferStart - latency;
+      if (error > 16 * latency || error < -16 * latency) {
+        anchorFrame_ = bufferStart + latency;  // the stream stalled or jumped
         anchorUs_ = now;
         meanError_ = 0;
       } else {
         meanError_ += (static_cast<double>(error) - meanError_) * 0.02;
-        if (meanError_ > latencyFrames_ / 4.0 || meanError_ < -latencyFrames_ / 4.0) {
+        if (meanError_ > latency / 4.0 || meanError_ < -latency / 4.0) {
           const auto step = static_cast<int64_t>(meanError_ * 0.1);
           const int64_t nudge = step != 0 ? step : (meanError_ > 0 ? 1 : -1);
           anchorFrame_ -= nudge;
@@ -312,7 +314,6 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
 
   // The audio device, and the state of its rendering.
   std::unique_ptr<AudioDevice> device_;
-  int latencyFrames_ = 64;
   bool anchored_ = false;
   int64_t anchorFrame_ = 0;
   int64_t anchorUs_ = 0;

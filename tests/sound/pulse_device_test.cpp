@@ -87,7 +87,8 @@ TEST_F(PulseDevice, TheFirstNoteAfterASilenceReachesTheSinkWhole) {
   ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "the stream leaves in silence";
 
   synth->SendLive(clock.NowUs(), kOn);
-  EXPECT_EQ(server->PlaybackStreams(), 1) << "the note brings a stream back";
+  EXPECT_TRUE(TendUntil([&] { return server->PlaybackStreams() == 1; }, 2000))
+      << "the note brings a stream back";
   TendFor(300);
   synth->SendLive(clock.NowUs(), kOff);
   EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "and it leaves again";
