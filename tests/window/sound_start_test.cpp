@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "e2e/e2e_support.h"
 #include "pulse_server.h"
 #include "virtual_display.h"
+#include "wav_file.h"
 #include "x_close_button.h"
 
 namespace hv::test {
@@ -38,14 +37,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The loudest sample of a raw 16-bit recording so far.
 int Loudest(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int loudest = 0;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
-                                           (static_cast<uint8_t>(bytes[i + 1]) << 8));
-    loudest = std::max(loudest, std::abs(static_cast<int>(v)));
-  }
+  for (const int16_t v : ReadRawSamples(path)) loudest = std::max(loudest, std::abs(int{v}));
   return loudest;
 }
 
