@@ -7,7 +7,23 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/history/history_upgrade.h"
+
 namespace hv::pc {
+
+// --- the reader of old items ---------------------------------------------------------------------
+
+namespace {
+SkillReader skillReader = nullptr;
+}  // namespace
+
+void SetSkillReader(SkillReader reader) {
+  skillReader = reader;
+}
+
+SkillReader CurrentSkillReader() {
+  return skillReader;
+}
 
 // --- memory --------------------------------------------------------------------------------------
 
@@ -39,6 +55,8 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// The table as version 1 made it; version 2 adds the skill column (history_upgrade.h) at its
+// end, in a new file as in an upgraded one.
 constexpr const char* kSchema =
     "CREATE TABLE answers ("
     " id INTEGER PRIMARY KEY,"
@@ -56,7 +74,8 @@ constexpr const char* kSchema =
     " correct INTEGER NOT NULL CHECK (correct IN (0, 1)),"
     " replays INTEGER NOT NULL,"
     " answer_ms INTEGER NOT NULL);"
-    "CREATE INDEX answers_by_student ON answers (student, activity, id);";
+    "CREATE INDEX answers_by_student ON answers (student, activity, id);"
+    "ALTER TABLE answers ADD COLUMN ";
 
 std::string Message(sqlite3* db) {
   return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
@@ -114,9 +133,10 @@ bool FileWritable(const std::string& path) {
 }
 
 // Whether the open file is a history file of ours (or an empty database, `empty`), by reading
-// it only.
-bool CheckOurs(sqlite3* db, const std::string& path, bool& empty, std::string& error) {
-  long long appId = 0, version = 0, objects = 0;
+// it only; `version` its schema version (1 or HISTORY_SCHEMA_VERSION).
+bool CheckOurs(sqlite3* db, const std::string& path, bool& empty, long long& version,
+               std::string& error) {
+  long long appId = 0, objects = 0;
   std::string why;
   if (!QueryInt(db, "PRAGMA application_id", appId, why) ||
       !QueryInt(db, "PRAGMA user_version", version, why) ||
@@ -133,7 +153,7 @@ bool CheckOurs(sqlite3* db, const std::string& path, bool& empty, std::string& e
     error = path + " has a newer history format (" + std::to_string(version) + ")";
     return false;
   }
-  if (!empty && version != HISTORY_SCHEMA_VERSION) {
+  if (!empty && version != HISTORY_SCHEMA_VERSION && version != 1) {
     error = path + " has an unknown history format (" + std::to_string(version) + ")";
     return false;
   }
@@ -145,7 +165,32 @@ bool CheckOurs(sqlite3* db, const std::string& path, bool& empty, std::string& e
 struct SqliteHistory::Db {
   Connection connection;
   Statement insert;
+  bool hasSkills = true;  // false: a version-1 file open for reading
 };
+
+namespace {
+
+// Brings an open version-1 file to version 2 under the write lock (another program may have
+// done it first).
+bool Upgrade(sqlite3* db, const std::string& path, std::string& error) {
+  std::string why;
+  if (!Exec(db, "BEGIN IMMEDIATE", why)) {
+    error = "cannot upgrade " + path + ": " + why;
+    return false;
+  }
+  long long version = 0;
+  bool ok = QueryInt(db, "PRAGMA user_version", version, why);
+  if (ok && version == 1) ok = UpgradeHistoryV1ToV2(db, CurrentSkillReader(), why);
+  if (!ok || !Exec(db, "COMMIT", why)) {
+    std::string rollbackError;
+    Exec(db, "ROLLBACK", rollbackError);
+    error = "cannot upgrade " + path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 SqliteHistory::SqliteHistory(std::unique_ptr<Db> db) : db_(std::move(db)) {}
 SqliteHistory::~SqliteHistory() = default;
@@ -184,7 +229,8 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
 
   // Only reads until the file is known to be ours (or empty): a foreign file is never written.
   bool empty = false;
-  if (!CheckOurs(db.get(), path, empty, error)) return nullptr;
+  long long version = 0;
+  if (!CheckOurs(db.get(), path, empty, version, error)) return nullptr;
   std::string why;
 
   long long ignored = 0;
@@ -203,7 +249,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
     long long nowVersion = 0;
     bool ok = QueryInt(db.get(), "PRAGMA user_version", nowVersion, why);
     if (ok && nowVersion == 0) {
-      ok = Exec(db.get(), kSchema, why) &&
+      ok = Exec(db.get(), (std::string(kSchema) + HISTORY_SKILL_COLUMN).c_str(), why) &&
            Exec(db.get(),
                 ("PRAGMA application_id=" + std::to_string(HISTORY_APPLICATION_ID) +
                  "; PRAGMA user_version=" + std::to_string(HISTORY_SCHEMA_VERSION))
@@ -217,12 +263,14 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
       return nullptr;
     }
   }
+  if (!empty && version == 1 && !Upgrade(db.get(), path, error)) return nullptr;
   auto parts = std::make_unique<Db>();
-  parts->insert = Prepare(db.get(),
-                          "INSERT INTO answers (at, student, student_file, activity, mode, level,"
-                          " problem, item, question, expected, given, correct, replays, answer_ms)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)",
-                          why);
+  parts->insert =
+      Prepare(db.get(),
+              "INSERT INTO answers (at, student, student_file, activity, mode, level,"
+              " problem, item, question, expected, given, correct, replays, answer_ms, skill)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
+              why);
   if (!parts->insert) {
     error = "cannot use " + path + ": " + why;
     return nullptr;
@@ -243,12 +291,14 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& 
   }
   sqlite3_busy_timeout(db.get(), HISTORY_BUSY_TIMEOUT_MS);
   bool empty = false;
-  if (!CheckOurs(db.get(), path, empty, error)) return nullptr;
+  long long version = 0;
+  if (!CheckOurs(db.get(), path, empty, version, error)) return nullptr;
   if (empty) {
     error = path + " holds no history";
     return nullptr;
   }
   auto parts = std::make_unique<Db>();
+  parts->hasSkills = version >= 2;
   parts->connection = std::move(db);
   return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
 }
@@ -283,6 +333,7 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
   sqlite3_bind_int(st, 12, r.correct ? 1 : 0);
   sqlite3_bind_int(st, 13, r.replays);
   sqlite3_bind_int64(st, 14, r.answerMs);
+  text(15, r.skill.empty() ? std::string("unknown") : r.skill);
   // One statement outside an explicit transaction is one transaction of its own: committed
   // (and synced) when step returns.
   const int rc = sqlite3_step(st);
@@ -297,11 +348,16 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
 std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int activity) {
   std::vector<AnswerRecord> out;
   std::string error;
+  // A version-1 file read as it is: its skills read from the items as an upgrade would.
+  const std::string skill = db_->hasSkills ? "skill" : "NULL";
   Statement st = Prepare(db_->connection.get(),
-                         "SELECT at, student, student_file, activity, mode, level, problem, item,"
-                         " question, expected, given, correct, replays, answer_ms FROM answers"
-                         " WHERE (?1 = '' OR student = ?1) AND (?2 = 0 OR activity = ?2)"
-                         " ORDER BY id",
+                         ("SELECT at, student, student_file, activity, mode, level, problem, item,"
+                          " question, expected, given, correct, replays, answer_ms, " +
+                          skill +
+                          " FROM answers"
+                          " WHERE (?1 = '' OR student = ?1) AND (?2 = 0 OR activity = ?2)"
+                          " ORDER BY id")
+                             .c_str(),
                          error);
   if (!st) return out;
   sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
@@ -323,6 +379,12 @@ std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int
     r.correct = sqlite3_column_int(st.get(), 11) != 0;
     r.replays = sqlite3_column_int(st.get(), 12);
     r.answerMs = sqlite3_column_int64(st.get(), 13);
+    if (db_->hasSkills) {
+      r.skill = ColumnText(st.get(), 14);
+    } else {
+      const SkillReader reader = CurrentSkillReader();
+      r.skill = reader != nullptr ? reader(r.activity, r.item) : "unknown";
+    }
     out.push_back(std::move(r));
   }
   return out;

@@ -11,10 +11,19 @@
 
 namespace hv::pc {
 
-constexpr int HISTORY_SCHEMA_VERSION = 1;
+// Version 1 had no skill column; version 2 adds `skill`. A version-1 file is upgraded in place
+// when it is opened for writing.
+constexpr int HISTORY_SCHEMA_VERSION = 2;
 // PRAGMA application_id of a history file: "HVST".
 constexpr int HISTORY_APPLICATION_ID = 0x48565354;
 constexpr int HISTORY_BUSY_TIMEOUT_MS = 5000;
+
+// The skill an answer's item implies (the program's own reading of its items; "unknown" where
+// it cannot be read): given to the upgrade of version-1 files. Without one every old answer
+// gets "unknown".
+using SkillReader = std::string (*)(int activity, const std::string& item);
+void SetSkillReader(SkillReader reader);
+SkillReader CurrentSkillReader();
 
 class HistoryStore {
  public:

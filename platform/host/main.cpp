@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "activities/practice/skills.h"
+#include "platform/history/history_store.h"
 #include "platform/host/data_folder.h"
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
@@ -14,6 +16,8 @@
 
 int main(int argc, char** argv) {
   using namespace hv::pc;
+  // Old answers in a history file get the skills the program reads from their items.
+  SetSkillReader(&hv::SkillOfItem);
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string message;
