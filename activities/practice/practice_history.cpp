@@ -234,6 +234,10 @@ bool AskedInLaunch(const std::string& item) {
   return launch.itemsAsked.count(item) != 0;
 }
 
+void NoteAskedItem(const std::string& item) {
+  launch.itemsAsked.insert(item);
+}
+
 void NoteJudgedProblem(const std::string& skill, const std::string& item, bool correct) {
   const int problem = LaunchProblemNumber();
   launch.itemsAsked.insert(item);

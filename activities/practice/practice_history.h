@@ -77,8 +77,9 @@ void BeginSkillPractice(int activity);
 // The skill the running problem should ask among `levelSkills` (the skills the level's draws
 // gave), empty for any. Only with adaptive levels.
 std::string ChooseSkill(const std::vector<std::string>& levelSkills);
-// Whether an item has been asked in the running launch.
+// Whether an item has been asked in the running launch (drawn by DrawPracticeProblem).
 bool AskedInLaunch(const std::string& item);
+void NoteAskedItem(const std::string& item);
 // A judged problem, for the skills that come back and the items asked.
 void NoteJudgedProblem(const std::string& skill, const std::string& item, bool correct);
 
@@ -90,8 +91,11 @@ struct ProblemName {
 
 // A practice problem from `draw` (a generator returning a question), `name` giving its skill and
 // item: drawn again, at most PROBLEM_REDRAWS times, until it asks the skill ChooseSkill wants
-// (with adaptive levels) with an item not yet asked in the launch; the first draw of the wanted
-// skill when every draw had its item asked, the first draw when none had the skill.
+// (with adaptive levels) with an item not yet asked in the launch; when the skill has no such
+// item, the first draw with an item not yet asked; when every draw's item was asked (a level of
+// few problems), the first draw of the wanted skill, or the first draw. `name` may
+// give any text that tells the problems apart as its item, and draws nothing from the program's
+// random generator (at a fixed level the draws stay those of the level).
 template <class Draw, class Name>
 auto DrawPracticeProblem(Draw draw, Name name) {
   std::string wanted;
@@ -101,18 +105,31 @@ auto DrawPracticeProblem(Draw draw, Name name) {
     wanted = ChooseSkill(levelSkills);
   }
   auto question = draw();
-  auto fallback = question;
+  auto fallback = question;  // the first draw of the wanted skill, else the first draw
   bool fallbackFits = false;
+  auto unasked = question;  // the first draw of any skill with an item not yet asked
+  bool haveUnasked = false;
   for (int k = 0; k < PROBLEM_REDRAWS; ++k) {
     if (k > 0) question = draw();
     const ProblemName named = name(question);
     const bool fits = wanted.empty() || named.skill == wanted;
-    if (fits && !AskedInLaunch(named.item)) return question;
+    const bool fresh = !AskedInLaunch(named.item);
+    if (fits && fresh) {
+      NoteAskedItem(named.item);
+      return question;
+    }
     if (fits && !fallbackFits) {
       fallback = question;
       fallbackFits = true;
     }
+    if (fresh && !haveUnasked) {
+      unasked = question;
+      haveUnasked = true;
+    }
   }
+  // The wanted skill has no item left: another skill rather than a problem asked before.
+  if (haveUnasked) fallback = unasked;
+  NoteAskedItem(ProblemName(name(fallback)).item);
   return fallback;
 }
 
