@@ -60,7 +60,7 @@ void Machine::Impl::CheckStopSignal() {
       stoppedOverGraphics = true;
     }
     SyncVideoMode();
-    throw HaltRequest{sig == SIGINT ? 130 : 143, false};
+    throw HaltRequest{StopSignalExitCode(sig), false};
   }
 }
 

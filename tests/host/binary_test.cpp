@@ -237,6 +237,22 @@ TEST(Binary, SigtermEndsARealTimeRunCleanly) {
   EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
 }
 
+// Started to outlive its terminal (nohup ignores SIGHUP for it), the program leaves the
+// hang-up ignored while it takes SIGTERM over.
+TEST(Binary, AHangUpIgnoredByNohupStaysIgnored) {
+  const std::string dir = MakeTempDir("bin-nohup");
+  ChildProcess child("nohup", {HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none"}, dir);
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(child.Pid(), SIGTERM); }, 20000))
+      << "the program never took over SIGTERM";
+  EXPECT_FALSE(CatchesSignal(child.Pid(), SIGHUP));
+  child.Signal(SIGHUP);
+  child.Signal(SIGTERM);
+  const RunResult r = child.Wait(20000);
+  EXPECT_EQ(r.exitCode, 143) << "SIGTERM ended it, not the hang-up: " << r.err;
+  EXPECT_EQ(r.killedBy, 0);
+}
+
 TEST(Binary, SigintGives130) {
   const std::string dir = MakeTempDir("bin-int");
   ChildProcess child(HV_BINARY, {"--headless", "--midi-out=none", "--midi-in=none"}, dir);
