@@ -539,6 +539,7 @@ TEST_F(Generators, MelodicDictationLevelsKeepTheirWord) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     pc::CurrentMachine().Rng().Seed(static_cast<uint32_t>(300 + c.level));
     std::map<int, int> keys;
+    std::set<std::vector<int>> different;  // the pitches and note values played
     MelodyDraw previous;
     for (int k = 0; k < 600; ++k) {
       previous = DrawMelodyProblem(c.level, k % PRACTICE_PROBLEMS != 0 ? previous : MelodyDraw{});
@@ -546,6 +547,9 @@ TEST_F(Generators, MelodicDictationLevelsKeepTheirWord) {
       ComposeDrawnMelody(melody, previous);
       ++keys[currentKey];
       ASSERT_LE(Accidentals(currentKey), c.accidentals);
+      std::vector<int> played(melody.notePitch.begin(), melody.notePitch.end());
+      for (int beat = 1; beat <= 4; ++beat) played.push_back(melody.BeatCode(beat));
+      different.insert(played);
       std::string notes;
       int widest = 0;
       for (int n = 1; n <= melody.melodyLength; ++n) {
@@ -558,6 +562,8 @@ TEST_F(Generators, MelodicDictationLevelsKeepTheirWord) {
       ASSERT_GE(widest, c.leastLeap) << "melody" << notes;
     }
     EXPECT_EQ(keys.size(), c.keys);
+    // Enough different melodies for a launch of ten without a repeat.
+    EXPECT_GE(different.size(), 10u);
     const auto [least, most] = std::minmax_element(
         keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_LE(most->second, 2 * least->second)

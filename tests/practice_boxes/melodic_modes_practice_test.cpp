@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -125,14 +126,16 @@ TEST(MelodicModesPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
 }
 
 // Over 600 problems a level's modes come equally often and the major keys they are taken from
-// are every key of the level's signatures, none more than twice as often as another.
+// are every key of the level's signatures, none more than twice as often as another; a level has
+// ten different problems or more.
 TEST(MelodicModesPractice, EveryLevelDrawsItsModesAndKeysEvenly) {
   test::ActivityRig rig(MELODIC_MODES);
   for (const LevelCase& c : kLevels) {
     const std::string level = "level " + std::to_string(c.level);
     SeedFixed(static_cast<uint32_t>(100 + c.level));
     std::map<int, int> modes;
-    std::map<int, int> keys;  // pitch class of the major key's tonic -> draws
+    std::map<int, int> keys;                  // pitch class of the major key's tonic -> draws
+    std::set<std::pair<int, int>> different;  // mode and tonic
     ModeQuestion previous;
     for (int k = 0; k < 600; ++k) {
       const ModeQuestion q =
@@ -140,10 +143,13 @@ TEST(MelodicModesPractice, EveryLevelDrawsItsModesAndKeysEvenly) {
       previous = q;
       ++modes[q.mode];
       ++keys[q.tonic % 12];
+      different.emplace(q.mode, q.tonic);
       EXPECT_LE(std::abs(MajorKeySignature(q.tonic % 12)), c.accidentals) << level;
     }
     ExpectEvenSpread(modes, c.modes.size(), level + " modes");
     ExpectEvenSpread(keys, MajorKeysWithin(c.accidentals), level + " keys");
+    // Enough different problems for a launch of ten without a repeat.
+    EXPECT_GE(different.size(), 10u) << level;
   }
 }
 

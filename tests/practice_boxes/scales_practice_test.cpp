@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,7 @@ int ScaleKeySignature(bool minor, int pc) {
 
 // Over 600 problems of each scale type a level asks, the types come equally often and every key
 // the level allows for a type comes, none more than twice as often as another of that type
-// (whatever roots the staff can take in that key).
+// (whatever roots the staff can take in that key); a level has ten different problems or more.
 TEST(ScalesPractice, EveryLevelDrawsItsTypesAndKeysEvenly) {
   test::ActivityRig rig(SCALES);
   for (const LevelCase& c : kLevels) {
@@ -137,6 +138,7 @@ TEST(ScalesPractice, EveryLevelDrawsItsTypesAndKeysEvenly) {
     SeedFixed(static_cast<uint32_t>(c.level));
     std::map<int, int> types;
     std::map<int, std::map<int, int>> keysByType;  // type -> pitch class of the root -> draws
+    std::set<std::pair<int, int>> different;       // type and root
     ScaleQuestion previous;
     for (int k = 0; k < problems; ++k) {
       const ScaleQuestion q =
@@ -144,7 +146,10 @@ TEST(ScalesPractice, EveryLevelDrawsItsTypesAndKeysEvenly) {
       previous = q;
       ++types[q.scaleType];
       ++keysByType[q.scaleType][q.rootNote % 12];
+      different.emplace(q.scaleType, q.rootNote);
     }
+    // Enough different problems for a launch of ten without a repeat.
+    EXPECT_GE(different.size(), 10u) << level;
     ExpectEvenSpread(types, c.forms.size(), level + " types");
     for (const auto& [type, keys] : keysByType) {
       const ScaleForm& form = kForms[type - 1];
