@@ -63,13 +63,15 @@ std::string MelodyItem(int skeletonRow) {
   return item;
 }
 
-// What tells generated melodies apart: their key, row and rhythm as drawn (composing one aside
-// would draw its eighths' notes from the program's generator).
-std::string DrawnMelodyName(const MelodyDraw& draw) {
-  std::string name = "melody drawn in key " + std::to_string(draw.key) + ", row " +
-                     std::to_string(draw.skeletonRow) + ", rhythm";
-  for (const uint8_t code : draw.rhythm) name += " " + std::to_string(code);
-  return name;
+// The item of a generated melody, composed aside (the key it is written in follows its range).
+std::string DrawnMelodyItem(const MelodyDraw& draw) {
+  const int16_t keptKey = currentKey;
+  const DictationMelody keptMelody = dictationMelody;
+  ComposeDrawnMelody(dictationMelody, draw);
+  const std::string item = MelodyItem(draw.skeletonRow);
+  dictationMelody = keptMelody;
+  currentKey = keptKey;
+  return item;
 }
 
 // The skill of a melody: the widest leap between the notes on its beats, and whether a beat is
@@ -92,9 +94,9 @@ void RunMelodicDictation() {
       previous = DrawPracticeProblem(
           [&] { return DrawMelodyProblem(PracticeLevel(), previous); },
           [](const MelodyDraw& d) {
-            return ProblemName{MelodySkillOf(d.skeletonRow, d.rhythm), DrawnMelodyName(d)};
+            return ProblemName{MelodySkillOf(d.skeletonRow, d.rhythm), DrawnMelodyItem(d)};
           });
-      ComposeDictationMelody(dictationMelody, previous.key, previous.skeletonRow, previous.rhythm);
+      ComposeDrawnMelody(dictationMelody, previous);
       SetProblemItem(MelodyItem(previous.skeletonRow),
                      MelodySkillOf(previous.skeletonRow, previous.rhythm));
     } else {

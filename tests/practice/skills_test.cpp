@@ -74,10 +74,10 @@ TEST(Skills, HiLoStepsAreNamedBySemitonesAndDirectionInAnyRegister) {
 
 TEST(Skills, EveryActivityHasItsTableOfDistinctNamesWithoutPitches) {
   // The tables' sizes, from what the activities ask: 12 steps each way; the three kinds of
-  // shape; the twelve beat figures; the 17 intervals; four scales; 4 triads in 3 positions;
-  // 8 arpeggios; 10 four-note chords; 4 modes; every member of 10 chords; the 25 rows
-  // (all different); the dictation's 7 figures; 7 widest leaps in quarters or with eighths.
-  const int sizes[ACTIVITY_COUNT + 1] = {0, 24, 3, 12, 17, 4, 17, 12, 8, 10, 4, 40, 25, 7, 14};
+  // shape; the twelve beat figures; the 19 intervals up to the twelfth; four scales; 4 triads in
+  // 3 positions; 8 arpeggios; 10 four-note chords; 4 modes; every member of 10 chords; the 25
+  // rows (all different); the dictation's 7 figures; 7 widest leaps in quarters or with eighths.
+  const int sizes[ACTIVITY_COUNT + 1] = {0, 24, 3, 12, 19, 4, 19, 12, 8, 10, 4, 40, 25, 7, 14};
   const std::regex pitch("[A-G](-double-sharp|-double-flat|-sharp|-flat)?[0-9]");
   for (int a = 1; a <= ACTIVITY_COUNT; ++a) {
     const auto& table = ActivitySkills(a);
