@@ -300,8 +300,10 @@ std::string MissingNoteSkill(int chordType, int member) {
   if (chordType < 1 || chordType > FOUR_NOTE_CHORD_TYPES || member < 1 || member > 4) return {};
   const int steps =
       member == 1 ? 0 : FourNoteChordOf(chordType).members[static_cast<size_t>(member - 2)].steps;
-  return std::string("missing ") + kMemberNames[steps] + " of a " +
-         kFourNoteChordNames[chordType - 1];
+  const std::string chord = kFourNoteChordNames[chordType - 1];
+  const bool vowel = chord.front() == 'a' || chord.front() == 'e' || chord.front() == 'i' ||
+                     chord.front() == 'o' || chord.front() == 'u';
+  return std::string("missing ") + kMemberNames[steps] + (vowel ? " of an " : " of a ") + chord;
 }
 
 std::string ProgressionSkill(const int16_t codes[4]) {
