@@ -128,7 +128,7 @@ class LaunchSkillsTest : public ::testing::Test {
   test::HeadlessMachine machine_;
 };
 
-TEST_F(LaunchSkillsTest, EveryMissComesBackTransposedThreeProblemsLaterAtMostTwice) {
+TEST_F(LaunchSkillsTest, MissingEveryAnswerKeepsTheSkillsSpreadAndEveryItemNew) {
   const std::vector<ProblemName> asked = Launch([](const ProblemName&) { return false; });
   std::set<std::string> items;
   for (const ProblemName& n : asked) items.insert(n.item);
@@ -147,34 +147,28 @@ TEST_F(LaunchSkillsTest, EveryMissComesBackTransposedThreeProblemsLaterAtMostTwi
   for (size_t k = 1; k < asked.size(); ++k) EXPECT_NE(asked[k].skill, asked[k - 1].skill);
 }
 
-TEST_F(LaunchSkillsTest, AMissedSkillReturnsNoSoonerThanThreeProblemsLater) {
-  // Only the first problem is missed: its skill comes back, on other notes, twice at most,
-  // the first time three or more problems later.
+TEST_F(LaunchSkillsTest, AMissedSkillReturnsOnOtherNotesNoSoonerThanThreeProblemsLater) {
+  // Only the first problem is missed: its skill comes back, on other notes, the first time
+  // three or more problems later.
   std::string missed;
   int problem = 0;
   std::vector<int> returns;
   std::vector<std::string> items;
-  const auto asked = Launch([&](const ProblemName& n) {
+  Launch([&](const ProblemName& n) {
     ++problem;
-    if (problem == 1) {
-      missed = n.skill;
-      items.push_back(n.item);
-      return false;
-    }
+    if (problem == 1) missed = n.skill;
     if (n.skill == missed) {
-      returns.push_back(problem);
+      if (problem > 1) returns.push_back(problem);
       items.push_back(n.item);
     }
-    return true;
+    return problem != 1;
   });
   ASSERT_FALSE(returns.empty()) << "the missed skill never came back";
-  EXPECT_GE(returns.front(), 4);
-  // A return of its own was right: the miss's returns are two, then the skill takes its turn
-  // with the others.
+  EXPECT_GE(returns.front(), 1 + RETURN_DISTANCE);
   EXPECT_EQ(std::set<std::string>(items.begin(), items.end()).size(), items.size());
 }
 
-TEST_F(LaunchSkillsTest, SkillsDueForReviewComeFirstAtMostHalfTheLaunch) {
+TEST_F(LaunchSkillsTest, SkillsDueForReviewComeFirst) {
   // Day one: every skill answered right. The next day all four are due.
   Launch([](const ProblemName&) { return true; });
   EXPECT_TRUE(SkillsDueToday("Tess Example", currentActivity).empty());
