@@ -8,6 +8,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -235,9 +236,10 @@ std::string ArpeggioItem() {
 }
 
 void RunArpeggioIdent() {
-  BeginActivity();
   ArpeggioQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = ARPEGGIO_IDENT;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     ArpeggioQuestion question = FIXED_ARPEGGIO_QUESTION;
@@ -256,7 +258,7 @@ void RunArpeggioIdent() {
     SetArpeggioProblem(question);
     SetProblemItem(ArpeggioItem());
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     DrawArpeggio();
     NextVoice();
@@ -269,12 +271,12 @@ void RunArpeggioIdent() {
     loop.drawBoxes = [] { DrawBoxes(); };
     loop.replay = [] { PlayQuestion(); };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, RightBox(), loop.replay)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, RightBox(), loop.replay)) return false;
 
-    DrawStatusLine(ARPEGGIO_IDENT, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

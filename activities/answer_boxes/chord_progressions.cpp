@@ -13,6 +13,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -342,9 +343,10 @@ void PlayReference() {
 }  // namespace
 
 void RunChordProgressions() {
-  BeginActivity();
   ProgressionQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = CHORD_PROGRESSIONS;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     // Outside practice mode: rows 4, 8, 12 and 16 in the boxes, row 8 played in F.
     ProgressionQuestion question;
@@ -363,7 +365,7 @@ void RunChordProgressions() {
     previous = question;
     SetProgressionBoxes(question);
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     SetProgressionTonic(question.tonic);
     SetProblemItem(ProgressionItem());
@@ -390,13 +392,13 @@ void RunChordProgressions() {
       PlayBrokenProgression();
     };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
     // A wrong answer hears the chords again without the tonic.
-    if (!JudgeAnswerBox(chosenBox, progression.correctBox, [] { PlayProgression(); })) return;
+    if (!JudgeAnswerBox(chosenBox, progression.correctBox, [] { PlayProgression(); })) return false;
 
-    DrawStatusLine(CHORD_PROGRESSIONS, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

@@ -10,6 +10,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -173,9 +174,10 @@ int ModeRightBox() {
 }
 
 void RunMelodicModes() {
-  BeginActivity();
   ModeQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = MELODIC_MODES;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
@@ -198,7 +200,7 @@ void RunMelodicModes() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     NextVoice();
@@ -211,12 +213,12 @@ void RunMelodicModes() {
     loop.drawBoxes = [] { DrawBoxes(); };
     loop.replay = [] { PlayQuestion(); };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, mode.correctBox, loop.replay)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, mode.correctBox, loop.replay)) return false;
 
-    DrawStatusLine(MELODIC_MODES, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

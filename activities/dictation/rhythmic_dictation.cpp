@@ -9,6 +9,7 @@
 #include "activities/dictation/dictation_loop.h"
 #include "activities/dictation/dictation_melody.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/staff_problems.h"
@@ -54,9 +55,10 @@ std::string RhythmItem(const DictationRhythm& rhythm) {
 }  // namespace
 
 void RunRhythmicDictation() {
-  BeginActivity();
   DictationRhythm previous{};  // the generated rhythm before this one
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = RHYTHMIC_DICTATION;
+  launch.problem = [&](int /*problem*/) {
     BeginProblemOnEmptyStaves(kStaffLayout);
     if (PracticeMode()) {
       previous = DrawWantedItem([&] { return DrawDictationRhythm(PracticeLevel(), previous); },
@@ -73,13 +75,13 @@ void RunRhythmicDictation() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
     PlayDictationRhythm();
 
     DictationLoop loop;
     loop.replay = PlayDictationRhythm;
-    if (!RunDictationAnswerLoop(loop)) return;
+    if (!RunDictationAnswerLoop(loop)) return false;
 
     if (GradeRhythmicDictation()) {
       PlayCorrectSignal();
@@ -94,10 +96,10 @@ void RunRhythmicDictation() {
     DrawRhythmAnswer();
     PlayDictationRhythm();
     WaitForClickOrKey();
-    if (commandCode == CMD_ABORT) return;  // the try stays counted; no status line
-    DrawStatusLine(RHYTHMIC_DICTATION, problem);
-  }
-  FinishLaunch();
+    if (commandCode == CMD_ABORT) return false;  // the try stays counted; no status line
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

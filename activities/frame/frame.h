@@ -4,7 +4,8 @@
 //
 // An activity runs inside ActivityMenu (activities/activity_menu.h) with currentActivity set to
 // its ActivityId; the tally helpers below change the running activity's own pair only.
-// The calling order inside an activity: BeginActivity, then for each of its ProblemsPerLaunch()
+// The calling order inside an activity (RunLaunch, activities/frame/launch.h, runs the launch's
+// part of it): BeginActivity, then for each of its ProblemsPerLaunch()
 // problems (activities/practice/practice.h; one without practice mode) CountTry and
 // timesHeard := 1, one ActivityInputPoll (aBort there: WithdrawTry and return), set up the
 // problem and currentKey, NextVoice, draw and play the question, an answer loop

@@ -5,6 +5,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/presented_examples/box_presentation.h"
@@ -68,9 +69,10 @@ LoopSignal PresentAgain(int& chosenBox) {
 }  // namespace
 
 void RunRhythms() {
-  BeginActivity();
   RhythmQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = RHYTHMS;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(3);
     int rightRhythm = 2;  // outside practice mode: the bank, box 2 written
     if (PracticeMode()) {
@@ -96,7 +98,7 @@ void RunRhythms() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     rhythms.rightRhythm = rightRhythm;
@@ -112,24 +114,24 @@ void RunRhythms() {
     rhythms.presented = presentation.presented;
     if (signal == LoopSignal::Aborted) {
       WithdrawTry();
-      return;
+      return false;
     }
     if (signal == LoopSignal::Continue) {
       AnswerBoxLoop loop;
       loop.redrawQuestion = RedrawRhythm;
       loop.drawBoxes = DrawFourBoxes;
       loop.representation = PresentAgain;
-      if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+      if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
     }
 
     DrawRightBoxIfMissing(rhythms.rightRhythm, rhythms.presented);
     if (!JudgeAnswerBox(chosenBox, rhythms.rightRhythm,
                         [] { PlayRhythmOf(rhythms.rightRhythm); })) {
-      return;
+      return false;
     }
-    DrawStatusLine(RHYTHMS, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

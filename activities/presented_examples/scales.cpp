@@ -6,6 +6,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -138,9 +139,10 @@ std::string ScaleItem() {
 }
 
 void RunScales() {
-  BeginActivity();
   ScaleQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = SCALES;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     ScaleQuestion question = FIXED_SCALE_QUESTION;
@@ -162,7 +164,7 @@ void RunScales() {
     if (commandCode == CMD_HELP) DrawScale();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     NextVoice();
@@ -174,11 +176,11 @@ void RunScales() {
     loop.drawBoxes = DrawScaleBoxes;
     loop.replay = PlayTheScale;
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, scaleProblem.scaleType, PlayTheScale)) return;
-    DrawStatusLine(SCALES, problem);
-  }
-  FinishLaunch();
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, scaleProblem.scaleType, PlayTheScale)) return false;
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv
