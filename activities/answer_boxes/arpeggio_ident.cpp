@@ -16,6 +16,7 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -48,9 +49,6 @@ constexpr std::array<ArpeggioType, ARPEGGIO_TYPES> ARPEGGIO_TABLE = {{
     {4, 8, 10, MAJOR_MODE, 1, 0},
 }};
 
-// This activity keeps its own copy of the triad labels.
-constexpr std::array<std::string_view, ANSWER_BOX_COUNT> TRIAD_LABELS = {"Major", "Minor",
-                                                                         "Diminishd", "Augmented"};
 constexpr std::array<std::string_view, ANSWER_BOX_COUNT> SEVENTH_LABELS = {"Major m7", "Minor m7",
                                                                            "Dim. d7", "Aug. m7"};
 

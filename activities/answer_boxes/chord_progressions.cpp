@@ -22,6 +22,7 @@
 #include "notation/ordering.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -259,9 +260,6 @@ namespace {
 
 constexpr int kLowestTonic = 60;  // C4
 constexpr int kTonics = 12;
-
-// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
-constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
 
 // The rows that differ from row `row` in the chords a level asks.
 std::vector<int> RowsAtLevelDistance(int level, int row) {

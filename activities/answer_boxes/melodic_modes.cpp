@@ -18,6 +18,7 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -68,9 +69,6 @@ void PlaceModeNote(int position, int accidental, int accidentalX, int noteX) {
 constexpr int kLowestModeRoot = 41;
 constexpr int kHighestModeRoot = 67;
 constexpr int kTopPosition = 10;
-
-// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
-constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
 
 // modeRoot from the key's tonic to the mode's first note.
 void MoveToFirstNote() {

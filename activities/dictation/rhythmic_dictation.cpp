@@ -19,6 +19,7 @@
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
+#include "state/setup_record.h"
 #include "state/state.h"
 #include "state/student_record.h"
 
@@ -27,9 +28,6 @@ namespace hv {
 namespace {
 
 constexpr int kStaffLayout = 3;  // two bass staves
-// The drum sounds: the snare (instrument 13) and the open hi-hat (16) get their programs.
-constexpr int kSnareInstrument = 13;
-constexpr int kOpenHiHatInstrument = 16;
 constexpr unsigned kWrongAnswerPauseMs = 1500;
 
 void PlayDictationRhythm() {

@@ -13,6 +13,7 @@
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "screen/status_line.h"
+#include "state/setup_record.h"
 #include "state/state.h"
 #include "state/student_record.h"
 
@@ -23,9 +24,6 @@ namespace {
 // The pause after each rhythm of the first presentation, and of a presentation on Replay.
 constexpr unsigned kFirstPauseMs = 1400;
 constexpr unsigned kReplayPauseMs = 1200;
-// The drum sounds: the snare (instrument 13) and the open hi-hat (16) get their programs.
-constexpr int kSnareInstrument = 13;
-constexpr int kOpenHiHatInstrument = 16;
 
 struct RhythmsProblem {
   int rightRhythm = 2;  // fixed in this edition

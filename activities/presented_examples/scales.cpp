@@ -14,6 +14,7 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -74,10 +75,6 @@ constexpr int kTopPosition = 10;
 // Keys (1..12, C = 1) whose major or minor scale has a signature of at most `accidentals`
 // sharps or flats.
 bool KeyWithin(int scaleType, int key, int accidentals) {
-  // Sharps (+) or flats (-) of the keys C, D-flat, D, E-flat, E, F, F-sharp, G, A-flat, A,
-  // B-flat, B, major and minor, as the scales are written (D-flat minor with its eight flats).
-  static constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
-  static constexpr int kMinorSignature[12] = {-3, -8, -1, -6, 1, -4, 3, -2, -7, 0, -5, 2};
   const int signature =
       scaleType == MAJOR_SCALE ? kMajorSignature[key - 1] : kMinorSignature[key - 1];
   return signature >= -accidentals && signature <= accidentals;
