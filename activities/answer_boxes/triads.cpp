@@ -8,6 +8,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/skills.h"
@@ -179,7 +180,6 @@ std::string TriadItem() {
 }
 
 void RunTriads() {
-  BeginActivity();
   TriadQuestion previous;
   // The inversion's name while its question stands (the staff texts' colour and place); it goes
   // with the question.
@@ -191,7 +191,9 @@ void RunTriads() {
     if (!label.empty()) EraseAnswerName(label);
     label.clear();
   };
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = TRIADS;
+  launch.problem = [&](int problem) {
     eraseLabel();
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
@@ -209,7 +211,7 @@ void RunTriads() {
     SetTriadProblem(question);
     SetProblemItem(TriadItem(), TriadSkill(question.type, question.inversion));
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     DrawTriad();
     label = InversionLabel(question);
@@ -230,13 +232,13 @@ void RunTriads() {
     if (!RunAnswerBoxLoop(loop, chosenBox) ||
         !JudgeAnswerBox(chosenBox, triad.question.type, loop.replay)) {
       eraseLabel();
-      return;
+      return false;
     }
 
-    DrawStatusLine(TRIADS, problem);
-  }
-  eraseLabel();
-  FinishLaunch();
+    return true;
+  };
+  launch.beforeFinish = [&] { eraseLabel(); };
+  RunLaunch(launch);
 }
 
 }  // namespace hv
