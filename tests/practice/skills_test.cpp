@@ -101,6 +101,37 @@ TEST(Skills, EveryActivityHasItsTableOfDistinctNamesWithoutPitches) {
   EXPECT_FALSE(IsActivitySkill(HARMONIC_INTERVALS, "minor third up"));
 }
 
+TEST(Skills, AnItemThatCannotBeReadIsUnknown) {
+  // Items come from history files, which other programs or older editions may have written.
+  const struct {
+    int activity;
+    const char* item;
+  } cases[] = {
+      {HI_LO_GAME, ""},
+      {HI_LO_GAME, "C4 then"},
+      {HI_LO_GAME, "H4 then C4"},
+      {HI_LO_GAME, "C4 then C4"},  // no step
+      {RHYTHMS, "rhythm 99999999999999999999"},
+      {RHYTHMS, "rhythm 13 1"},
+      {RHYTHMIC_DICTATION, "rhythm 8 1"},  // a figure the dictation has not
+      {MELODIC_INTERVALS, "up from C4"},
+      {TRIADS, "triad"},
+      {MISSING_NOTES, "Min sus4 chord on C4 without its ninth"},
+      {CHORD_PROGRESSIONS, "chord progression 1 4 9 1 in F major"},
+      {CHORD_PROGRESSIONS, "chord progression 1 4 in F major"},
+      {MELODIC_DICTATION, "melody in F major, row 99, rhythm 1 1 1 1"},
+      {MELODIC_MODES, "Locrian mode on B3"},
+      {0, "C4 then G4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SkillOfItem(c.activity, c.item), UNKNOWN_SKILL) << c.item;
+  // Read as the activities name them, whatever the register.
+  EXPECT_EQ(SkillOfItem(HI_LO_GAME, "B-flat2 then E-flat3"), "perfect fourth up");
+  EXPECT_EQ(SkillOfItem(MELODIC_INTERVALS, "augmented fourth up from F4"), "augmented fourth up");
+  EXPECT_EQ(SkillOfItem(HARMONIC_INTERVALS, "diminished fifth up from B3"), "diminished fifth");
+  EXPECT_EQ(SkillOfItem(MELODIC_DICTATION, "melody in G major, row 5, rhythm 1 1 1 1"),
+            "melody with thirds, in quarters");  // row 5 climbs 1 3 5 7 8
+}
+
 class GeneratedSkills : public ::testing::Test {
  protected:
   test::HeadlessMachine machine_;
