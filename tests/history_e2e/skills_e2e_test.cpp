@@ -127,17 +127,18 @@ constexpr const char* kMajor = "major triad, root position";  // box 1 of Triads
 constexpr int kDayMs = 24 * 3600 * 1000;
 
 TEST(SkillsE2e, ASkillAnsweredRightIsDueAfterOneDayThenTwoAndNotBetween) {
-  // The history has Tess answering a major triad right on the script's first day
-  // (2000-01-01). The run then passes days of program time and starts a Triads launch on each
-  // following day, answering its first problem with box 1 (right for a major triad) and
-  // aborting it: a skill due for review is a launch's first problem.
+  // The history has Tess answering a major triad right the day before the script's first day
+  // (1999-12-31, day 1). The run starts a Triads launch on its first day (2000-01-01, day 2)
+  // and, passing days of program time, on each of the next two, answering its first problem
+  // with box 1 (right for a major triad) and aborting it: a skill due for review is a launch's
+  // first problem.
   const std::string dir = MakeRunDir("review_days");
   {
     std::string error;
     auto store = pc::SqliteHistory::Open(dir + "/Harmvst.sqlite", true, error);
     ASSERT_TRUE(store) << error;
     pc::AnswerRecord r;
-    r.at = "2000-01-01T00:00:01.000Z";
+    r.at = "1999-12-31T12:00:00.000Z";
     r.student = "Tess Example";
     r.studentFile = "Tess.Dat";
     r.activity = kTriads;
@@ -154,7 +155,7 @@ TEST(SkillsE2e, ASkillAnsweredRightIsDueAfterOneDayThenTwoAndNotBetween) {
   Script s(test::kVgaScreen);
   s.Start();
   for (int day = 2; day <= 4; ++day) {
-    s.Line("wait " + std::to_string(kDayMs));
+    if (day > 2) s.Line("wait " + std::to_string(kDayMs));
     test::Launch(s, kTriads).Settle(40);
     s.Key("1").Settle(140).Key("ALT-B").Settle(20);
   }
@@ -163,7 +164,7 @@ TEST(SkillsE2e, ASkillAnsweredRightIsDueAfterOneDayThenTwoAndNotBetween) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::vector<Row> rows = ReadRows(dir + "/Harmvst.sqlite");
   ASSERT_EQ(rows.size(), 4u);
-  const char* days[] = {"2000-01-02", "2000-01-03", "2000-01-04"};
+  const char* days[] = {"2000-01-01", "2000-01-02", "2000-01-03"};
   for (size_t k = 1; k < rows.size(); ++k) {
     EXPECT_EQ(rows[k]["at"].substr(0, 10), days[k - 1]);
     EXPECT_EQ(rows[k]["problem"], "1");
