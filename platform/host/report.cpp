@@ -94,6 +94,7 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:6px 0}td,th{border:1px solid #bbb;padding:3px 8px;"
     "text-align:left}th{background:#eef}td.n{text-align:right}"
     ".charts{display:flex;flex-wrap:wrap;gap:12px}.note{color:#555}"
+    ".warning{color:#a00;font-weight:bold}"
     "svg text{font-family:sans-serif;font-size:12px;fill:#222}";
 
 // Horizontal bars: one per activity, the share answered right.
@@ -267,13 +268,18 @@ std::string ClassTable(const std::map<std::string, std::vector<const AnswerRecor
 }  // namespace
 
 std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
-                       const std::string& note) {
+                       const std::string& note, const std::string& warning) {
   std::ostringstream s;
   s << "<!DOCTYPE html><html lang='en'><head><meta charset='utf-8'>"
        "<title>Harmovista progress report</title><style>"
     << kStyle << "</style></head><body><h1>Harmovista progress report</h1>"
     << "<p class='note'>From " << Escape(source) << ".</p>";
+  if (!warning.empty()) s << "<p class='warning'>" << Escape(warning) << ".</p>";
   if (answers.empty()) {
+    if (!warning.empty()) {
+      s << "<p class='empty'>No answers could be read from it.</p></body></html>\n";
+      return s.str();
+    }
     s << "<p class='empty'>No answers have been recorded yet"
       << (note.empty() ? std::string() : " (" + Escape(note) + ")") << ".</p></body></html>\n";
     return s.str();
@@ -289,7 +295,7 @@ std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::stri
 bool WriteReport(const std::string& historyPath, const std::string& reportPath,
                  std::string& error) {
   std::vector<AnswerRecord> answers;
-  std::string note;
+  std::string note, warning;
   struct stat st {};
   if (historyPath == "none") {
     note = "history is off";
@@ -300,13 +306,19 @@ bool WriteReport(const std::string& historyPath, const std::string& reportPath,
     auto store = SqliteHistory::OpenForReading(historyPath, openError);
     if (store) {
       answers = store->Answers("", 0);
+      if (store->Damaged()) {
+        // What can be read is shown, and said to be what could be read.
+        warning = historyPath + " is damaged: this report shows the " +
+                  std::to_string(answers.size()) + " answers that could be read from it";
+        std::fprintf(stderr, "harmovista: history: %s\n", warning.c_str());
+      }
     } else {
       std::fprintf(stderr, "harmovista: history: %s\n", openError.c_str());
       note = openError;
     }
   }
   std::ofstream out(reportPath, std::ios::binary | std::ios::trunc);
-  out << ReportHtml(answers, historyPath, note);
+  out << ReportHtml(answers, historyPath, note, warning);
   out.close();
   if (!out) {
     error = "cannot write the report " + reportPath;
