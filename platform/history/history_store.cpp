@@ -64,6 +64,17 @@ std::vector<AnswerRecord> MemoryHistory::Answers(const std::string& student, int
   return out;
 }
 
+size_t MemoryHistory::Count(const std::string& student, int activity) {
+  size_t n = 0;
+  for (const Row& row : rows_) {
+    if ((student.empty() || texts_[row.student] == student) &&
+        (activity == 0 || row.activity == activity)) {
+      ++n;
+    }
+  }
+  return n;
+}
+
 // --- SQLite --------------------------------------------------------------------------------------
 
 namespace {
@@ -636,6 +647,22 @@ std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int
   return out;
 }
 
+size_t SqliteHistory::Count(const std::string& student, int activity) {
+  if (damaged_) return ReadDamaged(student, activity).size();
+  int rc = SQLITE_OK;
+  Statement st = Prepare(db_->connection.get(),
+                         "SELECT count(*) FROM answers WHERE (?1 = '' OR student = ?1) AND"
+                         " (?2 = 0 OR activity = ?2)",
+                         rc);
+  if (!st) return 0;
+  sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_int(st.get(), 2, activity);
+  return sqlite3_step(st.get()) == SQLITE_ROW
+             ? static_cast<size_t>(sqlite3_column_int64(st.get(), 0))
+             : 0;
+}
+
 // Every row that can still be read, in the order of the table's keys: where a page cannot be
 // read the scan looks further on for the first key that can, and goes on from there.
 std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student, int activity) {
@@ -839,6 +866,22 @@ void AnswerHistory::Record(const AnswerRecord& record) {
   }
   waiting_.push_back(record);
   Flush(behind_ ? HISTORY_RETRY_BUSY_MS : busyTimeoutMs_);
+}
+
+size_t AnswerHistory::Count(const std::string& student, int activity) {
+  if (memoryOnly_) return memory_.Count(student, activity);
+  size_t n = 0;
+  if (file_ || EnsureFile(HISTORY_RETRY_BUSY_MS, true)) {
+    n = file_->Count(student, activity);
+  } else if (memoryOnly_) {
+    return memory_.Count(student, activity);
+  }
+  for (const AnswerRecord& r : waiting_) {
+    if ((student.empty() || r.student == student) && (activity == 0 || r.activity == activity)) {
+      ++n;
+    }
+  }
+  return n;
 }
 
 std::vector<AnswerRecord> AnswerHistory::Answers(const std::string& student, int activity) {

@@ -50,6 +50,8 @@ class HistoryStore {
   // The answers of `student` (every student when empty) in one activity (every activity when
   // 0), oldest first.
   virtual std::vector<AnswerRecord> Answers(const std::string& student, int activity) = 0;
+  // How many answers Answers gives.
+  virtual size_t Count(const std::string& student, int activity) = 0;
 };
 
 // The run's answers in memory. It keeps what adaptive practice reads back (student, activity,
@@ -59,6 +61,7 @@ class MemoryHistory final : public HistoryStore {
  public:
   bool Append(const AnswerRecord& record, std::string& error) override;
   std::vector<AnswerRecord> Answers(const std::string& student, int activity) override;
+  size_t Count(const std::string& student, int activity) override;
 
  private:
   struct Row {
@@ -73,7 +76,7 @@ class MemoryHistory final : public HistoryStore {
   unsigned Intern(const std::string& text);
   std::vector<std::string> texts_;
   std::unordered_map<std::string, unsigned> textIndex_;
-  std::vector<Row> rows_;
+  std::deque<Row> rows_;  // grows without copying itself
 };
 
 // A history file. Open refuses (null, `error` set to one line naming the file and the cause) a
@@ -97,6 +100,7 @@ class SqliteHistory final : public HistoryStore {
   // Why the last Append failed.
   HistoryCause LastCause() const { return lastCause_; }
   std::vector<AnswerRecord> Answers(const std::string& student, int activity) override;
+  size_t Count(const std::string& student, int activity) override;
   bool Damaged() const { return damaged_; }
   void SetBusyTimeout(int ms);
 
@@ -132,6 +136,7 @@ class AnswerHistory {
 
   void Record(const AnswerRecord& record);
   std::vector<AnswerRecord> Answers(const std::string& student, int activity);
+  size_t Count(const std::string& student, int activity);
   // Answers judged and not yet in the file.
   size_t Waiting() const { return waiting_.size(); }
   // Writes what waits, with a wait of `busyMs` for another writer; true when nothing waits.
