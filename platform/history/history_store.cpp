@@ -806,7 +806,11 @@ bool AnswerHistory::EnsureFile(int busyMs, bool quiet) {
   std::string error;
   HistoryCause cause = HistoryCause::None;
   file_ = SqliteHistory::Open(path_, true, error, cause, busyMs);
-  if (file_) return true;
+  if (file_) {
+    file_->SetUncertainRow(uncertainRow_);
+    uncertainRow_ = 0;
+    return true;
+  }
   if (cause == HistoryCause::Damaged) {
     // Never written to: it is moved aside whole and a fresh file takes its place (unless
     // another program has done so already).
@@ -818,6 +822,7 @@ bool AnswerHistory::EnsureFile(int busyMs, bool quiet) {
     Say(path_ + " is damaged" +
         (kept.empty() ? "; another program has set it aside"
                       : "; it is kept as " + kept + " and a fresh history is started in " + path_));
+    uncertainRow_ = 0;  // a row of the damaged file, never of the fresh one
     file_ = SqliteHistory::Open(path_, true, error, cause, busyMs);
     if (file_) return true;
   }
@@ -845,7 +850,10 @@ bool AnswerHistory::Flush(int busyMs) {
       FallBehind(error);
       // A disk that failed may have left the connection in a state of its own: the next try
       // opens the file again.
-      if (cause == HistoryCause::IoError) file_.reset();
+      if (cause == HistoryCause::IoError) {
+        uncertainRow_ = file_->UncertainRow();
+        file_.reset();
+      }
       return false;
     }
     waiting_.pop_front();

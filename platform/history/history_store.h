@@ -103,6 +103,10 @@ class SqliteHistory final : public HistoryStore {
   size_t Count(const std::string& student, int activity) override;
   bool Damaged() const { return damaged_; }
   void SetBusyTimeout(int ms);
+  // The row of a commit whose outcome is not known (its sync failed), 0 for none: carried to
+  // the next connection to the file when this one is given up.
+  long long UncertainRow() const { return uncertainRow_; }
+  void SetUncertainRow(long long row) { uncertainRow_ = row; }
 
  private:
   struct Db;
@@ -111,8 +115,7 @@ class SqliteHistory final : public HistoryStore {
   std::unique_ptr<Db> db_;
   HistoryCause lastCause_ = HistoryCause::None;
   bool damaged_ = false;
-  // The row of a commit whose outcome was not known (its sync failed): looked for before the
-  // answer is written again, so it is never doubled.
+  // Looked for before the answer is written again, so that it is never doubled.
   long long uncertainRow_ = 0;
 };
 
@@ -152,6 +155,7 @@ class AnswerHistory {
   bool behind_ = false;  // the user was told the history is falling behind
   std::string lastError_;
   std::unique_ptr<SqliteHistory> file_;
+  long long uncertainRow_ = 0;        // of a connection given up
   std::deque<AnswerRecord> waiting_;  // judged, in order, not yet committed to the file
   MemoryHistory memory_;              // with history off, or after the file was refused
 };

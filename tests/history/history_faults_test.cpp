@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "damaged_history.h"
+#include "failing_disk.h"
 #include "headless_machine.h"
 #include "platform/history/history_store.h"
 #include "platform/host/report.h"
@@ -123,6 +124,32 @@ TEST(HistoryFaults, AnswersStillWaitingAtTheEndAreCountedAsLost) {
   EXPECT_TRUE(Has(said[1], "2 answers") && Has(said[1], "locked")) << said[1];
   sqlite3_exec(other.get(), "COMMIT", nullptr, nullptr, nullptr);
   EXPECT_TRUE(Times(path).empty());
+}
+
+TEST(HistoryFaults, ADiskErrorKeepsTheAnswersAndNoneIsDoubled) {
+  // A write of the log that fails (nothing committed), and a sync that fails after the commit is
+  // on the disk (committed, for all SQLite knows, or not).
+  for (const auto fault : {test::FailingDisk::Fault::Write, test::FailingDisk::Fault::Sync}) {
+    SCOPED_TRACE(fault == test::FailingDisk::Fault::Write ? "write" : "sync");
+    const std::string path = test::MakeTempDir("hv_history_ioerr") + "/Harmvst.sqlite";
+    test::FailingDisk disk;
+    testing::internal::CaptureStderr();
+    {
+      AnswerHistory history(path);
+      history.Record(Answer(1));
+      disk.Fail(fault, 1);
+      history.Record(Answer(2));
+      EXPECT_EQ(disk.Left(), 0);
+      EXPECT_EQ(history.Waiting(), 1u);
+      history.Record(Answer(3));
+      EXPECT_EQ(history.Waiting(), 0u);
+    }
+    const std::vector<std::string> said = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_TRUE(Has(said[0], "I/O error") && Has(said[0], path)) << said[0];
+    EXPECT_TRUE(Has(said[1], "caught up")) << said[1];
+    EXPECT_EQ(Times(path), TimesOf(1, 3));
+  }
 }
 
 // A small tmpfs of its own (the test runs as root), filled to the last block by a filler file.
