@@ -876,10 +876,17 @@ void AnswerHistory::Record(const AnswerRecord& record) {
   Flush(behind_ ? HISTORY_RETRY_BUSY_MS : busyTimeoutMs_);
 }
 
+// Reading never creates the file: it is made at the first answer.
+bool AnswerHistory::OpenIfThere() {
+  if (file_) return true;
+  struct stat st {};
+  return stat(path_.c_str(), &st) == 0 && EnsureFile(HISTORY_RETRY_BUSY_MS, true);
+}
+
 size_t AnswerHistory::Count(const std::string& student, int activity) {
   if (memoryOnly_) return memory_.Count(student, activity);
   size_t n = 0;
-  if (file_ || EnsureFile(HISTORY_RETRY_BUSY_MS, true)) {
+  if (OpenIfThere()) {
     n = file_->Count(student, activity);
   } else if (memoryOnly_) {
     return memory_.Count(student, activity);
@@ -895,7 +902,7 @@ size_t AnswerHistory::Count(const std::string& student, int activity) {
 std::vector<AnswerRecord> AnswerHistory::Answers(const std::string& student, int activity) {
   if (memoryOnly_) return memory_.Answers(student, activity);
   std::vector<AnswerRecord> out;
-  if (file_ || EnsureFile(HISTORY_RETRY_BUSY_MS, true)) {
+  if (OpenIfThere()) {
     out = file_->Answers(student, activity);
   } else if (memoryOnly_) {
     return memory_.Answers(student, activity);

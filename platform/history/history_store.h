@@ -147,6 +147,7 @@ class AnswerHistory {
 
  private:
   bool EnsureFile(int busyMs, bool quiet);
+  bool OpenIfThere();
   void Refuse(const std::string& error);
   void FallBehind(const std::string& error);
   std::string path_;

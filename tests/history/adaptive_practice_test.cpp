@@ -176,6 +176,22 @@ TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLau
   ResetPractice();
 }
 
+TEST(PracticeHistoryShared, ALaunchStartedWithoutAnAnswerMakesNoFile) {
+  const std::string path = test::MakeTempDir("hv_history_no_file") + "/Harmvst.sqlite";
+  test::HeadlessOptions o;
+  o.practice = pc::PRACTICE_AUTO;
+  o.history = path;
+  test::HeadlessMachine machine(o);
+  ResetPractice();
+  studentName = "Tess Example";
+  currentActivity = 7;
+  BeginLaunch(7);
+  BeginActivity();
+  EXPECT_EQ(ChooseLevel(7), 1);
+  EXPECT_FALSE(test::FileExists(path));
+  currentActivity = 0;
+}
+
 TEST(PracticeHistoryOff, NoItemIsWantedWithoutAdaptiveLevels) {
   test::HeadlessOptions o;
   o.practice = 2;
