@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "damaged_history.h"
@@ -106,6 +108,30 @@ TEST(HistoryFaults, ALockHeldPastTheWaitKeepsTheAnswersUntilItIsReleased) {
     EXPECT_TRUE(Has(said[1], "caught up") && Has(said[1], path)) << said[1];
     EXPECT_EQ(Times(path), TimesOf(1, atExit ? 3 : 4));
   }
+}
+
+TEST(HistoryFaults, ANewFileHeldByAnotherProgramIsWaitedForNotGivenUp) {
+  // Another program has just made the file and holds its write lock: the switch to WAL and the
+  // schema wait for it.
+  const std::string path = test::MakeTempDir("hv_history_new_held") + "/Harmvst.sqlite";
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+      SQLITE_OK);
+  test::SqliteHandle other(raw);
+  ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  testing::internal::CaptureStderr();
+  std::atomic<bool> done{false};
+  std::thread program([&] {
+    AnswerHistory history(path);
+    history.Record(Answer(1));
+    done = true;
+  });
+  EXPECT_FALSE(test::WaitUntil([&] { return done.load(); }, 300)) << "it did not wait";
+  ASSERT_EQ(sqlite3_exec(other.get(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  program.join();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Times(path), TimesOf(1, 1));
 }
 
 TEST(HistoryFaults, AnswersStillWaitingAtTheEndAreCountedAsLost) {
