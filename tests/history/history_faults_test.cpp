@@ -290,7 +290,7 @@ class DamagedFile : public ::testing::TestWithParam<test::Damage> {};
 
 TEST_P(DamagedFile, IsSetAsideUntouchedAndAFreshOneStarted) {
   const std::string path = test::MakeTempDir("hv_history_damaged") + "/Harmvst.sqlite";
-  test::MakeDamagedHistory(path, GetParam());
+  const test::DamagedHistory made = test::MakeDamagedHistory(path, GetParam());
   const std::string before = test::ReadFileText(path);
   testing::internal::CaptureStderr();
   {
@@ -308,6 +308,20 @@ TEST_P(DamagedFile, IsSetAsideUntouchedAndAFreshOneStarted) {
     EXPECT_EQ(test::ReadFileText(path + ".damaged-wal"), "");
   }
   EXPECT_EQ(Times(path), TimesOf(1, 1));
+
+  // The report shows the fresh file's answer and what can be read of the kept one.
+  testing::internal::CaptureStderr();
+  std::string error;
+  ASSERT_TRUE(pc::WriteReport(path, path + ".html", error)) << error;
+  const std::string reportSaid = testing::internal::GetCapturedStderr();
+  const std::string html = test::ReadFileText(path + ".html");
+  const std::string kept = std::to_string(made.rows - made.lostRows);
+  EXPECT_TRUE(Has(html, path + ".damaged is a damaged history set aside: this report shows the " +
+                            kept + " answers"))
+      << html.substr(0, 2000);
+  EXPECT_TRUE(Has(html, "<p>" + std::to_string(made.rows - made.lostRows + 1) + " answers,"))
+      << html.substr(0, 2000);
+  EXPECT_TRUE(Has(reportSaid, path + ".damaged")) << reportSaid;
 
   // A second damaged file there: the first one kept is never replaced.
   std::filesystem::remove(path);
