@@ -112,6 +112,10 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.replays = std::max(timesHeard - 1, 0);
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   pc::RecordAnswer(record);
+  // The history's time of it, for the days of the review boxes (the machine stamps its own copy
+  // with the same clock).
+  record.at = pc::AnswerTimeNow();
+  NoteRecordedAnswer(record);
   if (record.practice) NoteJudgedProblem(record.skill, record.item, correct);
 }
 

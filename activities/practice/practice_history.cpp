@@ -35,17 +35,68 @@ struct LaunchSkills {
 
 LaunchSkills launch;
 
-// The launches in a run of answers of one activity: a launch starts where the problem number
-// does not go up.
-std::vector<std::vector<pc::AnswerRecord>> Launches(const std::vector<pc::AnswerRecord>& rows) {
-  std::vector<std::vector<pc::AnswerRecord>> launches;
-  int previous = 0;
-  for (const pc::AnswerRecord& r : rows) {
-    if (launches.empty() || r.problem <= previous) launches.emplace_back();
-    launches.back().push_back(r);
-    previous = r.problem;
+// What adaptive practice keeps of a student's history of one activity: the level the last
+// finished practice launch earned, the launch going on, and each skill's standing. It is read
+// from the history once and then follows every answer recorded; it grows with the skills
+// asked, not with the answers.
+struct ActivitySummary {
+  size_t answers = 0;   // answers it has taken in
+  int earnedLevel = 0;  // from the last finished practice launch; 0: none
+  // The launch the last answers belong to: a launch starts where the problem number does not
+  // go up.
+  int launchAnswers = 0;
+  int launchPrevious = 0;
+  bool launchPractice = false;
+  int launchLevel = 0;
+  int launchRights = 0;
+  std::map<std::string, SkillStanding> standings;
+
+  // The level a finished practice launch earns; 0 for any other.
+  int LaunchEarns() const {
+    if (launchAnswers != PRACTICE_PROBLEMS || !launchPractice) return 0;
+    return NextLevel(std::clamp(launchLevel, 1, PRACTICE_LEVELS), launchRights);
   }
-  return launches;
+
+  void Take(const pc::AnswerRecord& r) {
+    ++answers;
+    if (launchAnswers == 0 || r.problem <= launchPrevious) {
+      if (const int earned = LaunchEarns(); earned != 0) earnedLevel = earned;
+      launchAnswers = 0;
+      launchPractice = r.practice;
+      launchLevel = r.level;
+      launchRights = 0;
+    }
+    ++launchAnswers;
+    if (r.correct) ++launchRights;
+    launchPrevious = r.problem;
+    if (r.skill.empty() || r.skill == UNKNOWN_SKILL) return;
+    SkillStanding& s = standings[r.skill];
+    s = NextStanding(s, DayOfTime(r.at), r.correct);
+  }
+
+  int Level() const {
+    const int earned = LaunchEarns();
+    return earned != 0 ? earned : earnedLevel;
+  }
+};
+
+struct SummaryKey {
+  std::string student;
+  int activity;
+  auto operator<=>(const SummaryKey&) const = default;
+};
+
+std::map<SummaryKey, ActivitySummary> summaries;
+
+// The summary of the student's history of `activity`, read again whenever the history holds
+// answers it has not taken in (another program sharing the file, another history).
+ActivitySummary& Summary(const std::string& student, int activity) {
+  ActivitySummary& summary = summaries[{student, activity}];
+  if (static_cast<size_t>(pc::PastAnswerCount(student, activity)) != summary.answers) {
+    summary = ActivitySummary();
+    for (const pc::AnswerRecord& r : pc::PastAnswers(student, activity)) summary.Take(r);
+  }
+  return summary;
 }
 
 int64_t Today() {
@@ -59,16 +110,12 @@ double Share(const SkillStanding& s) {
 }  // namespace
 
 int HistoryLevel(int activity) {
-  const auto launches = Launches(pc::PastAnswers(studentName, activity));
-  for (auto it = launches.rbegin(); it != launches.rend(); ++it) {
-    const std::vector<pc::AnswerRecord>& one = *it;
-    // Only a finished practice launch moves the level; an aborted one leaves it.
-    if (one.size() != static_cast<size_t>(PRACTICE_PROBLEMS) || !one.front().practice) continue;
-    const int rights = static_cast<int>(
-        std::count_if(one.begin(), one.end(), [](const auto& r) { return r.correct; }));
-    return NextLevel(std::clamp(one.front().level, 1, PRACTICE_LEVELS), rights);
-  }
-  return 0;
+  return Summary(studentName, activity).Level();
+}
+
+void NoteRecordedAnswer(const pc::AnswerRecord& record) {
+  const auto found = summaries.find({record.student, record.activity});
+  if (found != summaries.end()) found->second.Take(record);
 }
 
 // --- review boxes -------------------------------------------------------------------------------
@@ -120,7 +167,7 @@ std::map<std::string, SkillStanding> SkillStandings(const std::vector<pc::Answer
 }
 
 std::vector<std::string> SkillsDueToday(const std::string& student, int activity) {
-  const auto standings = SkillStandings(pc::PastAnswers(student, activity));
+  const auto& standings = Summary(student, activity).standings;
   const int64_t today = Today();
   std::vector<std::string> due;
   for (const std::string& skill : ActivitySkills(activity)) {
@@ -131,7 +178,7 @@ std::vector<std::string> SkillsDueToday(const std::string& student, int activity
 }
 
 std::vector<std::string> WeakestSkills(const std::string& student, int activity, int count) {
-  const auto standings = SkillStandings(pc::PastAnswers(student, activity));
+  const auto& standings = Summary(student, activity).standings;
   std::vector<std::pair<std::string, SkillStanding>> answered(standings.begin(), standings.end());
   std::stable_sort(answered.begin(), answered.end(), [](const auto& a, const auto& b) {
     if (Share(a.second) != Share(b.second)) return Share(a.second) < Share(b.second);
@@ -151,7 +198,7 @@ void BeginSkillPractice(int activity) {
   launch = LaunchSkills{};
   launch.activity = activity;
   if (!AdaptiveLevels() || activity < 1) return;
-  launch.standings = SkillStandings(pc::PastAnswers(studentName, activity));
+  launch.standings = Summary(studentName, activity).standings;
 }
 
 std::string ChooseSkill(const std::vector<std::string>& levelSkills) {

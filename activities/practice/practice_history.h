@@ -48,6 +48,10 @@ constexpr std::array<int, REVIEW_BOXES> REVIEW_DAYS = {1, 2, 4, 8, 16};
 // history holds none.
 int HistoryLevel(int activity);
 
+// An answer recorded in the history (`at` the time it is stamped with), for what adaptive
+// practice keeps of it.
+void NoteRecordedAnswer(const pc::AnswerRecord& record);
+
 // --- review boxes -------------------------------------------------------------------------------
 // The calendar day (days since 1970-01-01) of a history time "2026-12-26T09:15:02.123Z"; 0 when
 // it cannot be read.
@@ -62,7 +66,8 @@ struct SkillStanding {
 };
 // A skill's standing after an answer on `day`.
 SkillStanding NextStanding(SkillStanding standing, int64_t day, bool correct);
-// Every skill's standing after `rows` (oldest first); rows without a skill are left out.
+// Every skill's standing after `rows` (oldest first); rows without a skill are left out. (A
+// launch keeps its standings from the history read once and follows each answer recorded.)
 std::map<std::string, SkillStanding> SkillStandings(const std::vector<pc::AnswerRecord>& rows);
 
 // For a progress screen: the skills of `student` in `activity` due for review today, in the

@@ -83,6 +83,7 @@ class Machine {
   void RecordAnswer(AnswerRecord record);
   std::string AnswerTimeNow() const;
   std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
+  int PastAnswerCount(const std::string& student, int activity);
   int64_t ProgramTimeMs() const;
 
   // --- for the host's main and for tests -----------------------------------------------------

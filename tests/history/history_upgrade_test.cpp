@@ -144,7 +144,8 @@ TEST_F(HistoryUpgrade, AFailedUpgradeLeavesTheFileAtVersionOne) {
   const std::string before = RowsText(path);
   std::string error;
   EXPECT_FALSE(SqliteHistory::Open(path, false, error));
-  EXPECT_NE(error.find("cannot upgrade"), std::string::npos) << error;
+  EXPECT_NE(error.find("Harmvst.sqlite"), std::string::npos) << error;
+  EXPECT_NE(error.find("skill"), std::string::npos) << error;  // what stopped it
   auto db = test::OpenSqlite(path);
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "1");
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA integrity_check"), "ok");
