@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "platform/history/history_upgrade.h"
@@ -47,9 +48,38 @@ unsigned MemoryHistory::Intern(const std::string& text) {
   return index;
 }
 
+namespace {
+
+// "2026-12-26T09:15:02.123Z" to milliseconds since 1970 and back; -1 for a time that is none.
+long long TimeMs(const std::string& at) {
+  std::tm tm{};
+  int ms = 0;
+  if (std::sscanf(at.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &ms) != 7) {
+    return -1;
+  }
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  return static_cast<long long>(timegm(&tm)) * 1000 + ms;
+}
+
+std::string TimeText(long long ms) {
+  if (ms < 0) return {};
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(ms % 1000));
+  return text;
+}
+
+}  // namespace
+
 bool MemoryHistory::Append(const AnswerRecord& record, std::string& /*error*/) {
   Row row{};
-  row.at = record.at;
+  row.atMs = TimeMs(record.at);
   row.student = Intern(record.student);
   row.item = Intern(record.item);
   row.skill = Intern(record.skill);
@@ -70,7 +100,7 @@ std::vector<AnswerRecord> MemoryHistory::Answers(const std::string& student, int
       continue;
     }
     AnswerRecord r;
-    r.at = row.at;
+    r.at = TimeText(row.atMs);
     r.student = texts_[row.student];
     r.item = texts_[row.item];
     r.skill = texts_[row.skill];

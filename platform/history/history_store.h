@@ -74,7 +74,7 @@ class MemoryHistory final : public HistoryStore {
 
  private:
   struct Row {
-    std::string at;  // the review boxes' days come from it
+    long long atMs;  // the time, ms since 1970 (-1: none); the review boxes' days come from it
     unsigned student;
     unsigned item;
     unsigned skill;
