@@ -7,13 +7,14 @@
 # waited for (APT_LOCK_WAIT seconds, 300 unless set) instead of failing at once.
 set -euo pipefail
 
+# dpkg-dev has dpkg-buildflags, whose hardening flags the Release build takes.
 RUN=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libfluidsynth-dev libpulse-dev librtmidi-dev libpng-dev zlib1g-dev libsqlite3-dev
   hershey-fonts-data console-data fluid-soundfont-gm
 )
-# dpkg-shlibdeps (dpkg-dev) and file, which CPack runs to compute the package's dependencies.
-PACKAGE=(dpkg-dev file)
+# file, which CPack runs with dpkg-shlibdeps (dpkg-dev) to compute the package's dependencies.
+PACKAGE=(file)
 # The tests' compilers, frameworks, servers and validators.
 TEST=(
   clang clang-format libgtest-dev timgm6mb-soundfont

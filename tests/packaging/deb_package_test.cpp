@@ -67,6 +67,17 @@ TEST(DebPackage, PassesLintianAndDependsOnWhatItUses) {
   std::istringstream lines(lint.out);
   for (std::string line; std::getline(lines, line);)
     EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
+
+  // Hardening and stripping are lintian's tags of level info: asked for by name.
+  const RunResult hardening =
+      RunTool("lintian",
+              {"--display-info", "--tags",
+               "hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,"
+               "binary-has-unneeded-section,unstripped-binary-or-object",
+               dir + "/" + deb},
+              {}, 600000);
+  EXPECT_EQ(hardening.exitCode, 0) << hardening.err;
+  EXPECT_EQ(hardening.out, "");
 }
 
 TEST(DebPackage, InstallsRunsFromUsrBinAndIsRemoved) {
