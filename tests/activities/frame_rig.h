@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 #include "activity_rig.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
@@ -35,12 +35,10 @@ struct FrameRig {
     test::ResetToStartUpState();
     if (mpu) MpuStartUpSequence();
     currentActivity = activity;
-    timesHeard = 1;
     CountTry();
   }
   ~FrameRig() {
     if (mpuResponding) MpuExitSequence();
-    currentActivity = 0;
   }
   const ActivityTally& Tally() const { return student.Tally(currentActivity); }
   // The device point of a virtual one, as a script line's coordinates.

@@ -47,9 +47,9 @@ fi
 expect fail notation/staff.cpp '#include "screen/main_screen.h"'
 expect fail state/mouse.cpp '#include "midi/voices.h"'
 expect fail midi/voices.cpp '#include "shell/startup.h"'
-expect fail screen/main_screen.cpp '#include "activities/frame.h"'
+expect fail screen/main_screen.cpp '#include "activities/frame/frame.h"'
 expect fail progress/file_menu.cpp '#include "help/help_menu.h"'
-expect fail activities/frame.h '#  include "shell/program.h"'
+expect fail activities/frame/frame.h '#  include "shell/program.h"'
 # Platform headers other than platform/pc.h and what it pulls in.
 expect fail midi/voices.cpp '#include "platform/host/sdl_window.h"'
 expect fail screen/input.cpp '#include "platform/midi/mpu401.h"'

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/box_presentation.h"
+#include "activities/presented_examples/box_presentation.h"
 #include "device_points.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
@@ -39,11 +39,7 @@ class PresentationTest : public ::testing::Test {
     currentActivity = MELODIC_SHAPES;
     DrawMainScreen();
   }
-  void TearDown() override {
-    currentActivity = 0;
-    ClearScoreBuffer();
-    machine_.reset();
-  }
+  void TearDown() override { machine_.reset(); }
 
   void Feed(const std::string& line) { machine_->Feed(line); }
   void Click(double vx, double vy) { Feed(test::PointerLine("click", vx, vy)); }
