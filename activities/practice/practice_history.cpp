@@ -35,6 +35,13 @@ struct LaunchSkills {
 
 LaunchSkills launch;
 
+// A skill's standing after the answer `r` (none for an answer of no known skill).
+void TakeIntoStandings(std::map<std::string, SkillStanding>& standings, const pc::AnswerRecord& r) {
+  if (r.skill.empty() || r.skill == UNKNOWN_SKILL) return;
+  SkillStanding& s = standings[r.skill];
+  s = NextStanding(s, DayOfTime(r.at), r.correct);
+}
+
 // What adaptive practice keeps of a student's history of one activity: the level the last
 // finished practice launch earned, the launch going on, and each skill's standing. It is read
 // from the history once and then follows every answer recorded; it grows with the skills
@@ -69,9 +76,7 @@ struct ActivitySummary {
     ++launchAnswers;
     if (r.correct) ++launchRights;
     launchPrevious = r.problem;
-    if (r.skill.empty() || r.skill == UNKNOWN_SKILL) return;
-    SkillStanding& s = standings[r.skill];
-    s = NextStanding(s, DayOfTime(r.at), r.correct);
+    TakeIntoStandings(standings, r);
   }
 
   int Level() const {
@@ -158,11 +163,7 @@ SkillStanding NextStanding(SkillStanding s, int64_t day, bool correct) {
 
 std::map<std::string, SkillStanding> SkillStandings(const std::vector<pc::AnswerRecord>& rows) {
   std::map<std::string, SkillStanding> out;
-  for (const pc::AnswerRecord& r : rows) {
-    if (r.skill.empty() || r.skill == UNKNOWN_SKILL) continue;
-    SkillStanding& s = out[r.skill];
-    s = NextStanding(s, DayOfTime(r.at), r.correct);
-  }
+  for (const pc::AnswerRecord& r : rows) TakeIntoStandings(out, r);
   return out;
 }
 
