@@ -7,6 +7,7 @@
 #include "midi/playback.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
+#include "progress/practice_menu.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
@@ -57,6 +58,7 @@ void LoadItem() {
   if (LoadFromPrompt(kPromptStudentFile, studentFileName)) {
     rememberedCount = entryCount;
     BuildMusicStreams();
+    TakeStudentsPracticeChoice();
   }
 }
 

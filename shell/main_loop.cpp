@@ -12,6 +12,7 @@
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/file_menu.h"
+#include "progress/practice_menu.h"
 #include "progress/statistics.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
@@ -112,6 +113,9 @@ void DispatchCommand(int16_t code) {
       return;
     case CMD_STATISTICS:
       ShowStatistics();
+      return;
+    case CMD_PRACTICE:
+      OpenPracticeMenu();
       return;
     case CMD_OOPS:
       Highlight(CMD_OOPS, false);

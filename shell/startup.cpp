@@ -8,6 +8,7 @@
 #include "midi/voices.h"
 #include "notation/score.h"
 #include "platform/pc.h"
+#include "progress/practice_menu.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
 #include "setup/data_files.h"
@@ -68,6 +69,7 @@ void StartUp() {
   const bool answeredAtStart = MpuStartUpSequence();
   RecordTextSegment();
   ReadCommandLine();
+  DecidePracticeStart();
 
   OpenGraphics();
   graphicsOpen = true;

@@ -199,7 +199,10 @@ RunResult RunHarmovista(const std::vector<std::string>& args, const std::string&
   WriteFileText(scriptPath, script);
   std::vector<std::string> all{"--headless", "--script=" + scriptPath, "--out-dir=" + outDir};
   all.insert(all.end(), args.begin(), args.end());
-  return RunBinary(all, outDir);
+  // The run's kept preferences (the practice choice, the window size) stay in its folder,
+  // never in the developer's home.
+  ChildProcess child(HV_BINARY, all, outDir, {"XDG_CONFIG_HOME=" + outDir + "/config"});
+  return child.Wait();
 }
 
 // --- files -----------------------------------------------------------------------------------

@@ -1,0 +1,12 @@
+// Opening a file with the desktop's opener (xdg-open), as a file manager would.
+#pragma once
+
+#include <string>
+
+namespace hv::pc {
+
+// Runs `xdg-open PATH` (found on PATH) and waits for it to end, at most `timeoutMs`. True when
+// it ran and said it opened the file (exit code 0); false with `error` saying why not.
+bool OpenWithDesktopOpener(const std::string& path, std::string& error, int timeoutMs = 10000);
+
+}  // namespace hv::pc

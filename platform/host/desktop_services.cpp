@@ -1,0 +1,69 @@
+// The machine's services beyond the DOS PC's (platform/desktop.h).
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/desktop.h"
+#include "platform/host/desktop_opener.h"
+#include "platform/host/host_notices.h"
+#include "platform/host/machine.h"
+#include "platform/host/preferences.h"
+#include "platform/host/report.h"
+
+namespace hv::pc {
+namespace {
+
+// The report "Report in browser" writes, in the data folder.
+constexpr const char* kReportFile = "Harmvst-report.html";
+
+}  // namespace
+
+bool MenuStart() {
+  return CurrentMachine().Options().menuStart;
+}
+
+bool WindowShown() {
+  return !CurrentMachine().Options().headless;
+}
+
+void SetPracticeOption(int option) {
+  CurrentMachine().SetPracticeOption(option);
+}
+
+std::string RememberedPracticeChoice(const std::string& student) {
+  return LoadPracticeChoice(PreferencesPath(), student);
+}
+
+bool RememberPracticeChoice(const std::string& student, const std::string& choice) {
+  return SavePracticeChoice(PreferencesPath(), student, choice);
+}
+
+bool WriteProgressReportFile(const std::string& student, std::string& path, std::string& error) {
+  std::error_code ec;
+  path = std::filesystem::absolute(kReportFile, ec).string();
+  if (ec) path = kReportFile;
+  const std::string& history = CurrentMachine().Options().history;
+  if (history != "none") return WriteReport(history, path, error);
+  // Without a history file the report shows this run's answers.
+  const std::string page =
+      ReportHtml(CurrentMachine().PastAnswers(student, 0), "this run (no history file)",
+                 "No answers have been judged in this run yet.");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << page;
+  out.close();
+  if (!out) {
+    error = "cannot write the report " + path;
+    return false;
+  }
+  return true;
+}
+
+bool OpenWithDesktop(const std::string& path, std::string& error) {
+  return OpenWithDesktopOpener(path, error);
+}
+
+std::vector<std::string> TakeHostNotices() {
+  return TakePostedNotices();
+}
+
+}  // namespace hv::pc
