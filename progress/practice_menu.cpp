@@ -31,8 +31,9 @@ constexpr int kFirstBaseline = 40;
 constexpr int kRowHeight = 16;
 constexpr int kBottom = kFirstBaseline + kRowHeight * (kPracticeItems - 1) + 8;
 
-// The item the menu had highlighted last; kept for the run.
-int lastPracticeItem = kPracticeAuto;
+// The item the menu had highlighted last, kept for the run; before the first opening, the
+// current choice.
+int lastPracticeItem = -1;
 
 // The device rectangle of an item's highlight.
 struct DeviceRect {
@@ -156,6 +157,7 @@ std::string ChoiceOfPracticeOption(int option) {
 }
 
 void DecidePracticeStart() {
+  lastPracticeItem = -1;
   const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(studentName));
   practiceStart = pc::MenuStart() || pc::PracticeOption() != 0 || remembered != -2;
   if (!practiceStart || pc::PracticeOption() != 0) return;
@@ -182,6 +184,7 @@ void OpenPracticeMenu() {
   OpenPulldownArea(area, ToDevX(kLeft) - 1, ToDevY(kTop) - 1,
                    std::min<int>(maxX, ToDevX(kRight) + 1), ToDevY(kBottom) + 1);
   DrawItems();
+  if (lastPracticeItem < 0) lastPracticeItem = CurrentChoiceItem();
   MouseShow();
   Invert(ItemRect(lastPracticeItem));
   MouseFlush();
