@@ -8,6 +8,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/wait.h"
+#include "state/practice_start.h"
 #include "state/state.h"
 
 namespace hv {
@@ -16,6 +17,14 @@ namespace {
 constexpr int kCharWidth = 8;  // the default font, device pixels
 constexpr int kLineHeight = 10;
 constexpr const char* kGoOn = "Click or Press a key.";
+
+// The band below the lower staff (virtual), right of the messages the dictations write at the
+// left; DrawEmptyStaves clears it with the staves.
+constexpr int kBandLeft = 326;
+constexpr int kBandRight = 638;
+constexpr int kBandTop = 227;
+constexpr int kBandBottom = 248;
+constexpr int kBandBaseline = 244;
 
 }  // namespace
 
@@ -45,6 +54,38 @@ std::vector<std::string> BreakIntoLines(const std::string& text, size_t width) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+void ClearBelowStaves() {
+  pc::Graphics& g = pc::Gfx();
+  MouseHide();
+  g.SetViewPort(ToDevX(kBandLeft), ToDevY(kBandTop), ToDevX(kBandRight), ToDevY(kBandBottom), true);
+  g.ClearViewPort();
+  g.SetViewPort(0, 0, maxX, maxY, true);
+  MouseShow();
+}
+
+void SayBelowStaves(const std::string& words) {
+  ClearBelowStaves();
+  pc::Graphics& g = pc::Gfx();
+  MouseHide();
+  g.SetColor(DrawColor[10]);
+  g.SetTextStyle(pc::TextFont::Default, 0, 1);
+  g.SetTextJustify(pc::kRightText, pc::kBottomText);
+  g.OutTextXY(ToDevX(kBandRight) - 2, ToDevY(kBandBaseline), words);
+  g.SetTextJustify(pc::kLeftText, pc::kBottomText);
+  MouseShow();
+}
+
+void ShowHostNotices() {
+  const std::vector<std::string> notices = pc::TakeHostNotices();
+  if (notices.empty() || !(pc::WindowShown() || practiceStart)) return;
+  std::vector<std::string> lines;
+  for (const std::string& notice : notices) {
+    if (!lines.empty()) lines.emplace_back();
+    lines.push_back(notice);
+  }
+  ShowMessageLines(lines);
 }
 
 void ShowMessageLines(const std::vector<std::string>& given) {

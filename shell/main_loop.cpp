@@ -18,6 +18,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/message_window.h"
 #include "screen/performance_menu.h"
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
@@ -179,6 +180,7 @@ void MainLoopPass() {
   if (commandCode == CMD_NONE) ReadRightButton();
   if (commandCode > 0) DispatchCommand(commandCode);
   if (!quitRequested && pc::QuitRequested()) HandleCloseRequest();
+  if (!quitRequested) ShowHostNotices();
 }
 
 void MainLoop() {

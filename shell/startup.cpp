@@ -13,6 +13,7 @@
 #include "screen/main_screen.h"
 #include "setup/data_files.h"
 #include "setup/setup_menu.h"
+#include "state/practice_start.h"
 #include "state/setup_record.h"
 #include "state/state.h"
 
@@ -48,6 +49,13 @@ void ReadCommandLine() {
 
 void FirstRunOfInstruments() {
   if (setup.Instrument(1).channel != NOT_SET_UP_CHANNEL) return;
+  if (practiceStart && !setupFileFound && pc::MidiOutIsBuiltInSynth()) {
+    // The built-in synthesizer is General MIDI and its table is filled already: a practice
+    // start keeps it in the setup file at once, and neither the notice nor the table comes.
+    setup.Instrument(1).channel = 0;
+    SaveSetupFile(setupFileName);
+    return;
+  }
   instrumentsSetUp = false;
   setup.Instrument(1).channel = 0;
   FirstRunInstruments();

@@ -4,23 +4,13 @@
 #include <cctype>
 
 #include "platform/pc.h"
-#include "screen/graphics_setup.h"
+#include "screen/message_window.h"
 #include "state/activity_table.h"
-#include "state/mouse.h"
 #include "state/practice_start.h"
-#include "state/screen_metrics.h"
 #include "state/state.h"
 
 namespace hv {
 namespace {
-
-// The band the words stand in (virtual): below the lower staff, right of the messages the
-// dictations write at the left.
-constexpr int kBandLeft = 326;
-constexpr int kBandRight = 638;
-constexpr int kBandTop = 227;
-constexpr int kBandBottom = 248;
-constexpr int kBaseline = 244;
 
 constexpr const char* kInstructions[ACTIVITY_COUNT] = {
     "Write a note above or below the first.",
@@ -42,27 +32,6 @@ constexpr const char* kInstructions[ACTIVITY_COUNT] = {
 // The activities whose answers have names (intervals, scales, chords, modes).
 bool NamesItsAnswers(int activity) {
   return activity >= MELODIC_INTERVALS && activity <= MELODIC_MODES;
-}
-
-void ClearBand() {
-  pc::Graphics& g = pc::Gfx();
-  MouseHide();
-  g.SetViewPort(ToDevX(kBandLeft), ToDevY(kBandTop), ToDevX(kBandRight), ToDevY(kBandBottom), true);
-  g.ClearViewPort();
-  g.SetViewPort(0, 0, maxX, maxY, true);
-  MouseShow();
-}
-
-void Say(const std::string& words) {
-  ClearBand();
-  pc::Graphics& g = pc::Gfx();
-  MouseHide();
-  g.SetColor(DrawColor[10]);
-  g.SetTextStyle(pc::TextFont::Default, 0, 1);
-  g.SetTextJustify(pc::kRightText, pc::kBottomText);
-  g.OutTextXY(ToDevX(kBandRight) - 2, ToDevY(kBaseline), words);
-  g.SetTextJustify(pc::kLeftText, pc::kBottomText);
-  MouseShow();
 }
 
 }  // namespace
@@ -90,15 +59,15 @@ std::string JudgementWords(int activity, bool correct, const std::string& item) 
 void ShowProblemWords(int problemNumber) {
   if (!practiceStart || currentActivity < 1 || currentActivity > ACTIVITY_COUNT) return;
   if (problemNumber == 1) {
-    Say(ActivityInstruction(currentActivity));
+    SayBelowStaves(ActivityInstruction(currentActivity));
   } else {
-    ClearBand();
+    ClearBelowStaves();
   }
 }
 
 void ShowJudgementWords(bool correct, const std::string& item) {
   if (!practiceStart || currentActivity < 1 || currentActivity > ACTIVITY_COUNT) return;
-  Say(JudgementWords(currentActivity, correct, item));
+  SayBelowStaves(JudgementWords(currentActivity, correct, item));
 }
 
 }  // namespace hv

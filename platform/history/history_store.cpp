@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/host/host_notices.h"
+
 namespace hv::pc {
 
 // --- memory --------------------------------------------------------------------------------------
@@ -342,6 +344,8 @@ AnswerHistory::AnswerHistory(std::string path) : path_(std::move(path)) {
 
 void AnswerHistory::Refuse(const std::string& error) {
   std::fprintf(stderr, "harmovista: history: %s; going on without history\n", error.c_str());
+  PostHostNotice("Your answers are not kept in the history: " + HistoryProblemCause(path_, error) +
+                 ".");
   refused_ = true;
 }
 

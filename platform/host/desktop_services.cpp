@@ -5,10 +5,10 @@
 
 #include "platform/desktop.h"
 #include "platform/host/desktop_opener.h"
-#include "platform/host/host_notices.h"
 #include "platform/host/machine.h"
 #include "platform/host/preferences.h"
 #include "platform/host/report.h"
+#include "platform/notices.h"
 
 namespace hv::pc {
 namespace {

@@ -1,47 +1,19 @@
-// The host's problems for the window, and their causes in words.
+// The causes of the host's problems in words, and the data folder's problems told.
 #include "platform/host/host_notices.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
+#include "platform/host/data_folder.h"
+#include "platform/host/options.h"
+
 namespace hv::pc {
-namespace {
-
-std::mutex& NoticeLock() {
-  static std::mutex lock;
-  return lock;
-}
-std::vector<std::string>& Pending() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-std::vector<std::string>& Posted() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-}  // namespace
-
-void PostHostNotice(const std::string& line) {
-  const std::lock_guard<std::mutex> hold(NoticeLock());
-  std::vector<std::string>& posted = Posted();
-  if (std::find(posted.begin(), posted.end(), line) != posted.end()) return;
-  posted.push_back(line);
-  Pending().push_back(line);
-}
-
-std::vector<std::string> TakePostedNotices() {
-  const std::lock_guard<std::mutex> hold(NoticeLock());
-  std::vector<std::string> out;
-  out.swap(Pending());
-  return out;
-}
 
 std::string FolderWriteProblem(const std::string& folder) {
   const std::string where = folder.empty() ? std::string(".") : folder;
@@ -66,6 +38,28 @@ std::string HistoryProblemCause(const std::string& path, const std::string& sqli
     return "the history " + path + " is read-only";
   }
   return sqliteError;
+}
+
+bool EnterDataFolderOrTell(HostOptions& options) {
+  std::string message;
+  if (!EnterDataFolder(options, message)) {
+    std::fprintf(stderr, "harmovista: %s\n", message.c_str());
+    if (!options.reportPath.empty() || (options.headless && !options.menuStart)) return false;
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    PostHostNotice("The data folder cannot be used (" + message + "). Your files are kept in " +
+                   here + " instead.");
+    return true;
+  }
+  const std::string folder = DataFolderFor(options);
+  if (folder.empty()) return true;
+  std::error_code ec;
+  const std::string problem = FolderWriteProblem(std::filesystem::current_path(ec).string());
+  if (!problem.empty()) {
+    std::fprintf(stderr, "harmovista: the data folder %s: %s\n", folder.c_str(), problem.c_str());
+    PostHostNotice("Nothing can be saved in the data folder " + folder + ": " + problem + ".");
+  }
+  return true;
 }
 
 }  // namespace hv::pc
