@@ -24,20 +24,18 @@ std::string FolderWriteProblem(const std::string& folder) {
 
 std::string HistoryProblemCause(const std::string& path, const std::string& sqliteError) {
   std::error_code ec;
-  std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
-  if (ec) folder = ".";
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
   if (!std::filesystem::is_directory(folder, ec)) {
-    return "the folder " + folder.string() + " of the history " + path + " does not exist";
+    return "the folder " + folder + " does not exist";
   }
   // SQLite says "unable to open database file" for a folder it may not write its file or its
   // journal in: the folder's permission is the cause.
-  if (access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0) {
-    const std::string problem = FolderWriteProblem(folder.string());
-    if (!problem.empty()) return problem;
-  } else {
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
     return "the history " + path + " is read-only";
   }
-  return sqliteError;
+  const std::string problem = FolderWriteProblem(folder);
+  return problem.empty() ? sqliteError : problem;
 }
 
 bool EnterDataFolderOrTell(HostOptions& options) {

@@ -41,4 +41,17 @@ inline RunResult RunIn(const std::string& dir, const Script& script,
   return RunHarmovista(options, script.Text(), dir);
 }
 
+// Like RunIn, with the environment changed by `env` ("NAME=value", or "NAME" to unset it).
+inline RunResult RunWithEnvironment(const std::string& dir, const Script& script,
+                                    std::vector<std::string> options,
+                                    std::vector<std::string> env) {
+  WriteFileText(dir + "/script.txt", script.Text());
+  std::vector<std::string> args{"--headless", "--script=" + dir + "/script.txt", "--out-dir=" + dir,
+                                "--data-dir=" + dir};
+  args.insert(args.end(), options.begin(), options.end());
+  env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+  ChildProcess child(HV_BINARY, args, dir, env);
+  return child.Wait();
+}
+
 }  // namespace hv::test
