@@ -23,6 +23,9 @@ bool RememberPracticeChoice(const std::string& student, const std::string& choic
 bool WriteProgressReportFile(const std::string& student, std::string& path, std::string& error);
 // Opens a file in the desktop's opener; false with `error` when none works.
 bool OpenWithDesktop(const std::string& path, std::string& error);
+// Today's date, "YYYY-MM-DD" in UTC, as the history stamps answers (under a script
+// 2000-01-01 plus program time).
+std::string TodayUtc();
 // The problems the host met (no sound device, a history that cannot be written, a data folder
 // that cannot be used), one line each, not yet shown in the window; taking them clears them.
 std::vector<std::string> TakeHostNotices();

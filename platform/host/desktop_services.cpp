@@ -1,4 +1,7 @@
 // The machine's services beyond the DOS PC's (platform/desktop.h).
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -15,6 +18,8 @@ namespace {
 
 // The report "Report in browser" writes, in the data folder.
 constexpr const char* kReportFile = "Harmvst-report.html";
+// 2000-01-01T00:00:00Z in milliseconds since 1970: a script's program time starts there.
+constexpr int64_t kScriptEpochMs = 946684800000LL;
 
 }  // namespace
 
@@ -60,6 +65,23 @@ bool WriteProgressReportFile(const std::string& student, std::string& path, std:
 
 bool OpenWithDesktop(const std::string& path, std::string& error) {
   return OpenWithDesktopOpener(path, error);
+}
+
+std::string TodayUtc() {
+  int64_t ms = 0;
+  if (CurrentMachine().GetClock().IsVirtual()) {
+    ms = kScriptEpochMs + CurrentMachine().ProgramTimeMs();
+  } else {
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+             .count();
+  }
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return text;
 }
 
 std::vector<std::string> TakeHostNotices() {
