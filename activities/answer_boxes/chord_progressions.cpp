@@ -13,6 +13,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -21,6 +22,7 @@
 #include "notation/ordering.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -258,9 +260,7 @@ namespace {
 
 constexpr int kLowestTonic = 60;  // C4
 constexpr int kTonics = 12;
-
-// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
-constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
+constexpr int kRowTries = 500;  // draws of a row in one key before another key
 
 // The rows that differ from row `row` in the chords a level asks.
 std::vector<int> RowsAtLevelDistance(int level, int row) {
@@ -303,16 +303,23 @@ ProgressionQuestion GenerateProgressionQuestion(int level, const ProgressionQues
   if (level == 3) accidentals = 3;
   const int previousRow =
       previous != nullptr ? previous->boxRows[static_cast<size_t>(previous->correctBox - 1)] : 0;
+  // The key first, so that every key of the level comes as often, however few of the rows its
+  // staff can write; then a row that fits it.
+  std::vector<int> tonics;
+  for (int tonic = kLowestTonic; tonic < kLowestTonic + kTonics; ++tonic) {
+    if (std::abs(kMajorSignature[KeyOfNote(tonic) - 1]) <= accidentals) tonics.push_back(tonic);
+  }
   ProgressionQuestion q;
   int row = 0;
   std::vector<int> others;
-  do {
-    row = pc::Random(PROGRESSION_ROWS) + 1;
-    q.tonic = kLowestTonic + pc::Random(kTonics);
-    others = RowsAtLevelDistance(level, row);
-  } while (row == previousRow || others.size() < 3 ||
-           std::abs(kMajorSignature[KeyOfNote(q.tonic) - 1]) > accidentals ||
-           !SpelledInKey(row, q.tonic));
+  for (bool found = false; !found;) {
+    q.tonic = tonics[static_cast<size_t>(pc::Random(static_cast<int>(tonics.size())))];
+    for (int attempt = 0; attempt < kRowTries && !found; ++attempt) {
+      row = pc::Random(PROGRESSION_ROWS) + 1;
+      others = RowsAtLevelDistance(level, row);
+      found = row != previousRow && others.size() >= 3 && SpelledInKey(row, q.tonic);
+    }
+  }
   q.correctBox = pc::Random(ANSWER_BOX_COUNT) + 1;
   for (size_t n = 0; n < ANSWER_BOX_COUNT; ++n) {
     if (static_cast<int>(n) + 1 == q.correctBox) {
@@ -342,9 +349,10 @@ void PlayReference() {
 }  // namespace
 
 void RunChordProgressions() {
-  BeginActivity();
   ProgressionQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = CHORD_PROGRESSIONS;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     // Outside practice mode: rows 4, 8, 12 and 16 in the boxes, row 8 played in F.
     ProgressionQuestion question;
@@ -363,7 +371,7 @@ void RunChordProgressions() {
     previous = question;
     SetProgressionBoxes(question);
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     SetProgressionTonic(question.tonic);
     SetProblemItem(ProgressionItem());
@@ -390,13 +398,13 @@ void RunChordProgressions() {
       PlayBrokenProgression();
     };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
     // A wrong answer hears the chords again without the tonic.
-    if (!JudgeAnswerBox(chosenBox, progression.correctBox, [] { PlayProgression(); })) return;
+    if (!JudgeAnswerBox(chosenBox, progression.correctBox, [] { PlayProgression(); })) return false;
 
-    DrawStatusLine(CHORD_PROGRESSIONS, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

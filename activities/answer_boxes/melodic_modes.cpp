@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -17,6 +19,7 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -67,9 +70,6 @@ void PlaceModeNote(int position, int accidental, int accidentalX, int noteX) {
 constexpr int kLowestModeRoot = 41;
 constexpr int kHighestModeRoot = 67;
 constexpr int kTopPosition = 10;
-
-// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
-constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
 
 // modeRoot from the key's tonic to the mode's first note.
 void MoveToFirstNote() {
@@ -141,10 +141,23 @@ ModeQuestion GenerateModeQuestion(int level, const ModeQuestion* previous) {
     // Level 1 asks the two modes farthest apart: Phrygian (the darkest) and Lydian (the
     // brightest).
     q.mode = level <= 1 ? 2 + pc::Random(2) : pc::Random(4) + 1;
-    const int first = kLowestModeRoot + pc::Random(kHighestModeRoot - kLowestModeRoot + 1);
-    q.tonic = first - MODE_START_OFFSETS[static_cast<size_t>(q.mode - 1)];
-  } while (std::abs(kMajorSignature[KeyOfNote(q.tonic) - 1]) > accidentals || !Fits(q) ||
-           (previous != nullptr && q == *previous));
+    // The key next, each key of the level as often as the others; then one of the first notes
+    // of that key's mode that the staff can write up an octave.
+    std::vector<int> keys;
+    for (int key = 1; key <= 12; ++key) {
+      if (std::abs(kMajorSignature[key - 1]) <= accidentals) keys.push_back(key);
+    }
+    const int key = keys[static_cast<size_t>(pc::Random(static_cast<int>(keys.size())))];
+    std::vector<int> tonics;
+    for (int first = kLowestModeRoot; first <= kHighestModeRoot; ++first) {
+      const ModeQuestion candidate{q.mode,
+                                   first - MODE_START_OFFSETS[static_cast<size_t>(q.mode - 1)]};
+      if (KeyOfNote(candidate.tonic) == key && Fits(candidate)) tonics.push_back(candidate.tonic);
+    }
+    q.tonic = tonics.empty()
+                  ? 0
+                  : tonics[static_cast<size_t>(pc::Random(static_cast<int>(tonics.size())))];
+  } while (q.tonic == 0 || (previous != nullptr && q == *previous));
   return q;
 }
 
@@ -173,9 +186,10 @@ int ModeRightBox() {
 }
 
 void RunMelodicModes() {
-  BeginActivity();
   ModeQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = MELODIC_MODES;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
@@ -198,7 +212,7 @@ void RunMelodicModes() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     NextVoice();
@@ -211,12 +225,12 @@ void RunMelodicModes() {
     loop.drawBoxes = [] { DrawBoxes(); };
     loop.replay = [] { PlayQuestion(); };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, mode.correctBox, loop.replay)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, mode.correctBox, loop.replay)) return false;
 
-    DrawStatusLine(MELODIC_MODES, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

@@ -14,6 +14,7 @@
 #include "platform/host/machine.h"
 #include "platform/host/script.h"
 #include "platform/host/sdl_window.h"
+#include "platform/host/stop_signals.h"
 #include "platform/midi/midi_sink.h"
 #include "platform/midi/mpu401.h"
 #include "platform/midi/outputs.h"
@@ -173,10 +174,5 @@ int64_t HostRealUs();
 // The BIOS video mode number for a graphics driver's mode.
 uint8_t BiosGraphicsMode(int driver, int mode);
 bool IsGraphicsVideoMode(uint8_t mode);
-
-// Stops on SIGINT / SIGTERM: the signal number, 0 when none came.
-void InstallStopSignals();
-void RestoreStopSignals();
-int PendingStopSignal();
 
 }  // namespace hv::pc

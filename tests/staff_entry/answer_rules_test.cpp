@@ -12,6 +12,7 @@
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "screen/graphics_setup.h"
+#include "shell/startup.h"
 #include "state/state.h"
 
 namespace hv {
@@ -34,15 +35,23 @@ TEST(HiLoAnswerRight, TheSideOfTheFirstNoteDecides) {
   }
 }
 
+// Every interval up to a tenth from F4 stays on the staff, and every interval of the table (up
+// to the twelfth) from F3.
 TEST(IntervalTable, NamesFitAndEveryIntervalFromF4StaysOnTheStaff) {
+  constexpr int kMajorTenth = 16;
+  constexpr int kF3 = MELODIC_FIRST_NOTE - 12;
   for (int index = 1; index <= INTERVAL_COUNT; ++index) {
     const IntervalEntry& interval = Interval(index);
     EXPECT_LE(interval.name.size(), 16u) << index;
     EXPECT_GE(interval.semitones, 1) << index;
     int16_t position = -1;
     int16_t accidental = 0;
-    MidiNoteToStaff(MELODIC_FIRST_NOTE + interval.semitones, MELODIC_KEY, position, accidental);
-    EXPECT_NE(position, -1) << interval.name;
+    if (interval.semitones <= kMajorTenth) {
+      MidiNoteToStaff(MELODIC_FIRST_NOTE + interval.semitones, MELODIC_KEY, position, accidental);
+      EXPECT_NE(position, -1) << interval.name;
+    }
+    MidiNoteToStaff(kF3 + interval.semitones, MELODIC_KEY, position, accidental);
+    EXPECT_NE(position, -1) << interval.name << " from F3";
   }
 }
 
@@ -153,8 +162,7 @@ TEST(AnswerNoteColumns, NeighboursWithinOneStepDecideAndLaterOnesWin) {
       EXPECT_EQ(accidentalX, c.accidentalX) << c.what << " at scale " << scale;
     }
   }
-  ScaleX = 639.0 / 640.0;
-  ClearScoreBuffer();
+  ResetProgramState();  // the scale and the score back for the next test
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ struct HeadlessOptions {
 };
 
 // A machine with a virtual clock, no window, no audio, no MIDI ports, bound through
-// pc::BindMachine for as long as it lives.
+// pc::BindMachine for as long as it lives. Making one resets the program's state
+// (ResetProgramState), as a new process would have it.
 class HeadlessMachine {
  public:
   explicit HeadlessMachine(const HeadlessOptions& options = {});
@@ -48,6 +49,7 @@ pc::HostOptions HeadlessHostOptions(const HeadlessOptions& options);
 
 struct RunResult {
   int exitCode = -1;  // the process's exit code, or 128 + signal
+  int killedBy = 0;   // the signal that ended the process, 0 when it exited by itself
   std::string out;
   std::string err;
 };
