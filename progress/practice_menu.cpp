@@ -156,6 +156,10 @@ std::string ChoiceOfPracticeOption(int option) {
   return std::to_string(option);
 }
 
+void ResetPracticeMenu() {
+  lastPracticeItem = -1;
+}
+
 void DecidePracticeStart() {
   lastPracticeItem = -1;
   const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(studentName));

@@ -34,6 +34,9 @@ void DecidePracticeStart();
 // After another student file is loaded in a practice start: that student's kept choice, if any.
 void TakeStudentsPracticeChoice();
 
+// The menu's highlighted item back to the current choice (a new run).
+void ResetPracticeMenu();
+
 // Opens the pull-down (the main loop's CommandCode for the Practice title).
 void OpenPracticeMenu();
 

@@ -47,20 +47,28 @@ bool WriteProgressReportFile(const std::string& student, std::string& path, std:
   std::error_code ec;
   path = std::filesystem::absolute(kReportFile, ec).string();
   if (ec) path = kReportFile;
+  // Written beside the report of an earlier run and renamed over it once complete.
+  const std::string fresh = path + ".new";
   const std::string& history = CurrentMachine().Options().history;
-  if (history != "none") return WriteReport(history, path, error);
-  // Without a history file the report shows this run's answers.
-  const std::string page =
-      ReportHtml(CurrentMachine().PastAnswers(student, 0), "this run (no history file)",
-                 "No answers have been judged in this run yet.");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << page;
-  out.close();
-  if (!out) {
-    error = "cannot write the report " + path;
-    return false;
+  bool written = false;
+  if (history != "none") {
+    written = WriteReport(history, fresh, error);
+  } else {
+    // Without a history file the report shows this run's answers.
+    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+    out << ReportHtml(CurrentMachine().PastAnswers(student, 0), "this run (no history file)",
+                      "No answers have been judged in this run yet.");
+    out.close();
+    written = static_cast<bool>(out);
+    if (!written) error = "cannot write the report " + path;
   }
-  return true;
+  if (written) {
+    std::filesystem::rename(fresh, path, ec);
+    if (!ec) return true;
+    error = "cannot write the report " + path + ": " + ec.message();
+  }
+  std::filesystem::remove(fresh, ec);
+  return false;
 }
 
 bool OpenWithDesktop(const std::string& path, std::string& error) {
