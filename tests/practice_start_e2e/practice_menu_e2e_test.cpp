@@ -34,6 +34,34 @@ TEST(PracticeMenuE2e, OpensByAltRAndByAClickAndLeavesTheScreenAsItWas) {
   }
 }
 
+// The other five adapters: the menu as drawn there (its highlight moved one row down).
+TEST(PracticeMenuE2e, IsDrawnOnEveryOtherAdapter) {
+  struct Case {
+    const char* option;
+    test::Screen screen;
+    const char* driverFile;
+  };
+  const Case cases[] = {{"ega", test::kEgaScreen, nullptr},
+                        {"ega64", test::kEgaScreen, nullptr},
+                        {"egamono", test::kEgaScreen, nullptr},
+                        {"mcga", test::kCgaScreen, nullptr},
+                        {"att400", test::kCgaScreen, "ATT400.DRV"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string dir = test::PreparedDir(std::string("practice_menu_") + c.option);
+    if (c.driverFile != nullptr) test::WriteFileText(dir + "/" + c.driverFile, "driver");
+    Script script(c.screen);
+    script.Start().Shot("main").Key("ALT-R").Key("DOWN").Shot("menu").Key("ESC").Shot("closed");
+    script.Quit();
+    const test::RunResult run =
+        test::RunIn(dir, script, {"--menu", std::string("--display=") + c.option});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    test::ExpectSamePicture(dir + "/main.png", dir + "/closed.png");
+    test::ExpectPracticePicture(dir, "menu", std::string("menu_") + c.option);
+    test::Done(dir);
+  }
+}
+
 // Without a practice option, a remembered choice or --menu the menu bar has no Practice title
 // and Alt-R does nothing.
 TEST(PracticeMenuE2e, APlainStartHasNoPracticeMenu) {
