@@ -124,9 +124,12 @@ int ReadChoice() {
   }
 }
 
-void ChooseOption(int option) {
+// The choice for the run, kept for the student's next start; the line below the staves says
+// which it is, and when it could not be kept.
+void ChooseOption(int item, int option) {
   pc::SetPracticeOption(option);
-  pc::RememberPracticeChoice(studentName, ChoiceOfPracticeOption(option));
+  const bool kept = pc::RememberPracticeChoice(studentName, ChoiceOfPracticeOption(option));
+  SayBelowStaves(std::string(kLabels[item]) + (kept ? " chosen." : ", for this run only."));
 }
 
 void ReportInBrowser() {
@@ -202,7 +205,7 @@ void OpenPracticeMenu() {
   lastPracticeItem = item;
   if (item <= kPracticeAuto) {
     Invert(ItemRect(item));
-    ChooseOption(item == kPracticeAuto ? -1 : item);
+    ChooseOption(item, item == kPracticeAuto ? -1 : item);
     pc::Delay(96);
     RestorePulldownArea(area);
     return;

@@ -95,7 +95,13 @@ TEST(PracticeMenuE2e, ALevelChosenIsKeptForTheStudentsNextStart) {
   second.QuitDiscarding();
   run = test::RunIn(dir, second, {test::kStudentFile});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  test::ExpectSamePicture(dir + "/chosen.png", dir + "/kept.png");
+  // The menu opens the same, with Level 3 marked; only the first start says it was chosen.
+  test::PngImage chosen, kept;
+  ASSERT_TRUE(test::LoadPng(dir + "/chosen.png", chosen));
+  ASSERT_TRUE(test::LoadPng(dir + "/kept.png", kept));
+  const test::Screen& s = test::kVgaScreen;
+  EXPECT_EQ(test::DifferingIn(chosen, kept, 0, 0, s.width - 1, s.DevY(220)), 0);
+  EXPECT_GT(test::DifferingIn(chosen, kept, 0, s.DevY(227), s.width - 1, s.DevY(248)), 0);
   test::ExpectPracticePicture(dir, "chosen", "level3_chosen");
   test::ExpectPracticePicture(dir, "launched", "level3_launched");
 
@@ -106,6 +112,25 @@ TEST(PracticeMenuE2e, ALevelChosenIsKeptForTheStudentsNextStart) {
   run = test::RunIn(dir, third, {test::kStudentFile});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   test::ExpectPracticePicture(dir, "level1", "level1_chosen");
+  test::Done(dir);
+}
+
+// A config folder that cannot be made (a file stands in its place): the level holds for the
+// run, and the line says it is not kept.
+TEST(PracticeMenuE2e, AChoiceThatCannotBeKeptIsSaidToHoldForThisRun) {
+  const std::string dir = test::PreparedDir("practice_menu_unkept");
+  test::WriteFileText(dir + "/not-a-folder", "a file");
+  Script script(test::kVgaScreen);
+  script.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(2)).Shot("said");
+  script.Quit();
+  test::WriteFileText(dir + "/script.txt", script.Text());
+  test::ChildProcess child(HV_BINARY,
+                           {"--headless", "--script=" + dir + "/script.txt", "--out-dir=" + dir,
+                            "--menu", "--data-dir=" + dir},
+                           dir, {"XDG_CONFIG_HOME=" + dir + "/not-a-folder"});
+  const test::RunResult run = child.Wait();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  test::ExpectPracticePicture(dir, "said", "level2_for_this_run");
   test::Done(dir);
 }
 
