@@ -17,6 +17,8 @@
 namespace hv {
 namespace {
 
+constexpr const char* kUnnamedStudent = "No Name";
+
 constexpr const char* kLabels[kPracticeItems] = {
     "Fixed problems", "Level 1",    "Level 2",     "Level 3",
     "Level 4",        "Auto level", "Progress...", "Report in browser",
@@ -166,7 +168,11 @@ void ResetPracticeMenu() {
 void DecidePracticeStart() {
   lastPracticeItem = -1;
   const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(studentName));
-  practiceStart = pc::MenuStart() || pc::PracticeOption() != 0 || remembered != -2;
+  // A kept choice makes a start a practice start only for a named student: "No Name" is every
+  // start's name before one is given (a teacher's shell, a script), and its kept choice is
+  // taken in a practice start only.
+  const bool named = studentName != kUnnamedStudent;
+  practiceStart = pc::MenuStart() || pc::PracticeOption() != 0 || (named && remembered != -2);
   if (!practiceStart || pc::PracticeOption() != 0) return;
   // A first practice start practises at Auto level.
   pc::SetPracticeOption(remembered != -2 ? remembered : -1);

@@ -3,6 +3,8 @@
 // start without any option), and the words said after right and wrong answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/practice_start_e2e/practice_start_e2e_support.h"
 
 namespace hv {
@@ -76,6 +78,26 @@ TEST(PracticeMenuE2e, APlainStartHasNoPracticeMenu) {
   test::ExpectSamePicture(dir + "/main.png", dir + "/after_alt_r.png");
   test::ExpectSamePicture(dir + "/main.png", dir + "/after_click.png");
   EXPECT_FALSE(test::FileExists(dir + "/config/harmovista/practice.conf"));
+  test::Done(dir);
+}
+
+// A choice kept for "No Name", every start's name before one is given, makes no plain start a
+// practice start; a menu start takes it.
+TEST(PracticeMenuE2e, TheUnnamedStudentsKeptChoiceWaitsForAPracticeStart) {
+  const std::string dir = test::PreparedDir("practice_menu_unnamed");
+  std::filesystem::create_directories(dir + "/config/harmovista");
+  test::WriteFileText(dir + "/config/harmovista/practice.conf", "3\tNo Name\n");
+  Script plain(test::kVgaScreen);
+  plain.Start().Shot("plain").Quit();
+  test::RunResult run = test::RunIn(dir, plain, {});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  test::ExpectSameAsReference(dir + "/plain.png",
+                              std::string(HV_TEST_DATA) + "/e2e/main_empty_Vga.png");
+  Script menu(test::kVgaScreen);
+  menu.Start().Key("ALT-R").Shot("menu").Key("ESC").Quit();
+  run = test::RunIn(dir, menu, {"--menu"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  test::ExpectPracticePicture(dir, "menu", "level3_kept_unnamed");
   test::Done(dir);
 }
 

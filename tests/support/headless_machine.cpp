@@ -193,7 +193,10 @@ RunResult ChildProcess::Wait(int timeoutMs) {
 }
 
 RunResult RunBinary(const std::vector<std::string>& args, const std::string& workDir) {
-  ChildProcess child(HV_BINARY, args, workDir);
+  // Kept preferences stay in the run's folder, never in the developer's home.
+  const std::string folder =
+      std::filesystem::absolute(workDir.empty() ? std::string(".") : workDir).string();
+  ChildProcess child(HV_BINARY, args, workDir, {"XDG_CONFIG_HOME=" + folder + "/config"});
   return child.Wait();
 }
 
