@@ -52,10 +52,9 @@ bool OpenWithDesktopOpener(const std::string& path, std::string& error, int time
       return false;
     }
     if (waited >= timeoutMs) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      error = "xdg-open did not answer";
-      return false;
+      // Still running: without a desktop of its own xdg-open runs the browser itself and waits
+      // for it, which is the file shown. It is left to run (ended with the program's session).
+      return true;
     }
     const timespec step{0, 10 * 1000 * 1000};
     nanosleep(&step, nullptr);

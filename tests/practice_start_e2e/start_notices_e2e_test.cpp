@@ -182,6 +182,25 @@ TEST(StartNoticesE2e, TheReportOpensThroughTheDesktopsOpener) {
   test::Done(dir);
 }
 
+// An opener that stays, as xdg-open does when it runs the browser itself and waits for it: the
+// program goes on after a short while and tells of no failure.
+TEST(StartNoticesE2e, AnOpenerThatStaysIsTakenAsShowingTheReport) {
+  const std::string dir = test::PreparedDir("report_opener_stays");
+  std::filesystem::create_directories(dir + "/bin");
+  test::WriteFileText(dir + "/bin/xdg-open",
+                      "#!/bin/sh\n: > \"" + dir + "/started\"\nexec sleep 8\n");
+  chmod((dir + "/bin/xdg-open").c_str(), 0755);
+  Script script(test::kVgaScreen);
+  script.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(7)).Settle(20);
+  script.Shot("after").Quit();
+  const test::RunResult run =
+      test::RunWithEnvironment(dir, script, {"--menu"}, {"PATH=" + dir + "/bin:/usr/bin:/bin"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(test::FileExists(dir + "/started"));
+  test::ExpectPracticePicture(dir, "after", "main_vga");  // no box
+  test::Done(dir);
+}
+
 // No opener on PATH, or one that fails: a box says where the report is.
 TEST(StartNoticesE2e, WithoutAnOpenerABoxSaysWhereTheReportIs) {
   struct Case {
