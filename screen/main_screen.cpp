@@ -89,7 +89,8 @@ void DrawTitleAndTexts() {
   g.OutTextXY(RoundDevX(281), menuY, "Setup");
   g.OutTextXY(RoundDevX(353), menuY, "Help");
   g.OutTextXY(RoundDevX(417), menuY, "aBort");
-  // A practice start has a seventh menu, Practice (Alt-R); the maker's entry keeps its name.
+  // A practice start has a seventh menu, Practice (Alt-R); the maker's entry is shortened to
+  // make room for it.
   if (practiceStart) g.OutTextXY(RoundDevX(kPracticeTitleX), menuY, kPracticeTitle);
   g.SetTextJustify(pc::kRightText, pc::kBottomText);
   g.OutTextXY(RoundDevX(638), menuY, practiceStart ? "Vantok" : "Vantok Software");

@@ -13,6 +13,7 @@
 #include "screen/main_screen.h"
 #include "setup/data_files.h"
 #include "setup/setup_menu.h"
+#include "state/command_codes.h"
 #include "state/practice_start.h"
 #include "state/setup_record.h"
 #include "state/state.h"
@@ -85,6 +86,8 @@ void StartUp() {
   if (pc::LargestFreeBlockBytes() < RequiredPulldownMemory()) FatalStop(kFatalNoMemory);
 
   BuildHighlightTable();
+  // The maker's entry of a practice start is the shortened one, right of the Practice title.
+  if (practiceStart) deviceHighlight[CMD_LOGO].x1 = static_cast<int16_t>(RoundDevX(586) - 2);
   if (graphDriver == pc::kHercMono && !setupFileFound) {
     for (int slot = 1; slot <= kColorSlots; ++slot) {
       setup.ColorSlot(slot) = HERCULES_COLOR_SCHEME[slot - 1];
