@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/host_notices.h"
+
 namespace hv::pc {
 
 bool PassingCause(HistoryCause cause) {
@@ -783,6 +785,8 @@ AnswerHistory::~AnswerHistory() {
 
 void AnswerHistory::Refuse(const std::string& error) {
   Say(error + "; going on without history");
+  PostHostNotice("Your answers are not kept in the history: " + HistoryProblemCause(path_, error) +
+                 ".");
   memoryOnly_ = true;
   file_.reset();
   std::string ignored;
