@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "activities/frame/feedback.h"
 #include "activities/frame/frame.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
@@ -117,6 +118,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.at = pc::AnswerTimeNow();
   NoteRecordedAnswer(record);
   if (record.practice) NoteJudgedProblem(record.skill, record.item, correct);
+  ShowJudgementWords(correct, record.item);
 }
 
 }  // namespace hv
