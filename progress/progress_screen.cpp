@@ -142,30 +142,37 @@ std::string Fitting(const std::string& text, int width) {
   while (!cut.empty() && g.TextWidth(cut + "...") > width) {
     const size_t space = cut.find_last_of(' ');
     cut.resize(space == std::string::npos ? cut.size() - 1 : space);
+    while (!cut.empty() && (cut.back() == ',' || cut.back() == ' ')) cut.pop_back();
   }
   return cut + "...";
 }
 
-// The due skills on one line, as many as fit, then how many more.
+// The due skills on one line, as many as fit, then how many more: "..., octave up (+2 more)".
 std::string DueLine(const std::vector<SkillProgress>& due, int width) {
+  const pc::Graphics& g = pc::Gfx();
   const std::string lead = "Due today: ";
   if (due.empty()) return lead + "nothing";
-  std::string line = lead + due[0].skill;
+  auto more = [&due](size_t shown) {
+    return shown == due.size() ? std::string()
+                               : " (+" + std::to_string(due.size() - shown) + " more)";
+  };
+  std::string names = due[0].skill;
   size_t shown = 1;
-  for (; shown < due.size(); ++shown) {
-    const size_t rest = due.size() - shown - 1;
-    const std::string longer = line + ", " + due[shown].skill;
-    const std::string tail = rest == 0 ? "" : " and " + std::to_string(rest) + " more";
-    if (pc::Gfx().TextWidth(longer + tail) > width) break;
-    line = longer;
+  while (shown < due.size() &&
+         g.TextWidth(lead + names + ", " + due[shown].skill + more(shown + 1)) <= width) {
+    names += ", " + due[shown++].skill;
   }
-  if (shown < due.size()) line += " and " + std::to_string(due.size() - shown) + " more";
-  return Fitting(line, width);
+  const std::string tail = more(shown);
+  return lead + Fitting(names, width - g.TextWidth(lead + tail)) + tail;
 }
 
-std::string WeakLine(const SkillProgress& skill) {
-  return "Weak: " + skill.skill + ", " + std::to_string(skill.rights) + " of " +
-         std::to_string(skill.answers) + " right";
+// A weak skill and its answers; a name too long is cut, never the answers.
+std::string WeakLine(const SkillProgress& skill, int width) {
+  const std::string lead = "Weak: ";
+  const std::string tail =
+      ", " + std::to_string(skill.rights) + " of " + std::to_string(skill.answers) + " right";
+  const int room = width - pc::Gfx().TextWidth(lead + tail);
+  return lead + Fitting(skill.skill, room) + tail;
 }
 
 // The second page: per activity (the most recently practised first, as many as fit) its skills
@@ -185,7 +192,7 @@ void DrawSkills(const ProgressSummary& summary) {
   const int step = ListStep();
   const int bottom = ToDevY(340) - std::max(2, ToDevY(4));
   const int width = ToDevX(615) - ToDevX(41);
-  int y = ToDevY(62);
+  int y = ToDevY(45) + step + std::max(2, ToDevY(4));  // clear of the frame
   if (shown.empty()) {
     g.SetColor(DrawColor[6]);
     RowText(25, y + step, "No skill answered twice yet, and none due for review today.");
@@ -203,7 +210,7 @@ void DrawSkills(const ProgressSummary& summary) {
     g.SetColor(DrawColor[6]);
     RowText(41, y + step, DueLine(a.dueToday, width));
     for (size_t k = 0; k < a.weakest.size(); ++k) {
-      RowText(41, y + step * static_cast<int>(k + 2), Fitting(WeakLine(a.weakest[k]), width));
+      RowText(41, y + step * static_cast<int>(k + 2), WeakLine(a.weakest[k], width));
     }
     y += step * (lines + 1) - step / 2;
     ++drawn;
