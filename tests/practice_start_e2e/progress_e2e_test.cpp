@@ -189,6 +189,19 @@ TEST(ProgressE2e, TheScreenOfAFixtureHistoryOnThreeAdapters) {
   }
 }
 
+TEST(ProgressE2e, ABortOnTheFirstPageGoesBackAtOnce) {
+  const std::string dir = test::PreparedStudentDir("progress_abort", {});
+  WriteFixture(dir + "/Harmvst.sqlite");
+  Script script(test::kVgaScreen);
+  script.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(6)).Settle(20);
+  script.Key("ALT-B").Settle(20).Shot("back").Quit();
+  const test::RunResult run =
+      test::RunIn(dir, script, {"--menu", "--display=vga", test::kStudentFile});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  test::ExpectPracticePicture(dir, "back", "main_pupil_vga");
+  test::Done(dir);
+}
+
 // Every activity with four long skills due and weak: the page shows the most recently
 // practised activities that fit, says how many more there are, and cuts long names, never the
 // answers, all inside the frame of the smallest screen.
