@@ -5,8 +5,8 @@ PACKAGES=(
   cmake g++ make pkg-config clang clang-format
   libsdl2-dev libfluidsynth-dev libpulse-dev librtmidi-dev libpng-dev zlib1g-dev libgtest-dev
   hershey-fonts-data console-data timgm6mb-soundfont fluid-soundfont-gm
-  libsqlite3-dev
-  xvfb x11-utils imagemagick jackd2 strace chromium
+  libsqlite3-dev libpq-dev
+  xvfb x11-utils imagemagick jackd2 strace chromium postgresql
   pulseaudio pulseaudio-utils desktop-file-utils appstream man-db libsqlite3-0
 )
 missing=()

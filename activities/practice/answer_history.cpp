@@ -97,7 +97,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
 
   pc::AnswerRecord record;
   record.student = studentName;
-  record.studentFile = studentFileName;
+  record.studentFile = historyStudentFile;
   record.activity = currentActivity;
   record.practice = PracticeMode();
   record.level = PracticeMode() ? PracticeLevel() : 0;
@@ -110,8 +110,8 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.replays = std::max(timesHeard - 1, 0);
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   pc::RecordAnswer(record);
-  NoteRecordedAnswer(record.student, record.activity, record.problem, record.practice, record.level,
-                     record.item, correct);
+  NoteRecordedAnswer(record.studentFile, record.activity, record.problem, record.practice,
+                     record.level, record.item, correct);
   if (record.practice) NoteJudgedItem(record.item, correct);
 }
 

@@ -78,8 +78,9 @@ struct ActivitySummary {
   }
 };
 
+// A student is their student file ("" for answers given with no student file).
 struct SummaryKey {
-  std::string student;
+  std::string studentFile;
   int activity;
   auto operator<=>(const SummaryKey&) const = default;
 };
@@ -88,11 +89,11 @@ std::map<SummaryKey, ActivitySummary> summaries;
 
 // The summary of the student's history of `activity`, read again whenever the history holds
 // answers it has not taken in (another program sharing the file, another history).
-ActivitySummary& Summary(const std::string& student, int activity) {
-  ActivitySummary& summary = summaries[{student, activity}];
-  if (static_cast<size_t>(pc::PastAnswerCount(student, activity)) != summary.answers) {
+ActivitySummary& Summary(const std::string& studentFile, int activity) {
+  ActivitySummary& summary = summaries[{studentFile, activity}];
+  if (static_cast<size_t>(pc::PastAnswerCount(studentFile, activity)) != summary.answers) {
     summary = ActivitySummary();
-    for (const pc::AnswerRecord& r : pc::PastAnswers(student, activity)) {
+    for (const pc::AnswerRecord& r : pc::PastAnswers(studentFile, activity)) {
       summary.Take(r.problem, r.practice, r.level, r.item, r.correct);
     }
   }
@@ -102,7 +103,7 @@ ActivitySummary& Summary(const std::string& student, int activity) {
 }  // namespace
 
 int HistoryLevel(int activity) {
-  return Summary(studentName, activity).Level();
+  return Summary(historyStudentFile, activity).Level();
 }
 
 std::vector<std::string> ItemsToPractise(const std::vector<std::pair<std::string, bool>>& answers) {
@@ -133,16 +134,16 @@ void BeginItemPractice(int activity) {
   earlierItems.clear();
   lastItem.clear();
   if (!AdaptiveLevels() || activity < 1) return;
-  const ActivitySummary& summary = Summary(studentName, activity);
+  const ActivitySummary& summary = Summary(historyStudentFile, activity);
   for (const std::string& item : summary.items) {
     const int rights = summary.rightsSinceMiss.at(item);
     if (rights >= 0 && rights < 2) earlierItems.push_back(item);
   }
 }
 
-void NoteRecordedAnswer(const std::string& student, int activity, int problem, bool practice,
+void NoteRecordedAnswer(const std::string& studentFile, int activity, int problem, bool practice,
                         int level, const std::string& item, bool correct) {
-  const auto found = summaries.find({student, activity});
+  const auto found = summaries.find({studentFile, activity});
   if (found != summaries.end()) found->second.Take(problem, practice, level, item, correct);
 }
 

@@ -50,6 +50,7 @@ class MissedItems : public ::testing::Test {
   MissedItems() : machine_(Options()) {
     ResetPractice();
     studentName = "Tess Example";
+    historyStudentFile = "Tess.Dat";
     currentActivity = 7;
   }
   ~MissedItems() override {
@@ -100,7 +101,7 @@ TEST_F(MissedItems, AMissOfAnEarlierLaunchComesBackUntilAnsweredRightTwice) {
   }
   EXPECT_GE(asked, 1);
   std::vector<std::pair<std::string, bool>> answers;
-  for (const auto& r : pc::PastAnswers("Tess Example", 7)) answers.emplace_back(r.item, r.correct);
+  for (const auto& r : pc::PastAnswers("Tess.Dat", 7)) answers.emplace_back(r.item, r.correct);
   const bool stillDue = !ItemsToPractise(answers).empty();
   EXPECT_EQ(stillDue, asked < 2);
 }
@@ -140,6 +141,7 @@ TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLau
   test::HeadlessMachine machine(o);
   ResetPractice();
   studentName = "Tess Example";
+  historyStudentFile = "Tess.Dat";
   EXPECT_EQ(ChooseLevel(7), 1);
   // This run's own finished launch at level 1 with 9 right ...
   currentActivity = 7;
@@ -184,6 +186,7 @@ TEST(PracticeHistoryShared, ALaunchStartedWithoutAnAnswerMakesNoFile) {
   test::HeadlessMachine machine(o);
   ResetPractice();
   studentName = "Tess Example";
+  historyStudentFile = "Tess.Dat";
   currentActivity = 7;
   BeginLaunch(7);
   BeginActivity();
