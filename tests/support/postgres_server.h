@@ -57,7 +57,8 @@ class PostgresServer {
       error = "no PostgreSQL server programs (initdb, pg_ctl) installed";
       return false;
     }
-    if (dir_.empty() && !Make(error)) return false;
+    const bool fresh = dir_.empty();
+    if (fresh && !Make(error)) return false;
     const std::string options = "-c listen_addresses='' -c unix_socket_directories='" + dir_ +
                                 "' -p " + std::to_string(port_) + " -c fsync=off";
     if (!Run({bin_ + "/pg_ctl", "-D", dir_ + "/data", "-l", dir_ + "/server.log", "-w", "-o",
@@ -67,7 +68,7 @@ class PostgresServer {
       return false;
     }
     running_ = true;
-    return true;
+    return !fresh || MakeClass(error);
   }
 
   bool Stop() {
@@ -151,12 +152,17 @@ class PostgresServer {
              error)) {
       return false;
     }
-    if (!Start(error)) return false;
+    return true;
+  }
+
+  // The class's role and database, made by the superuser.
+  bool MakeClass(std::string& error) const {
     bool ok = false;
     // CREATE DATABASE cannot run in the transaction of a multi-statement query: one by one.
     QueryIn("postgres", "CREATE ROLE " + std::string(kUser) + " LOGIN PASSWORD '" + kPassword + "'",
             ok);
-    if (ok) QueryIn("postgres", "CREATE DATABASE " + std::string(kDatabase) + " OWNER " + kUser, ok);
+    if (ok)
+      QueryIn("postgres", "CREATE DATABASE " + std::string(kDatabase) + " OWNER " + kUser, ok);
     if (!ok) {
       error = "cannot make the class's role and database";
       return false;
