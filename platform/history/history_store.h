@@ -156,8 +156,8 @@ bool SetAsideDamagedHistory(const std::string& path, std::string& kept, std::str
 class ServerHistory;
 
 // How long a server that could not be reached is left alone before it is tried again (at the
-// next answer or reading after that), so that an unreachable server does not hold up every
-// answer by its connection timeout.
+// next answer or reading after that; doubled by each failed try, up to two minutes), so that
+// an unreachable server does not hold up every answer by its connection timeout.
 constexpr int HISTORY_SERVER_RETRY_MS = 10000;
 
 // The history the machine records to: the file at `spec`, opened when it exists and created at

@@ -18,7 +18,10 @@ void Say(const std::string& line) {
 
 ServerHistory::ServerHistory(std::string spec, const std::string& spoolPath, int busyTimeoutMs,
                              int retryMs)
-    : spec_(std::move(spec)), retryMs_(retryMs), spool_(spoolPath, busyTimeoutMs) {
+    : spec_(std::move(spec)),
+      retryMs_(retryMs),
+      waitMs_(retryMs),
+      spool_(spoolPath, busyTimeoutMs) {
   // At the start: the login is checked at once, and what an earlier run left is sent.
   if (Reach(true)) SendSpool();
 }
@@ -40,15 +43,20 @@ bool ServerHistory::Reach(bool now) {
   if (server_ && server_->Connected()) return true;
   server_.reset();
   const auto at = std::chrono::steady_clock::now();
-  if (!now && tried_ && at - lastTry_ < std::chrono::milliseconds(retryMs_)) return false;
+  if (!now && tried_ && at - lastTry_ < std::chrono::milliseconds(waitMs_)) return false;
   tried_ = true;
   lastTry_ = at;
   std::string error;
   server_ = PostgresHistory::Open(spec_, false, error);
   if (!server_) {
+    // A server away for long (or a network that lets a connection wait for its timeout) is
+    // tried less and less often.
+    waitMs_ = std::min(std::max(waitMs_, 1) * 2, std::max(kMaxWaitMs, retryMs_));
+    if (retryMs_ == 0) waitMs_ = 0;
     Lose(error);
     return false;
   }
+  waitMs_ = retryMs_;
   return true;
 }
 

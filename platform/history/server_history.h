@@ -38,6 +38,8 @@ class ServerHistory {
   std::vector<AnswerRecord> Both(FromServer fromServer, FromSpool fromSpool);
   std::string spec_;
   int retryMs_;
+  int waitMs_;  // before the next try: retryMs_, doubled by each failed try up to kMaxWaitMs
+  static constexpr int kMaxWaitMs = 120000;
   std::unique_ptr<PostgresHistory> server_;
   AnswerHistory spool_;
   bool told_ = false;  // the user was told the server cannot take the answers

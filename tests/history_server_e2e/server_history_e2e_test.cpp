@@ -14,6 +14,7 @@
 
 #include "history_e2e/history_e2e.h"
 #include "platform/history/history_store.h"
+#include "platform/history/postgres_history.h"
 #include "postgres_server.h"
 
 namespace hv {
@@ -246,6 +247,29 @@ TEST_F(ServerStore, AWrongPasswordCostsOneLineAndTheAnswersAreKeptHere) {
   // With the password put right, the next start sends them.
   setenv("PGPASSFILE", server_.PassFile().c_str(), 1);
   { pc::AnswerHistory next(server_.Uri()); }
+  EXPECT_EQ(ServerCount(server_), "2/2");
+}
+
+TEST_F(ServerStore, TheReportReadsTheServerAndNeverWritesIt) {
+  const std::string dir = test::MakeTempDir("hv_server_reading");
+  InFolder here(dir);
+  std::string error;
+  EXPECT_FALSE(pc::OpenHistoryForReading(server_.Uri(), error));
+  EXPECT_NE(error.find("holds no history"), std::string::npos) << error;
+  EXPECT_EQ(server_.Query("SELECT count(*) FROM pg_namespace WHERE nspname = 'harmovista'"),
+            (std::vector<std::vector<std::string>>{{"0"}}));
+  {
+    pc::AnswerHistory history(server_.Uri());
+    history.Record(Answer(1));
+    history.Record(Answer(2));
+  }
+  auto store = pc::OpenHistoryForReading(server_.Uri(), error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->Answers("", 0).size(), 2u);
+  EXPECT_EQ(store->StudentCount("TESS.DAT", 7), 2u);
+  pc::AnswerRecord more = Answer(3);
+  more.uid = pc::NewAnswerUid();
+  EXPECT_FALSE(store->Append(more, error));
   EXPECT_EQ(ServerCount(server_), "2/2");
 }
 
