@@ -18,6 +18,7 @@
 #include "platform/history/file_system.h"
 #include "platform/history/postgres_history.h"
 #include "platform/history/server_history.h"
+#include "platform/host/host_notices.h"
 
 namespace hv::pc {
 
@@ -994,6 +995,8 @@ AnswerHistory::~AnswerHistory() {
 
 void AnswerHistory::Refuse(const std::string& error) {
   Say(error + "; going on without history");
+  PostHostNotice("Your answers are not kept in the history: " + HistoryProblemCause(path_, error) +
+                 ".");
   memoryOnly_ = true;
   file_.reset();
   std::string ignored;
