@@ -322,7 +322,8 @@ size_t PostgresHistory::StudentCount(const std::string& studentFile, int activit
   return CountWhere(kByFile, recorded, activity);
 }
 
-std::unique_ptr<HistoryStore> OpenHistoryForReading(const std::string& spec, std::string& error) {
+std::unique_ptr<HistoryStore> OpenHistoryStoreForReading(const std::string& spec,
+                                                         std::string& error) {
   if (IsServerSpec(spec)) return PostgresHistory::Open(spec, true, error);
   return SqliteHistory::OpenForReading(spec, error);
 }

@@ -57,6 +57,7 @@ class PostgresHistory final : public HistoryStore {
 
 // A history for reading (the report): a server for a server spec, else the SQLite file,
 // opened for reading only. Null with `error` set when it cannot be read.
-std::unique_ptr<HistoryStore> OpenHistoryForReading(const std::string& spec, std::string& error);
+std::unique_ptr<HistoryStore> OpenHistoryStoreForReading(const std::string& spec,
+                                                         std::string& error);
 
 }  // namespace hv::pc

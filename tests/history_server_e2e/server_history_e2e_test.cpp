@@ -254,7 +254,7 @@ TEST_F(ServerStore, TheReportReadsTheServerAndNeverWritesIt) {
   const std::string dir = test::MakeTempDir("hv_server_reading");
   InFolder here(dir);
   std::string error;
-  EXPECT_FALSE(pc::OpenHistoryForReading(server_.Uri(), error));
+  EXPECT_FALSE(pc::OpenHistoryStoreForReading(server_.Uri(), error));
   EXPECT_NE(error.find("holds no history"), std::string::npos) << error;
   EXPECT_EQ(server_.Query("SELECT count(*) FROM pg_namespace WHERE nspname = 'harmovista'"),
             (std::vector<std::vector<std::string>>{{"0"}}));
@@ -263,7 +263,7 @@ TEST_F(ServerStore, TheReportReadsTheServerAndNeverWritesIt) {
     history.Record(Answer(1));
     history.Record(Answer(2));
   }
-  auto store = pc::OpenHistoryForReading(server_.Uri(), error);
+  auto store = pc::OpenHistoryStoreForReading(server_.Uri(), error);
   ASSERT_TRUE(store) << error;
   EXPECT_EQ(store->Answers("", 0).size(), 2u);
   EXPECT_EQ(store->StudentCount("TESS.DAT", 7), 2u);
