@@ -957,13 +957,13 @@ bool SameFile(const std::string& path, const struct stat& before) {
 
 }  // namespace
 
-AnswerHistory::AnswerHistory(std::string spec, int busyTimeoutMs, int serverRetryMs)
-    : path_(std::move(spec)), busyTimeoutMs_(busyTimeoutMs) {
+AnswerHistory::AnswerHistory(std::string address, int busyTimeoutMs, int serverRetryMs)
+    : path_(std::move(address)), busyTimeoutMs_(busyTimeoutMs) {
   if (path_ == "none" || path_.empty()) {
     memoryOnly_ = true;
     return;
   }
-  if (IsServerSpec(path_)) {
+  if (IsServerAddress(path_)) {
     const std::string server = std::move(path_);
     path_.clear();
     server_ =

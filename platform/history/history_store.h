@@ -160,8 +160,8 @@ class ServerHistory;
 // an unreachable server does not hold up every answer by its connection timeout.
 constexpr int HISTORY_SERVER_RETRY_MS = 10000;
 
-// The history the machine records to: the file at `spec`, opened when it exists and created at
-// the first answer; a PostgreSQL server for a server spec (postgresql://...), with the answers
+// The history the machine records to: the file at `address`, opened when it exists and created at
+// the first answer; a PostgreSQL server for a server address (postgresql://...), with the answers
 // it cannot take kept in a local spool file (HISTORY_SPOOL_FILE, in the current folder) and
 // sent when it can; or, for "none", memory only. An answer that cannot be written for a
 // passing cause waits in memory and is written, in order, with the next answer or at the end
@@ -175,7 +175,7 @@ constexpr int HISTORY_SERVER_RETRY_MS = 10000;
 // run only, under the empty student file: they never count for a student.
 class AnswerHistory {
  public:
-  explicit AnswerHistory(std::string spec, int busyTimeoutMs = HISTORY_BUSY_TIMEOUT_MS,
+  explicit AnswerHistory(std::string address, int busyTimeoutMs = HISTORY_BUSY_TIMEOUT_MS,
                          int serverRetryMs = HISTORY_SERVER_RETRY_MS);
   // A last try, with the whole wait, for answers still waiting; says how many were lost.
   ~AnswerHistory();

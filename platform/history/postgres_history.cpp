@@ -19,13 +19,13 @@ struct ResultClearer {
 };
 using Result = std::unique_ptr<PGresult, ResultClearer>;
 
-// The options libpq finds in `spec`, or null when it is no connection string of libpq's.
+// The options libpq finds in `address`, or null when it is no connection string of libpq's.
 struct OptionsFreer {
   void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
 };
-std::unique_ptr<PQconninfoOption, OptionsFreer> Parse(const std::string& spec) {
+std::unique_ptr<PQconninfoOption, OptionsFreer> Parse(const std::string& address) {
   char* message = nullptr;
-  PQconninfoOption* options = PQconninfoParse(spec.c_str(), &message);
+  PQconninfoOption* options = PQconninfoParse(address.c_str(), &message);
   PQfreemem(message);
   return std::unique_ptr<PQconninfoOption, OptionsFreer>(options);
 }
@@ -87,17 +87,18 @@ struct PostgresHistory::Connection {
   std::unique_ptr<PGconn, ConnFinisher> conn;
 };
 
-bool IsServerSpec(const std::string& spec) {
-  return spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0;
+bool IsServerAddress(const std::string& address) {
+  return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;
 }
 
-bool ServerSpecHasPassword(const std::string& spec) {
-  auto options = Parse(spec);
+bool ServerAddressHasPassword(const std::string& address) {
+  auto options = Parse(address);
   if (!options) {
     // Not parsed: look for "user:password@" before the host all the same.
-    const size_t start = spec.find("://");
-    const size_t at = spec.find('@', start == std::string::npos ? 0 : start);
-    return at != std::string::npos && spec.substr(0, at).find(':', start + 3) != std::string::npos;
+    const size_t start = address.find("://");
+    const size_t at = address.find('@', start == std::string::npos ? 0 : start);
+    return at != std::string::npos &&
+           address.substr(0, at).find(':', start + 3) != std::string::npos;
   }
   for (const PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o) {
     if (std::string(o->keyword) == "password" && o->val != nullptr) return true;
@@ -105,8 +106,8 @@ bool ServerSpecHasPassword(const std::string& spec) {
   return false;
 }
 
-std::string ServerName(const std::string& spec) {
-  auto options = Parse(spec);
+std::string ServerName(const std::string& address) {
+  auto options = Parse(address);
   if (!options) return "the server";
   std::string user, host, port, db;
   for (const PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o) {
@@ -129,10 +130,10 @@ PostgresHistory::PostgresHistory(std::unique_ptr<Connection> connection, std::st
     : connection_(std::move(connection)), name_(std::move(name)) {}
 PostgresHistory::~PostgresHistory() = default;
 
-std::unique_ptr<PostgresHistory> PostgresHistory::Open(const std::string& spec, bool readOnly,
+std::unique_ptr<PostgresHistory> PostgresHistory::Open(const std::string& address, bool readOnly,
                                                        std::string& error) {
-  const std::string name = ServerName(spec);
-  if (ServerSpecHasPassword(spec)) {
+  const std::string name = ServerName(address);
+  if (ServerAddressHasPassword(address)) {
     error = "the address of " + name +
             " carries a password, which would show to every user of this machine; put it in"
             " ~/.pgpass or PGPASSWORD instead";
@@ -141,7 +142,7 @@ std::unique_ptr<PostgresHistory> PostgresHistory::Open(const std::string& spec, 
   // The URI's own settings come after these and win over them.
   const char* keys[] = {"connect_timeout", "application_name", "client_encoding", "dbname",
                         nullptr};
-  const char* values[] = {"5", "harmovista", "UTF8", spec.c_str(), nullptr};
+  const char* values[] = {"5", "harmovista", "UTF8", address.c_str(), nullptr};
   auto connection = std::make_unique<Connection>();
   connection->conn.reset(PQconnectdbParams(keys, values, 1));
   PGconn* c = connection->conn.get();
@@ -322,10 +323,10 @@ size_t PostgresHistory::StudentCount(const std::string& studentFile, int activit
   return CountWhere(kByFile, recorded, activity);
 }
 
-std::unique_ptr<HistoryStore> OpenHistoryStoreForReading(const std::string& spec,
+std::unique_ptr<HistoryStore> OpenHistoryStoreForReading(const std::string& address,
                                                          std::string& error) {
-  if (IsServerSpec(spec)) return PostgresHistory::Open(spec, true, error);
-  return SqliteHistory::OpenForReading(spec, error);
+  if (IsServerAddress(address)) return PostgresHistory::Open(address, true, error);
+  return SqliteHistory::OpenForReading(address, error);
 }
 
 }  // namespace hv::pc

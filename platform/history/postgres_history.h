@@ -16,21 +16,21 @@ namespace hv::pc {
 constexpr int SERVER_SCHEMA_VERSION = 1;
 constexpr const char* SERVER_SCHEMA = "harmovista";
 
-// Whether `spec` (a --history value) names a server: a libpq connection URI,
+// Whether `address` (a --history value) names a server: a libpq connection URI,
 // "postgresql://..." or "postgres://...".
-bool IsServerSpec(const std::string& spec);
+bool IsServerAddress(const std::string& address);
 // Whether the URI carries a password (user:password@ or ?password=): such a URI is refused, as
 // the password would show in the process list and in logs.
-bool ServerSpecHasPassword(const std::string& spec);
+bool ServerAddressHasPassword(const std::string& address);
 // The server as messages name it: user@host:port/database, never a password.
-std::string ServerName(const std::string& spec);
+std::string ServerName(const std::string& address);
 
 class PostgresHistory final : public HistoryStore {
  public:
   // Connects (the password from ~/.pgpass, PGPASSFILE or PGPASSWORD, as libpq finds it) and,
   // unless `readOnly`, makes or upgrades the schema. Null with `error` set to one line naming
   // the server and why otherwise. A read-only store never writes, not even its schema.
-  static std::unique_ptr<PostgresHistory> Open(const std::string& spec, bool readOnly,
+  static std::unique_ptr<PostgresHistory> Open(const std::string& address, bool readOnly,
                                                std::string& error);
   ~PostgresHistory() override;
   PostgresHistory(const PostgresHistory&) = delete;
@@ -55,9 +55,9 @@ class PostgresHistory final : public HistoryStore {
   std::string name_;
 };
 
-// A history for reading (the report): a server for a server spec, else the SQLite file,
+// A history for reading (the report): a server for a server address, else the SQLite file,
 // opened for reading only. Null with `error` set when it cannot be read.
-std::unique_ptr<HistoryStore> OpenHistoryStoreForReading(const std::string& spec,
+std::unique_ptr<HistoryStore> OpenHistoryStoreForReading(const std::string& address,
                                                          std::string& error);
 
 }  // namespace hv::pc

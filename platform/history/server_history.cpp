@@ -16,9 +16,9 @@ void Say(const std::string& line) {
 
 }  // namespace
 
-ServerHistory::ServerHistory(std::string spec, const std::string& spoolPath, int busyTimeoutMs,
+ServerHistory::ServerHistory(std::string address, const std::string& spoolPath, int busyTimeoutMs,
                              int retryMs)
-    : spec_(std::move(spec)),
+    : address_(std::move(address)),
       retryMs_(retryMs),
       waitMs_(retryMs),
       spool_(spoolPath, busyTimeoutMs) {
@@ -47,7 +47,7 @@ bool ServerHistory::Reach(bool now) {
   tried_ = true;
   lastTry_ = at;
   std::string error;
-  server_ = PostgresHistory::Open(spec_, false, error);
+  server_ = PostgresHistory::Open(address_, false, error);
   if (!server_) {
     // A server away for long (or a network that lets a connection wait for its timeout) is
     // tried less and less often.

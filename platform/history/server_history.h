@@ -18,7 +18,7 @@ namespace hv::pc {
 
 class ServerHistory {
  public:
-  ServerHistory(std::string spec, const std::string& spoolPath, int busyTimeoutMs, int retryMs);
+  ServerHistory(std::string address, const std::string& spoolPath, int busyTimeoutMs, int retryMs);
   // A last try to send what the spool holds; what is left stays in it for the next start.
   ~ServerHistory();
   ServerHistory(const ServerHistory&) = delete;
@@ -36,7 +36,7 @@ class ServerHistory {
   void Lose(const std::string& error);
   template <typename FromServer, typename FromSpool>
   std::vector<AnswerRecord> Both(FromServer fromServer, FromSpool fromSpool);
-  std::string spec_;
+  std::string address_;
   int retryMs_;
   int waitMs_;  // before the next try: retryMs_, doubled by each failed try up to kMaxWaitMs
   static constexpr int kMaxWaitMs = 120000;

@@ -48,7 +48,7 @@ bool EnterDataFolder(HostOptions& options, std::string& error) {
   // A history named on the command line is found where the program was started; the default
   // one lives in the data folder beside the setup file.
   if (options.history != "none" && options.history != kDefaultHistoryFile &&
-      !IsServerSpec(options.history))
+      !IsServerAddress(options.history))
     MakeAbsolute(options.history);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

@@ -162,7 +162,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
     } else if (name == "--history") {
       if (!needValue()) return fail("option --history needs a file or none: " + arg);
       // Never echoed: the value may hold a password.
-      if (IsServerSpec(value) && ServerSpecHasPassword(value)) {
+      if (IsServerAddress(value) && ServerAddressHasPassword(value)) {
         return fail(
             "option --history: a server's address may not carry its password (every"
             " user of this machine could read it); put it in ~/.pgpass or PGPASSWORD");
