@@ -96,5 +96,7 @@ std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activi
 int PastAnswerCount(const std::string& studentFile, int activity);
 // Program time in milliseconds.
 int64_t ProgramTimeMs();
+// The time an answer judged now is stamped with in the history (UTC, as AnswerRecord::at).
+std::string AnswerTimeNow();
 
 }  // namespace hv::pc

@@ -15,9 +15,10 @@
 
 namespace hv::pc {
 
-// Version 1: the answers. Version 2 adds each answer's own id (`uid`, unique) and an index of
-// the answers by student file; a version-1 file is upgraded in place when it is written.
-constexpr int HISTORY_SCHEMA_VERSION = 2;
+// Version 1 had no skill column; version 2 adds `skill` (history_upgrade.h); version 3 adds
+// each answer's own id (`uid`, unique) and an index of the answers by student file. An older
+// file is upgraded in place, step by step, when it is opened for writing.
+constexpr int HISTORY_SCHEMA_VERSION = 3;
 // PRAGMA application_id of a history file: "HVST".
 constexpr int HISTORY_APPLICATION_ID = 0x48565354;
 constexpr int HISTORY_BUSY_TIMEOUT_MS = 5000;
@@ -43,6 +44,13 @@ enum class HistoryCause {
 // A cause that goes away by itself (a lock released, room made): the answers wait and are
 // written later. Every other cause leaves the file alone for the run.
 bool PassingCause(HistoryCause cause);
+
+// The skill an answer's item implies (the program's own reading of its items; "unknown" where
+// it cannot be read): given to the upgrade of version-1 files and to the reading of one for the
+// report. Without one every old answer's skill is "unknown".
+using SkillReader = std::string (*)(int activity, const std::string& item);
+void SetSkillReader(SkillReader reader);
+SkillReader CurrentSkillReader();
 
 class HistoryStore {
  public:
@@ -70,9 +78,9 @@ std::string StudentFileKey(const std::string& typed);
 // A new answer id: a random (version 4) UUID.
 std::string NewAnswerUid();
 
-// The run's answers in memory. It keeps what adaptive practice reads back (student, activity,
-// mode, level, problem, item, judgement), not the notes and answers of each problem, and each
-// item's text once.
+// The run's answers in memory. It keeps what adaptive practice reads back (time, student,
+// student file, activity, mode, level, problem, item, skill, judgement), not the notes and
+// answers of each problem, and each item's and skill's text once.
 class MemoryHistory final : public HistoryStore {
  public:
   bool Append(const AnswerRecord& record, std::string& error) override;
@@ -83,9 +91,11 @@ class MemoryHistory final : public HistoryStore {
 
  private:
   struct Row {
+    long long atMs;  // the time, ms since 1970 (-1: none); the review boxes' days come from it
     unsigned student;
     unsigned file;  // StudentFileKey of the student file
     unsigned item;
+    unsigned skill;
     int problem;
     unsigned char activity;
     unsigned char level;

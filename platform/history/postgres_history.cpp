@@ -68,6 +68,7 @@ constexpr const char* kSchema =
     " correct integer NOT NULL CHECK (correct IN (0, 1)),"
     " replays integer NOT NULL,"
     " answer_ms bigint NOT NULL,"
+    " skill text NOT NULL DEFAULT 'unknown',"
     " uid text NOT NULL UNIQUE);"
     "CREATE INDEX answers_by_student ON harmovista.answers (student, activity, id);"
     "CREATE INDEX answers_by_student_file ON harmovista.answers"
@@ -75,7 +76,7 @@ constexpr const char* kSchema =
 
 constexpr const char* kColumns =
     "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
-    " correct, replays, answer_ms, uid";
+    " correct, replays, answer_ms, skill, uid";
 
 // "HVST": the key of the lock under which the schema is made, so that two programs starting
 // at once do not both make it.
@@ -220,6 +221,7 @@ bool PostgresHistory::Append(const AnswerRecord& r, std::string& error) {
   const std::string correct = r.correct ? "1" : "0";
   const std::string replays = std::to_string(r.replays);
   const std::string answerMs = std::to_string(r.answerMs);
+  const std::string skill = r.skill.empty() ? "unknown" : r.skill;
   const char* params[] = {r.at.c_str(),
                           r.student.c_str(),
                           r.studentFile.c_str(),
@@ -234,15 +236,16 @@ bool PostgresHistory::Append(const AnswerRecord& r, std::string& error) {
                           correct.c_str(),
                           replays.c_str(),
                           answerMs.c_str(),
+                          skill.c_str(),
                           r.uid.c_str()};
   // One statement: one transaction, committed when the server answers.
   Result result(PQexecParams(
       c,
       "INSERT INTO harmovista.answers (at, student, student_file, activity, mode, level, problem,"
-      " item, question, expected, given, correct, replays, answer_ms, uid) VALUES ($1, $2, $3,"
-      " $4::integer, $5, $6::integer, $7::integer, $8, $9, $10, $11, $12::integer, $13::integer,"
-      " $14::bigint, $15) ON CONFLICT (uid) DO NOTHING",
-      15, nullptr, params, nullptr, nullptr, 0));
+      " item, question, expected, given, correct, replays, answer_ms, skill, uid) VALUES ($1, $2,"
+      " $3, $4::integer, $5, $6::integer, $7::integer, $8, $9, $10, $11, $12::integer,"
+      " $13::integer, $14::bigint, $15, $16) ON CONFLICT (uid) DO NOTHING",
+      16, nullptr, params, nullptr, nullptr, 0));
   if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) return true;
   error = name_ + ": " + FirstLine(PQerrorMessage(c));
   return false;
@@ -279,7 +282,8 @@ std::vector<AnswerRecord> PostgresHistory::Select(const char* where, const std::
     r.correct = std::atoi(PQgetvalue(res, i, 11)) != 0;
     r.replays = std::atoi(PQgetvalue(res, i, 12));
     r.answerMs = std::atoll(PQgetvalue(res, i, 13));
-    r.uid = PQgetvalue(res, i, 14);
+    r.skill = PQgetvalue(res, i, 14);
+    r.uid = PQgetvalue(res, i, 15);
     out.push_back(std::move(r));
   }
   return out;

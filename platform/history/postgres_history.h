@@ -12,7 +12,7 @@
 namespace hv::pc {
 
 // The schema's version on a server (its own count: the server's table has had every column of
-// the file's version 2 from the first).
+// the file's version 3 from the first).
 constexpr int SERVER_SCHEMA_VERSION = 1;
 constexpr const char* SERVER_SCHEMA = "harmovista";
 

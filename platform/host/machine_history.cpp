@@ -29,7 +29,7 @@ int64_t Machine::ProgramTimeMs() const {
   return impl_->Now() / 1000;
 }
 
-void Machine::RecordAnswer(AnswerRecord record) {
+std::string Machine::AnswerTimeNow() const {
   int64_t ms = 0;
   if (impl_->clock->IsVirtual()) {
     ms = kScriptEpochMs + ProgramTimeMs();
@@ -38,7 +38,11 @@ void Machine::RecordAnswer(AnswerRecord record) {
              std::chrono::system_clock::now().time_since_epoch())
              .count();
   }
-  record.at = IsoUtc(ms);
+  return IsoUtc(ms);
+}
+
+void Machine::RecordAnswer(AnswerRecord record) {
+  record.at = AnswerTimeNow();
   // The program's names are DOS names (code page 437); the history keeps them in UTF-8, the
   // student file as the host names it, relative to the data folder.
   record.student = HostNameFromDos(record.student);
@@ -68,6 +72,10 @@ int PastAnswerCount(const std::string& studentFile, int activity) {
 
 int64_t ProgramTimeMs() {
   return CurrentMachine().ProgramTimeMs();
+}
+
+std::string AnswerTimeNow() {
+  return CurrentMachine().AnswerTimeNow();
 }
 
 }  // namespace hv::pc

@@ -137,7 +137,7 @@ TEST(HistoryStudents, AFileNamedWithItsFolderIsTheSameStudent) {
   EXPECT_EQ(pc::StudentFileKey(""), "");
 }
 
-TEST(HistoryUpgrade, AVersionOneFileGetsIdsAndKeepsItsAnswers) {
+TEST(HistoryIds, AVersionOneFileIsUpgradedToIdsAndKeepsItsAnswers) {
   const std::string path = test::MakeTempDir("hv_history_v1") + "/Harmvst.sqlite";
   {
     test::WriteFileText(path, "");  // an empty file is an empty database
@@ -170,7 +170,7 @@ TEST(HistoryUpgrade, AVersionOneFileGetsIdsAndKeepsItsAnswers) {
     EXPECT_EQ(history.StudentAnswers("tess.dat", 7).size(), 2u);
   }
   auto db = test::OpenSqlite(path);
-  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "2");
+  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "3");
   const auto rows = test::QueryRows(db.get(), "SELECT id, uid IS NULL FROM answers ORDER BY id");
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "0"}}));
 }

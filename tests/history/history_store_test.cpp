@@ -46,21 +46,25 @@ std::unique_ptr<SqliteHistory> OpenOrFail(const std::string& path) {
   return store;
 }
 
-TEST(HistoryStore, ANewFileHasSchemaVersionTwoAndTheAnswersTable) {
+TEST(HistoryStore, ANewFileHasSchemaVersionThreeAndTheAnswersTable) {
   const std::string path = test::MakeTempDir("hv_history") + "/Harmvst.sqlite";
   ASSERT_TRUE(OpenOrFail(path));
   auto db = test::OpenSqlite(path);
-  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "2");
+  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "3");
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA application_id"),
             std::to_string(pc::HISTORY_APPLICATION_ID));
   std::string columns;
   for (const auto& row : test::QueryRows(db.get(), "PRAGMA table_info(answers)")) {
-    columns += row[1] + ":" + row[2] + (row[5] == "1" ? ":key" : "") + " ";
+    columns += row[1] + ":" + row[2] + (row[5] == "1" ? ":key" : "") +
+               (row[3] == "1" && row[5] != "1" ? "" : ":null") + " ";
   }
-  EXPECT_EQ(columns,
-            "id:INTEGER:key at:TEXT student:TEXT student_file:TEXT activity:INTEGER mode:TEXT "
-            "level:INTEGER problem:INTEGER item:TEXT question:TEXT expected:TEXT given:TEXT "
-            "correct:INTEGER replays:INTEGER answer_ms:INTEGER uid:TEXT ");
+  // Every column but the key is NOT NULL except the level (NULL for fixed problems) and the id
+  // (NULL for answers written before version 3); the skill came in version 2, the id in 3.
+  EXPECT_EQ(
+      columns,
+      "id:INTEGER:key:null at:TEXT student:TEXT student_file:TEXT activity:INTEGER "
+      "mode:TEXT level:INTEGER:null problem:INTEGER item:TEXT question:TEXT expected:TEXT "
+      "given:TEXT correct:INTEGER replays:INTEGER answer_ms:INTEGER skill:TEXT uid:TEXT:null ");
 }
 
 TEST(HistoryStore, EachAnswerIsOneCommittedRowWithNullLevelForFixedProblems) {

@@ -23,7 +23,7 @@ void FinishLaunch(int rights) {
   BeginActivity();
   for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
     CountTry();
-    SetProblemItem("item " + std::to_string(k));
+    SetProblemItem("item " + std::to_string(k), "minor triad, root position");
     RecordJudgement("{}", "{}", k <= rights);
   }
   currentActivity = 0;

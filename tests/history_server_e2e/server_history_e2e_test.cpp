@@ -44,7 +44,7 @@ constexpr size_t kSessionAnswers = 3;
 
 constexpr const char* kCompared =
     "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
-    " correct, replays, answer_ms";
+    " correct, replays, answer_ms, skill";
 
 // The program run in `dir` on Session(), with `history`, and the password file given.
 std::unique_ptr<test::ChildProcess> StartSession(const std::string& dir, const std::string& history,
