@@ -103,6 +103,22 @@ INSTANTIATE_TEST_SUITE_P(History, FakedFileSystem,
                                            std::pair<const char*, long>{"btrfs", 0x9123683E}),
                          [](const auto& testInfo) { return std::string(testInfo.param.first); });
 
+TEST(HistoryShare, TheOtherMachinesFilesAreTheirHistoriesOnly) {
+  const std::string dir = test::MakeTempDir("hv_history_machines");
+  for (const char* name :
+       {"Harmvst.sqlite", "Harmvst-a.sqlite", "Harmvst-b.sqlite", "Harmvst-b.sqlite-journal",
+        "Harmvst-own.sqlite", "Harmvst.sqlite.damaged", "Harmvst-a.sqlite.damaged-2",
+        "Harmvst.spool.sqlite", "Harmvst.Dat", "Other-a.sqlite"}) {
+    test::WriteFileText(dir + "/" + name, "");
+  }
+  const std::vector<std::string> want = {dir + "/Harmvst-a.sqlite", dir + "/Harmvst-b.sqlite",
+                                         dir + "/Harmvst.sqlite"};
+  EXPECT_EQ(pc::OtherMachineHistoryFiles(dir + "/Harmvst.sqlite", dir + "/Harmvst-own.sqlite"),
+            want);
+  EXPECT_EQ(pc::MachineHistoryFile(dir + "/Harmvst.sqlite"),
+            dir + "/Harmvst-" + pc::MachineFileName() + ".sqlite");
+}
+
 TEST(HistoryStudents, TwoFilesWithOneNameAreTwoStudentsAndNoFileIsNobody) {
   const std::string path = test::MakeTempDir("hv_history_students") + "/Harmvst.sqlite";
   {
