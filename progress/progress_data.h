@@ -60,8 +60,8 @@ void SetSkillSource(const SkillSource& source);
 ProgressSummary SummarizeProgress(const std::vector<pc::AnswerRecord>& answers,
                                   const std::string& today);
 
-// Everything the screen shows for `student` (as the history names them): their answers summed
-// up, and each activity's skills from the skill source.
+// Everything the screen shows for `student` (their student file, as the history keeps them):
+// their answers summed up, and each activity's skills from the skill source.
 ProgressSummary GatherProgress(const std::string& student);
 
 // The day `days` before "YYYY-MM-DD", in the same form.

@@ -227,8 +227,8 @@ void DrawSkills(const ProgressSummary& summary) {
 }  // namespace
 
 void ShowProgressScreen() {
-  // The student as the history names them.
-  const ProgressSummary summary = GatherProgress(studentName);
+  // The student as the history knows them: their student file.
+  const ProgressSummary summary = GatherProgress(historyStudentFile);
   MouseHide();
   DrawOverview(summary);
   MouseShow();

@@ -100,6 +100,7 @@ class LaunchSkillsTest : public ::testing::Test {
   LaunchSkillsTest() : machine_(Options()) {
     ResetPractice();
     studentName = "Tess Example";
+    historyStudentFile = "Tess.Dat";
     currentActivity = MELODIC_INTERVALS;
   }
   ~LaunchSkillsTest() override {
@@ -226,6 +227,7 @@ TEST_F(LaunchSkillsTest, TheWeakSkillsAreAnsweredTwiceBelowEightyPercentMostMiss
     for (int k = 0; k < a.rights + a.misses; ++k) {
       pc::AnswerRecord r;
       r.student = studentName;
+      r.studentFile = historyStudentFile;
       r.activity = currentActivity;
       r.problem = k + 1;
       r.item = std::string(a.skill) + " from C4";
@@ -236,10 +238,10 @@ TEST_F(LaunchSkillsTest, TheWeakSkillsAreAnsweredTwiceBelowEightyPercentMostMiss
   }
   const std::vector<std::string> all = {"minor third up", "major second up", "perfect fifth up",
                                         "perfect fourth up"};
-  EXPECT_EQ(WeakestSkills(studentName, currentActivity, 10), all);
-  EXPECT_EQ(WeakestSkills(studentName, currentActivity, 3),
+  EXPECT_EQ(WeakestSkills(historyStudentFile, currentActivity, 10), all);
+  EXPECT_EQ(WeakestSkills(historyStudentFile, currentActivity, 3),
             std::vector<std::string>(all.begin(), all.begin() + 3));
-  EXPECT_TRUE(WeakestSkills("Someone Else", currentActivity, 3).empty());
+  EXPECT_TRUE(WeakestSkills("Other.Dat", currentActivity, 3).empty());
 }
 
 TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLaunch) {
@@ -250,6 +252,7 @@ TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLau
   test::HeadlessMachine machine(o);
   ResetPractice();
   studentName = "Tess Example";
+  historyStudentFile = "Tess.Dat";
   EXPECT_EQ(ChooseLevel(7), 1);
   // This run's own finished launch at level 1 with 9 right ...
   currentActivity = 7;
@@ -294,6 +297,7 @@ TEST(PracticeHistoryShared, ALaunchStartedWithoutAnAnswerMakesNoFile) {
   test::HeadlessMachine machine(o);
   ResetPractice();
   studentName = "Tess Example";
+  historyStudentFile = "Tess.Dat";
   currentActivity = 7;
   BeginLaunch(7);
   BeginActivity();

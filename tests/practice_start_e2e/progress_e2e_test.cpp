@@ -107,7 +107,7 @@ TEST(ProgressSkills, TheFixturesMostMissedSkillIsTheWeakestAndYesterdaysAreDue) 
   options.history = dir + "/Harmvst.sqlite";
   test::HeadlessMachine machine(options);
   OfferSkillsToProgress();
-  const ProgressSummary s = GatherProgress(test::kStudentName);
+  const ProgressSummary s = GatherProgress(test::kStudentFile);
 
   // From the fixture: each skill's misses and answers in Melodic Intervals, and the skills
   // answered yesterday (in the first box, due a day after).
