@@ -47,6 +47,12 @@ bool EnterDataFolder(HostOptions& options, std::string& error) {
   // one lives in the data folder beside the setup file.
   if (options.history != "none" && options.history != kDefaultHistoryFile)
     MakeAbsolute(options.history);
+  for (std::string& history : options.histories) {
+    if (history != "none" && history != kDefaultHistoryFile &&
+        history.find("://") == std::string::npos) {
+      MakeAbsolute(history);
+    }
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!ec) std::filesystem::current_path(folder, ec);

@@ -60,7 +60,8 @@ std::string UsageText() {
          "  --no-mpu                the machine has no MIDI interface\n"
          "  --free-memory=KB        the largest free memory block (default 400)\n"
          "  --history=FILE          the answer history (default Harmvst.sqlite), or none\n"
-         "  --report=FILE.html      write a progress report from the history, then exit\n"
+         "  --report=FILE.html      write a progress report from the history, then exit; every\n"
+         "                          --history given (files or folders of them) is read\n"
          "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
          "                          (default 1), or auto: the level follows the results\n"
          "  --data-dir=DIR          the folder of the setup, student and history files (made\n"
@@ -160,6 +161,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
     } else if (name == "--history") {
       if (!needValue()) return fail("option --history needs a file or none: " + arg);
       o.history = value;
+      o.histories.push_back(value);
     } else if (name == "--report") {
       if (!needValue()) return fail("option --report needs a file: " + arg);
       o.reportPath = value;
