@@ -1,8 +1,10 @@
 // The machine's answer history: the time stamp of each answer and the store behind it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
+#include "platform/devices/dos_files.h"
 #include "platform/host/machine_impl.h"
 
 namespace hv::pc {
@@ -38,15 +40,31 @@ void Machine::RecordAnswer(AnswerRecord record) {
              .count();
   }
   record.at = IsoUtc(ms);
+  // The name comes from the DOS student file (code page 437); the history keeps UTF-8.
+  record.student = HostNameFromDos(record.student);
   impl_->history.Record(record);
 }
 
+// The student's answers are found under the name as recorded (UTF-8) and, for answers recorded
+// before names were, under the student file's own bytes.
 std::vector<AnswerRecord> Machine::PastAnswers(const std::string& student, int activity) {
-  return impl_->history.Answers(student, activity);
+  const std::string recorded = HostNameFromDos(student);
+  std::vector<AnswerRecord> out = impl_->history.Answers(recorded, activity);
+  if (recorded != student) {
+    std::vector<AnswerRecord> older = impl_->history.Answers(student, activity);
+    out.insert(out.begin(), older.begin(), older.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const AnswerRecord& a, const AnswerRecord& b) { return a.at < b.at; });
+  }
+  for (AnswerRecord& r : out) r.student = student;
+  return out;
 }
 
 int Machine::PastAnswerCount(const std::string& student, int activity) {
-  return static_cast<int>(impl_->history.Count(student, activity));
+  const std::string recorded = HostNameFromDos(student);
+  size_t n = impl_->history.Count(recorded, activity);
+  if (recorded != student) n += impl_->history.Count(student, activity);
+  return static_cast<int>(n);
 }
 
 void RecordAnswer(const AnswerRecord& record) {
