@@ -262,6 +262,37 @@ TEST(ReportSourcesE2e, DaysArePlacedByDateOnOneRangeForAStudent) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(ReportSourcesE2e, AClassOfEveryActivityFitsA1366PixelScreen) {
+  const std::string dir = test::MakeTempDir("hv_report_wide");
+  std::vector<pc::AnswerRecord> answers;
+  for (const char* student : {"Ana Beatriz Lima Cavalcanti", "Benedict Ortiz-Fairweather", "Cy"}) {
+    for (int activity = 1; activity <= 14; ++activity) {
+      answers.push_back(Answer(student, At(1 + activity, 1), activity % 2 == 0, activity));
+    }
+  }
+  WriteHistory(dir + "/h.sqlite", answers);
+  const test::RunResult made =
+      test::RunBinary({HV_BINARY, "--report=report.html", "--history=h.sqlite"}, {dir});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  std::string probe = test::ReadFileText(dir + "/report.html");
+  probe.insert(probe.rfind("</body>"),
+               "<pre id='probe'></pre><script>"
+               "document.getElementById('probe').append('width ' +"
+               " document.documentElement.scrollWidth + ' ' + window.innerWidth);"
+               "</script>");
+  test::WriteFileText(dir + "/probe.html", probe);
+  const test::RunResult dom = DumpDom(dir, dir + "/probe.html");
+  ASSERT_EQ(dom.exitCode, 0) << dom.err;
+  const size_t at = dom.out.find("width ");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream values(dom.out.substr(at + 6));
+  int page = 0, window = 0;
+  values >> page >> window;
+  EXPECT_EQ(window, 1366);
+  EXPECT_LE(page, window);
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(ReportSourcesE2e, DaysAreTheMachinesLocalDays) {
   const std::string dir = test::MakeTempDir("hv_report_local_days");
   // 23:30 and 00:30 UTC: one evening in New York, two days in UTC, one morning in Tokyo.
