@@ -684,6 +684,16 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
     warnings.push_back(warning);
   };
   std::string note;
+  // A history that gives nothing: with several, a line above the report says so; with one, the
+  // page says why there are no answers.
+  auto unread = [&](const std::string& why, bool said) {
+    if (histories.size() > 1) {
+      warn(why);
+      return;
+    }
+    if (said) std::fprintf(stderr, "harmovista: history: %s\n", why.c_str());
+    note = why;
+  };
   HistoryReading reading;
   std::vector<std::string> files;  // added, in order
   std::vector<bool> damagedFiles;
@@ -696,8 +706,7 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
     std::string openError;
     if (!reading.Add(file, damaged, openError)) {
       if (quiet) return;
-      std::fprintf(stderr, "harmovista: history: %s\n", openError.c_str());
-      note = openError;
+      unread(openError, true);
       return;
     }
     files.push_back(file);
@@ -710,12 +719,12 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
     }
     if (stat(history.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       const std::vector<std::string> inFolder = HistoryFilesIn(history);
-      if (inFolder.empty()) note = "there is no history file in " + history;
-      for (const std::string& file : inFolder) add(file, true);
+      if (inFolder.empty()) unread("there is no history file in " + history, false);
+      for (const std::string& file : inFolder) add(file, false);
       continue;
     }
     if (stat(history.c_str(), &st) != 0) {
-      note = "there is no history file " + history;
+      unread("there is no history file " + history, false);
     } else {
       add(history, false);
     }

@@ -82,10 +82,10 @@ TEST(ReportSourcesE2e, ThreeFilesMakeOneReportWithoutDoubling) {
   WriteHistory(dir + "/collected/b.sqlite", b);
   WriteHistory(dir + "/collected/c.sqlite", c);
   test::WriteFileText(dir + "/collected/notes.txt", "not a history\n");
-  const test::RunResult made =
-      test::RunBinary({HV_BINARY, "--report=report.html", "--history=a.sqlite",
-                       "--history=collected", "--history=collected/b.sqlite"},
-                      dir);
+  const test::RunResult made = test::RunBinary(
+      {HV_BINARY, "--report=report.html", "--history=a.sqlite", "--history=collected",
+       "--history=collected/b.sqlite", "--history=missing.sqlite"},
+      dir);
   ASSERT_EQ(made.exitCode, 0) << made.err;
   const std::string html = test::ReadFileText(dir + "/report.html");
   EXPECT_TRUE(Has(html, "8 answers, 2026-12-21 to 2026-12-22")) << html.substr(0, 1500);
@@ -93,6 +93,9 @@ TEST(ReportSourcesE2e, ThreeFilesMakeOneReportWithoutDoubling) {
   EXPECT_TRUE(Has(html, "<p>2 answers, on 2026-12-22.</p>")) << html;
   EXPECT_TRUE(Has(html, "67% (4/6)")) << html;  // Ana: 4 of her 6 right
   EXPECT_TRUE(Has(html, "class='class'")) << html;
+  // A history named that is not there is said above the report of the others.
+  EXPECT_TRUE(Has(html, "<p class='warning'>there is no history file missing.sqlite.</p>"));
+  EXPECT_TRUE(Has(made.err, "missing.sqlite")) << made.err;
   EXPECT_TRUE(Companions(dir).empty());
   EXPECT_TRUE(Companions(dir + "/collected").empty());
   test::RemoveWhenPassed(dir);
