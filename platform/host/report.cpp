@@ -149,9 +149,10 @@ class LocalDays {
     bool ok = true;
     const int y = Digits(at, 0, 4, ok), mo = Digits(at, 5, 2, ok), d = Digits(at, 8, 2, ok);
     const int h = Digits(at, 11, 2, ok), mi = Digits(at, 14, 2, ok);
-    if (!ok) return 0;
+    // An answer of this run held without its time (memory only) is today's.
     const std::time_t t =
-        static_cast<std::time_t>(DaysFromCivil(y, mo, d)) * 86400 + h * 3600 + mi * 60;
+        ok ? static_cast<std::time_t>(DaysFromCivil(y, mo, d)) * 86400 + h * 3600 + mi * 60
+           : std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     lastMinute_.assign(minute);
@@ -669,6 +670,25 @@ bool WriteBeside(const std::string& path, const std::string& page, std::string& 
 }
 
 }  // namespace
+
+std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
+                       const std::string& note) {
+  Tallies all;
+  for (const AnswerRecord& r : answers) {
+    ReadAnswer a;
+    a.at = r.at;
+    a.student = r.student;
+    a.studentFile = r.studentFile;
+    a.skill = r.item;
+    a.activity = r.activity;
+    a.practice = r.practice;
+    a.level = r.level;
+    a.correct = r.correct;
+    a.answerMs = r.answerMs;
+    all.Add(a);
+  }
+  return Page(all, {source}, note, {});
+}
 
 ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::string& reportPath,
                           std::string& error) {

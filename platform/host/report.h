@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/history/answer.h"
+
 namespace hv::pc {
 
 // The comment every report of ours begins with (after its doctype line): a file that does not
@@ -25,5 +27,10 @@ enum class ReportOutcome {
 // each under a line of its own. `error` is one line when the outcome is not Written.
 ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::string& reportPath,
                           std::string& error);
+
+// The page for answers held in memory (a run's, with no history file); `source` says where they
+// come from, `note` is shown when there are none.
+std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
+                       const std::string& note);
 
 }  // namespace hv::pc
