@@ -286,10 +286,14 @@ constexpr const char* kStyle =
 std::string AccuracyBars(const std::map<int, ActivityTally>& activities) {
   std::vector<std::pair<std::string, const Tally*>> rows;
   for (const auto& [activity, t] : activities) {
-    if (t.practice.asked > 0) rows.emplace_back(ActivityName(activity), &t.practice);
-    if (t.fixed.asked > 0) rows.emplace_back(ActivityName(activity) + ", fixed", &t.fixed);
+    const bool both = t.practice.asked > 0 && t.fixed.asked > 0;
+    if (t.practice.asked > 0) {
+      rows.emplace_back(ActivityName(activity) + (both ? " (practice)" : ""), &t.practice);
+    }
+    if (t.fixed.asked > 0)
+      rows.emplace_back(ActivityName(activity) + " (fixed problems)", &t.fixed);
   }
-  const int rowH = 22, labelW = 190, barW = 300;
+  const int rowH = 22, labelW = 240, barW = 300;
   std::ostringstream s;
   s << "<svg xmlns='http://www.w3.org/2000/svg' class='accuracy' width='" << labelW + barW + 130
     << "' height='" << rowH * static_cast<int>(rows.size()) + 10
@@ -475,8 +479,8 @@ std::string StudentSection(const StudentTally& student) {
   for (const auto& [activity, t] : student.activities) {
     s << "<div class='activity'><div class='charts'>" << AccuracyOverTime(activity, t, axis);
     if (t.lastLevel > 0) s << LevelOverTime(t, axis);
-    s << "</div><h4>" << Escape(ActivityName(activity)) << ": accuracy by skill</h4>"
-      << SkillTable(t) << "</div>";
+    s << "<div><h4>" << Escape(ActivityName(activity)) << ": accuracy by skill</h4>"
+      << SkillTable(t) << "</div></div></div>";
   }
 
   // Weak skills: answered often enough to tell, and missed; the most missed first.
