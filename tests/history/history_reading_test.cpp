@@ -96,8 +96,10 @@ TEST(HistoryReading, BesideAProgramWritingTheFileItReadsAndLeavesItsLogAlone) {
   writer.reset();
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
   EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
-  // Read alone, nothing is left beside it either.
+  // Read alone, nothing is written to it and nothing is left beside it either.
+  const std::string before = test::ReadFileText(path);
   EXPECT_EQ(ReadAll({path}), 2u);
+  EXPECT_EQ(test::ReadFileText(path), before);
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
   EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
 }
