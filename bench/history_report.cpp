@@ -76,11 +76,12 @@ bool BuildHistory(const std::string& path) {
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
   sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO answers (at, student, student_file, activity, mode, level,"
-                     " problem, item, question, expected, given, correct, replays, answer_ms)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)",
-                     -1, &st, nullptr);
+  sqlite3_prepare_v2(
+      db,
+      "INSERT INTO answers (at, student, student_file, activity, mode, level,"
+      " problem, item, question, expected, given, correct, replays, answer_ms, skill)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)",
+      -1, &st, nullptr);
   std::string question = "[";
   for (int k = 0; k < 24; ++k) {
     question += (k ? ",[" : "[") + std::to_string(60 + k % 12) + "," + std::to_string(64 + k % 12) +
@@ -96,7 +97,8 @@ bool BuildHistory(const std::string& path) {
     const std::string at = IsoUtc(t);
     const std::string name = "Student " + std::to_string(student);
     const std::string file = "S" + std::to_string(student) + ".Dat";
-    const std::string item = "skill " + std::to_string(i % 97);
+    const std::string item = "item " + std::to_string(i % 97);
+    const std::string skill = "skill " + std::to_string(i % 97 % 12);
     const std::string given = "{\"box\":" + std::to_string(1 + i % 3) + "}";
     auto text = [st](int index, const std::string& value) {
       sqlite3_bind_text(st, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -120,6 +122,7 @@ bool BuildHistory(const std::string& path) {
     sqlite3_bind_int(st, 12, i % 3 == 1 ? 1 : 0);
     sqlite3_bind_int(st, 13, i % 4 == 0 ? 1 : 0);
     sqlite3_bind_int(st, 14, 1000 + i % 5000);
+    text(15, skill);
     if (sqlite3_step(st) != SQLITE_DONE) {
       std::fprintf(stderr, "insert: %s\n", sqlite3_errmsg(db));
       return false;

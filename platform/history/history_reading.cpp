@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <unordered_map>
 
 #include "platform/history/history_store.h"
 
@@ -243,7 +244,8 @@ std::string_view Text(sqlite3_stmt* st, int column) {
 // that tell two answers at one time apart.
 std::string ReadColumns(bool skill) {
   return std::string("at, student, student_file, activity, mode, level, ") +
-         (skill ? "coalesce(nullif(skill, ''), item)" : "item") +
+         (skill ? "CASE WHEN skill IS NULL OR skill IN ('', 'unknown') THEN item ELSE skill END"
+                : "item") +
          ", correct, answer_ms, problem, given";
 }
 
@@ -260,6 +262,29 @@ ReadAnswer ReadRow(sqlite3_stmt* st) {
   a.answerMs = sqlite3_column_int64(st, 8);
   return a;
 }
+
+// The skills of the items of a version-1 file (no skill column), as the store's upgrade reads
+// them; an item whose skill is not known stands for itself. Each item is looked up once.
+class OldItemSkills {
+ public:
+  std::string_view Of(int activity, std::string_view item) {
+    const SkillReader reader = CurrentSkillReader();
+    if (reader == nullptr) return item;
+    key_.assign(1, static_cast<char>(activity));
+    key_.append(item);
+    auto found = skills_.find(key_);
+    if (found == skills_.end()) {
+      std::string skill = reader(activity, std::string(item));
+      if (skill.empty() || skill == "unknown") skill.assign(item);
+      found = skills_.emplace(key_, std::move(skill)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  std::string key_;
+  std::unordered_map<std::string, std::string> skills_;
+};
 
 // Each answer once, with how many times it is in the one file that has it most often (two
 // answers of one file at one time are two answers; a copy of a file's answer in another file is
@@ -300,9 +325,13 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
   if (sources_.size() == 1 && sources_[0]->connection) {
     Statement st = Prepare(sources_[0]->connection.get(),
                            "SELECT " + ReadColumns(sources_[0]->skill) + " FROM answers");
+    const bool old = !sources_[0]->skill;
+    OldItemSkills skills;
     size_t n = 0;
     while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
-      each(ReadRow(st.get()));
+      ReadAnswer answer = ReadRow(st.get());
+      if (old) answer.skill = skills.Of(answer.activity, answer.skill);
+      each(answer);
       ++n;
     }
     perFile_[0] = n;
@@ -335,7 +364,7 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
         sqlite3_bind_int(insert.get(), 4, r.activity);
         bindText(5, r.practice ? "practice" : "fixed");
         sqlite3_bind_int(insert.get(), 6, r.level);
-        bindText(7, r.item);
+        bindText(7, r.skill.empty() || r.skill == "unknown" ? r.item : r.skill);
         sqlite3_bind_int(insert.get(), 8, r.correct ? 1 : 0);
         sqlite3_bind_int64(insert.get(), 9, r.answerMs);
         sqlite3_bind_int(insert.get(), 10, r.problem);
@@ -348,6 +377,7 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
     }
     Statement st =
         Prepare(source.connection.get(), "SELECT " + ReadColumns(source.skill) + " FROM answers");
+    OldItemSkills skills;
     while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
       sqlite3_reset(insert.get());
       for (int c = 0; c < 11; ++c) {
@@ -357,6 +387,7 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
           sqlite3_bind_value(insert.get(), c + 1, sqlite3_column_value(st.get(), c));
         }
       }
+      if (!source.skill) bindText(7, skills.Of(sqlite3_column_int(st.get(), 3), Text(st.get(), 6)));
       sqlite3_bind_int64(insert.get(), 12, static_cast<long long>(k));
       sqlite3_step(insert.get());
       ++perFile_[k];

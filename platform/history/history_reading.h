@@ -33,7 +33,7 @@ struct ReadAnswer {
   std::string_view at;  // UTC, 2026-12-26T09:15:02.123Z
   std::string_view student;
   std::string_view studentFile;
-  std::string_view skill;  // the skill the problem tests, or its item where none is recorded
+  std::string_view skill;  // the skill the problem trains, or its item where none is known
   int activity = 0;
   bool practice = false;
   int level = 0;  // 0 for none

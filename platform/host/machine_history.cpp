@@ -30,7 +30,7 @@ int64_t Machine::ProgramTimeMs() const {
   return impl_->Now() / 1000;
 }
 
-void Machine::RecordAnswer(AnswerRecord record) {
+std::string Machine::AnswerTimeNow() const {
   int64_t ms = 0;
   if (impl_->clock->IsVirtual()) {
     ms = kScriptEpochMs + ProgramTimeMs();
@@ -39,7 +39,11 @@ void Machine::RecordAnswer(AnswerRecord record) {
              std::chrono::system_clock::now().time_since_epoch())
              .count();
   }
-  record.at = IsoUtc(ms);
+  return IsoUtc(ms);
+}
+
+void Machine::RecordAnswer(AnswerRecord record) {
+  record.at = AnswerTimeNow();
   // The name comes from the DOS student file (code page 437); the history keeps UTF-8.
   record.student = HostNameFromDos(record.student);
   impl_->history.Record(record);
@@ -81,6 +85,10 @@ int PastAnswerCount(const std::string& student, int activity) {
 
 int64_t ProgramTimeMs() {
   return CurrentMachine().ProgramTimeMs();
+}
+
+std::string AnswerTimeNow() {
+  return CurrentMachine().AnswerTimeNow();
 }
 
 }  // namespace hv::pc

@@ -683,7 +683,7 @@ std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::stri
     a.at = r.at;
     a.student = r.student;
     a.studentFile = r.studentFile;
-    a.skill = r.item;
+    a.skill = r.skill.empty() || r.skill == "unknown" ? r.item : r.skill;
     a.activity = r.activity;
     a.practice = r.practice;
     a.level = r.level;

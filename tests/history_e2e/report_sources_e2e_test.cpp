@@ -318,6 +318,40 @@ TEST(ReportSourcesE2e, DaysAreTheMachinesLocalDays) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(ReportSourcesE2e, SkillsGatherTheirItemsInOldAndNewFiles) {
+  const std::string dir = test::MakeTempDir("hv_report_skills");
+  // A version-1 file (one Melodic Intervals answer, "minor seventh up from F4", right), read as
+  // it is, and a new one with two answers of that skill from other notes, one of them right.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/old.sqlite").c_str(), &raw), SQLITE_OK);
+  {
+    test::SqliteHandle db(raw);
+    ASSERT_EQ(
+        sqlite3_exec(raw, test::ReadFileText(std::string(HV_TEST_DATA) + "/history_v1.sql").c_str(),
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+  }
+  std::vector<pc::AnswerRecord> answers;
+  for (const bool right : {true, false}) {
+    pc::AnswerRecord r = Answer("Tess Example", At(22, right ? 1 : 2), right, 4);
+    r.studentFile = "Tess.Dat";
+    r.item = right ? "minor seventh up from G4" : "minor seventh up from A3";
+    r.skill = "minor seventh up";
+    answers.push_back(r);
+  }
+  WriteHistory(dir + "/new.sqlite", answers);
+  const std::string before = test::ReadFileText(dir + "/old.sqlite");
+  const test::RunResult made = test::RunBinary(
+      {HV_BINARY, "--report=r.html", "--history=old.sqlite", "--history=new.sqlite"}, dir);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string html = test::ReadFileText(dir + "/r.html");
+  EXPECT_TRUE(Has(html, "<tr><td>minor seventh up</td><td class='n'>67%</td><td class='n'>3</td>"))
+      << html;
+  EXPECT_FALSE(Has(html, "<td>minor seventh up from")) << html;
+  EXPECT_EQ(test::ReadFileText(dir + "/old.sqlite"), before);
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(ReportSourcesE2e, NamesAreUtf8FromTheStudentFileToThePage) {
   const std::string dir = test::history::MakeRunDir("report_utf8");
   // "José Müller" in the DOS student file's code page (é 0x82, ü 0x81).
