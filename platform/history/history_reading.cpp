@@ -151,6 +151,7 @@ int OpenHistoryForReading(const std::string& path, sqlite3** db) {
 struct HistoryReading::Source {
   std::string path;
   std::unique_ptr<SqliteHistory> damaged;  // read by what can be read of it
+  std::unique_ptr<HistoryStore> store;     // any other store, read through its Answers
   Connection connection;                   // a file taken to be sound
   // The check of its pages (the store's own), run while it is read.
   std::future<std::unique_ptr<SqliteHistory>> check;
@@ -183,6 +184,13 @@ long long Pragma(sqlite3* db, const char* sql, int& rc) {
 }
 
 }  // namespace
+
+void HistoryReading::AddStore(const std::string& name, std::unique_ptr<HistoryStore> store) {
+  auto source = std::make_unique<Source>();
+  source->path = name;
+  source->store = std::move(store);
+  sources_.push_back(std::move(source));
+}
 
 bool HistoryReading::Add(const std::string& path, bool& damaged, std::string& error) {
   damaged = false;
@@ -355,8 +363,9 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
   };
   for (size_t k = 0; k < sources_.size(); ++k) {
     Source& source = *sources_[k];
-    if (source.damaged) {
-      for (const AnswerRecord& r : source.damaged->Answers("", 0)) {
+    HistoryStore* whole = source.damaged ? source.damaged.get() : source.store.get();
+    if (whole != nullptr) {
+      for (const AnswerRecord& r : whole->Answers("", 0)) {
         sqlite3_reset(insert.get());
         bindText(1, r.at);
         bindText(2, r.student);

@@ -13,6 +13,8 @@ struct sqlite3;
 
 namespace hv::pc {
 
+class HistoryStore;
+
 // Whether `path` is a plain file that begins as a history file of ours (SQLite's header with
 // the history's application id). Only its first bytes are read.
 bool LooksLikeHistoryFile(const std::string& path);
@@ -53,6 +55,9 @@ class HistoryReading {
   // history of ours, a newer format, no file). A damaged file is added (read for what can be
   // read of it) with `damaged` set.
   bool Add(const std::string& path, bool& damaged, std::string& error);
+  // Adds another store (a server's), named `name`: read through its Answers, so its answers are
+  // held while they are brought together with the others.
+  void AddStore(const std::string& name, std::unique_ptr<HistoryStore> store);
   // Gives every answer once, in no set order: an answer found in several files (the same time,
   // student, activity, problem and answer) is given once. The pages of each file are checked
   // while it is read; false when a file turned out damaged: what was given is to be forgotten

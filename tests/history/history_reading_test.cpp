@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,40 @@ TEST(HistoryReading, ACopyInAnotherFileCountsOnceTwoAnswersOfOneFileTwice) {
     }
     EXPECT_EQ(ReadAll(paths), c.answers);
   }
+}
+
+// A store that is not a file (as a server's is), holding its answers whole.
+class HeldStore final : public pc::HistoryStore {
+ public:
+  explicit HeldStore(std::vector<pc::AnswerRecord> answers) : answers_(std::move(answers)) {}
+  bool Append(const pc::AnswerRecord& r, std::string&) override {
+    answers_.push_back(r);
+    return true;
+  }
+  std::vector<pc::AnswerRecord> Answers(const std::string&, int) override { return answers_; }
+  size_t Count(const std::string&, int) override { return answers_.size(); }
+
+ private:
+  std::vector<pc::AnswerRecord> answers_;
+};
+
+TEST(HistoryReading, AnotherStoreIsBroughtTogetherWithTheFiles) {
+  const std::string dir = test::MakeTempDir("hv_history_reading_store");
+  Write(dir + "/h.sqlite", {Answer(1), Answer(2)});
+  pc::HistoryReading reading;
+  bool damaged = false;
+  std::string error;
+  ASSERT_TRUE(reading.Add(dir + "/h.sqlite", damaged, error)) << error;
+  reading.AddStore("server", std::make_unique<HeldStore>(std::vector<pc::AnswerRecord>{
+                                 Answer(2), Answer(3, "{\"box\":1}")}));
+  size_t n = 0, right = 0;
+  EXPECT_TRUE(reading.Each([&](const pc::ReadAnswer& a) {
+    ++n;
+    if (a.correct) ++right;
+  }));
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(right, 2u);
+  EXPECT_EQ(reading.PerFile(), (std::vector<size_t>{2, 2}));
 }
 
 TEST(HistoryReading, BesideAProgramWritingTheFileItReadsAndLeavesItsLogAlone) {
