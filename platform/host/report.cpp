@@ -221,7 +221,7 @@ struct Tallies {
     if (student == nullptr) {
       const auto id = std::make_pair(Utf8Name(a.student), Utf8Name(a.studentFile));
       student = &students[id];
-      student->name = id.first;
+      student->name = id.first.empty() ? "(no name)" : id.first;
       student->file = id.second;
     }
     const int day = days.Of(a.at);
