@@ -116,8 +116,9 @@ std::vector<std::string> HistoryFilesIn(const std::string& folder) {
   return out;
 }
 
-int OpenHistoryForReading(const std::string& path, sqlite3** db) {
+int OpenHistoryForReading(const std::string& path, sqlite3** db, bool* logUnread) {
   *db = nullptr;
+  if (logUnread != nullptr) *logUnread = false;
   const bool log = Exists(path + "-wal");
   const bool journal = Exists(path + "-journal");
   const bool writable = Writable(path) && Writable(FolderOf(path));
@@ -141,12 +142,14 @@ int OpenHistoryForReading(const std::string& path, sqlite3** db) {
   }
   rc = open("?mode=ro", readOnly);
   // A log beside the file with no index SQLite may make beside it: the file alone.
-  if (rc == SQLITE_OK && !CanRead(*db)) rc = open("?immutable=1", readOnly);
+  if (rc == SQLITE_OK && !CanRead(*db)) {
+    rc = open("?immutable=1", readOnly);
+    if (logUnread != nullptr) *logUnread = true;
+  }
   return rc;
 }
 
-// --- several files as one
-// -------------------------------------------------------------------------
+// --- several files as one ---------------------------------------------------------------------
 
 struct HistoryReading::Source {
   std::string path;
@@ -155,7 +158,8 @@ struct HistoryReading::Source {
   Connection connection;                   // a file taken to be sound
   // The check of its pages (the store's own), run while it is read.
   std::future<std::unique_ptr<SqliteHistory>> check;
-  bool skill = false;  // it has a skill column
+  bool skill = false;      // it has a skill column
+  bool logUnread = false;  // its write-ahead log could not be read
 };
 
 HistoryReading::HistoryReading() = default;
@@ -163,6 +167,10 @@ HistoryReading::~HistoryReading() {
   for (auto& source : sources_) {
     if (source->check.valid()) source->check.wait();
   }
+}
+
+bool HistoryReading::LogUnread(size_t index) const {
+  return index < sources_.size() && sources_[index]->logUnread;
 }
 
 bool HistoryReading::Damaged(size_t index) const {
@@ -197,8 +205,10 @@ bool HistoryReading::Add(const std::string& path, bool& damaged, std::string& er
   auto source = std::make_unique<Source>();
   source->path = path;
   sqlite3* raw = nullptr;
-  int rc = OpenHistoryForReading(path, &raw);
+  bool logUnread = false;
+  int rc = OpenHistoryForReading(path, &raw, &logUnread);
   Connection db(raw);
+  source->logUnread = logUnread;
   // Whether it is ours and of a version this program reads, as the store looks at it; the
   // store's own look (with its check of every page) for anything else.
   bool looked = rc == SQLITE_OK;
@@ -208,6 +218,11 @@ bool HistoryReading::Add(const std::string& path, bool& damaged, std::string& er
     const long long version = rc == SQLITE_OK ? Pragma(db.get(), "PRAGMA user_version", rc) : 0;
     looked = rc == SQLITE_OK && id == HISTORY_APPLICATION_ID && version >= 1 &&
              version <= HISTORY_SCHEMA_VERSION;
+  }
+  if (!looked && logUnread) {
+    error = path + " keeps its answers in " + path + "-wal, which cannot be read in a read-only" +
+            " folder without " + path + "-shm";
+    return false;
   }
   if (!looked) {
     db.reset();

@@ -27,8 +27,10 @@ std::vector<std::string> HistoryFilesIn(const std::string& folder);
 //  - a file or folder that cannot be written, with no log: as immutable (nothing can change it);
 //  - otherwise opened for writing but allowed only queries (PRAGMA query_only), so that its
 //    last close removes the log and index reading made, as every program of ours does.
+// A log that cannot be read (a read-only folder without its index, which SQLite needs and cannot
+// make there) leaves the file read alone, immutable, with `*logUnread` set.
 // Returns SQLite's result code; `*db` must be closed by the caller whatever the code.
-int OpenHistoryForReading(const std::string& path, sqlite3** db);
+int OpenHistoryForReading(const std::string& path, sqlite3** db, bool* logUnread = nullptr);
 
 // What the report reads of one answer. The texts hold only during the call that gives them.
 struct ReadAnswer {
@@ -65,6 +67,9 @@ class HistoryReading {
   bool Each(const std::function<void(const ReadAnswer&)>& each);
   // Whether the file added `index`-th is damaged (known after Each).
   bool Damaged(size_t index) const;
+  // Whether the write-ahead log of the file added `index`-th could not be read: the answers in
+  // it are not given.
+  bool LogUnread(size_t index) const;
   // The answers read from each file, in the order added (after Each).
   const std::vector<size_t>& PerFile() const { return perFile_; }
 

@@ -767,6 +767,11 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
     reading.Each([&all](const ReadAnswer& a) { all->Add(a); });
   }
   for (size_t k = 0; k < files.size(); ++k) {
+    if (reading.LogUnread(k)) {
+      warn(files[k] + "-wal cannot be read in a read-only folder without " + files[k] +
+           "-shm: the answers in it are not in this report (copy the three files to a folder"
+           " that can be written to read them)");
+    }
     if (!damagedFiles[k] && !reading.Damaged(k)) continue;
     const std::string& file = files[k];
     const bool setAside = file.find(".damaged") != std::string::npos &&

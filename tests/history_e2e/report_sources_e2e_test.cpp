@@ -143,6 +143,35 @@ TEST(ReportSourcesE2e, ReadOnlyFilesAndFoldersAreReadAndNothingIsLeftBeside) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(ReportSourcesE2e, ALogThatCannotBeReadInAReadOnlyFolderIsSaid) {
+  const std::string dir = test::MakeTempDir("hv_report_log_unread");
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  const std::string folder = dir + "/copied";
+  std::filesystem::create_directory(folder);
+  {
+    // Copied while a program had it open: the file and its log, not the log's index.
+    std::string error;
+    auto writer = pc::SqliteHistory::Open(dir + "/live.sqlite", true, error);
+    ASSERT_TRUE(writer) << error;
+    ASSERT_TRUE(writer->Append(Answer("Ana", At(21, 1), true), error)) << error;
+    std::filesystem::copy_file(dir + "/live.sqlite", folder + "/h.sqlite");
+    std::filesystem::copy_file(dir + "/live.sqlite-wal", folder + "/h.sqlite-wal");
+  }
+  const std::string out = dir + "/out";
+  std::filesystem::create_directory(out);
+  ASSERT_EQ(chmod(out.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  const test::RunResult made = RunUnprivileged(
+      {HV_BINARY, "--report=" + out + "/r.html", "--history=" + folder + "/h.sqlite"}, dir);
+  chmod(folder.c_str(), 0755);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string html = test::ReadFileText(out + "/r.html");
+  EXPECT_TRUE(Has(html, "h.sqlite-wal, which cannot be read in a read-only folder")) << html;
+  EXPECT_TRUE(Has(made.err, "h.sqlite-wal")) << made.err;
+  EXPECT_FALSE(test::FileExists(folder + "/h.sqlite-shm"));
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(ReportSourcesE2e, ATargetThatIsNotAReportIsRefusedAndKept) {
   const std::string dir = test::history::MakeRunDir("report_targets");
   WriteHistory(dir + "/Harmvst.sqlite", {Answer("Ana", At(21, 1), true)});
