@@ -294,6 +294,23 @@ TEST(ReportSourcesE2e, DaysArePlacedByDateOnOneRangeForAStudent) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(ReportSourcesE2e, AStudentsLongSpanIsDrawnByWeek) {
+  const std::string dir = test::MakeTempDir("hv_report_weeks");
+  // Monday and Wednesday of one week in January, then a day in June: 147 days.
+  WriteHistory(dir + "/h.sqlite", {Answer("Ana", "2026-01-05T12:00:01.000Z", true),
+                                   Answer("Ana", "2026-01-07T12:00:02.000Z", false),
+                                   Answer("Ana", "2026-06-01T12:00:03.000Z", true)});
+  const test::RunResult made =
+      test::RunBinary({HV_BINARY, "--report=r.html", "--history=h.sqlite"}, dir);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string html = test::ReadFileText(dir + "/r.html");
+  EXPECT_TRUE(Has(html, "Accuracy over time (by week)")) << html;
+  EXPECT_TRUE(Has(html, "<title>week of 2026-01-05: 1 of 2 answers right (50%)")) << html;
+  EXPECT_TRUE(Has(html, "<title>week of 2026-06-01: 1 of 1 answer right (100%)")) << html;
+  EXPECT_FALSE(Has(html, "week of 2026-01-07")) << html;
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(ReportSourcesE2e, AClassOfEveryActivityFitsA1366PixelScreen) {
   const std::string dir = test::MakeTempDir("hv_report_wide");
   std::vector<pc::AnswerRecord> answers;
