@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/history/postgres_history.h"
+
 namespace hv::pc {
 namespace {
 
@@ -45,11 +47,11 @@ bool EnterDataFolder(HostOptions& options, std::string& error) {
   MakeAbsolute(options.reportPath);
   // A history named on the command line is found where the program was started; the default
   // one lives in the data folder beside the setup file.
-  if (options.history != "none" && options.history != kDefaultHistoryFile)
+  if (options.history != "none" && options.history != kDefaultHistoryFile &&
+      !IsServerAddress(options.history))
     MakeAbsolute(options.history);
   for (std::string& history : options.histories) {
-    if (history != "none" && history != kDefaultHistoryFile &&
-        history.find("://") == std::string::npos) {
+    if (history != "none" && history != kDefaultHistoryFile && !IsServerAddress(history)) {
       MakeAbsolute(history);
     }
   }

@@ -44,43 +44,31 @@ std::string Machine::AnswerTimeNow() const {
 
 void Machine::RecordAnswer(AnswerRecord record) {
   record.at = AnswerTimeNow();
-  // The name comes from the DOS student file (code page 437); the history keeps UTF-8.
+  // The program's names are DOS names (code page 437); the history keeps them in UTF-8, the
+  // student file as the host names it, relative to the data folder.
   record.student = HostNameFromDos(record.student);
+  record.studentFile = RecordedStudentFile(HostNameFromDos(record.studentFile));
   impl_->history.Record(record);
 }
 
-// The student's answers are found under the name as recorded (UTF-8) and, for answers recorded
-// before names were, under the student file's own bytes.
-std::vector<AnswerRecord> Machine::PastAnswers(const std::string& student, int activity) {
-  const std::string recorded = HostNameFromDos(student);
-  std::vector<AnswerRecord> out = impl_->history.Answers(recorded, activity);
-  if (recorded != student) {
-    std::vector<AnswerRecord> older = impl_->history.Answers(student, activity);
-    out.insert(out.begin(), older.begin(), older.end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const AnswerRecord& a, const AnswerRecord& b) { return a.at < b.at; });
-  }
-  for (AnswerRecord& r : out) r.student = student;
-  return out;
+std::vector<AnswerRecord> Machine::PastAnswers(const std::string& studentFile, int activity) {
+  return impl_->history.StudentAnswers(HostNameFromDos(studentFile), activity);
 }
 
-int Machine::PastAnswerCount(const std::string& student, int activity) {
-  const std::string recorded = HostNameFromDos(student);
-  size_t n = impl_->history.Count(recorded, activity);
-  if (recorded != student) n += impl_->history.Count(student, activity);
-  return static_cast<int>(n);
+int Machine::PastAnswerCount(const std::string& studentFile, int activity) {
+  return static_cast<int>(impl_->history.StudentCount(HostNameFromDos(studentFile), activity));
 }
 
 void RecordAnswer(const AnswerRecord& record) {
   CurrentMachine().RecordAnswer(record);
 }
 
-std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity) {
-  return CurrentMachine().PastAnswers(student, activity);
+std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activity) {
+  return CurrentMachine().PastAnswers(studentFile, activity);
 }
 
-int PastAnswerCount(const std::string& student, int activity) {
-  return CurrentMachine().PastAnswerCount(student, activity);
+int PastAnswerCount(const std::string& studentFile, int activity) {
+  return CurrentMachine().PastAnswerCount(studentFile, activity);
 }
 
 int64_t ProgramTimeMs() {

@@ -24,7 +24,10 @@
 
 #include "platform/devices/dos_files.h"
 #include "platform/devices/utf8.h"
+#include "platform/history/file_system.h"
 #include "platform/history/history_reading.h"
+#include "platform/history/history_store.h"
+#include "platform/history/postgres_history.h"
 
 namespace hv::pc {
 namespace {
@@ -205,8 +208,9 @@ struct StudentTally {
 
 // Everything the page draws, tallied from the answers one at a time.
 struct Tallies {
-  std::map<std::pair<std::string, std::string>, StudentTally> students;  // (name, file)
-  std::unordered_map<std::string, StudentTally*> byStored;               // stored student + file
+  // By (student file's key, "") or, without a student file, ("", name).
+  std::map<std::pair<std::string, std::string>, StudentTally> students;
+  std::unordered_map<std::string, StudentTally*> byStored;  // stored student + file
   std::string firstAt, lastAt;
   int firstDay = 0, lastDay = 0;
   long answers = 0;
@@ -219,10 +223,16 @@ struct Tallies {
     key.append(a.studentFile);
     StudentTally*& student = byStored[key];
     if (student == nullptr) {
-      const auto id = std::make_pair(Utf8Name(a.student), Utf8Name(a.studentFile));
+      // A student is their student file (as DOS folds its name); answers given with no student
+      // file are told apart by the name alone.
+      const std::string name = Utf8Name(a.student), file = Utf8Name(a.studentFile);
+      const auto id = file.empty() ? std::make_pair(std::string(), name)
+                                   : std::make_pair(StudentFileKey(file), std::string());
       student = &students[id];
-      student->name = id.first.empty() ? "(no name)" : id.first;
-      student->file = id.second;
+      if (student->answers == 0) {
+        student->name = name.empty() ? "(no name)" : name;
+        student->file = file.empty() ? "no student file" : file;
+      }
     }
     const int day = days.Of(a.at);
     if (student->answers == 0 || a.at < student->firstAt) {
@@ -232,6 +242,7 @@ struct Tallies {
     if (student->answers == 0 || a.at > student->lastAt) {
       student->lastAt.assign(a.at);
       student->lastDay = day;
+      if (!a.student.empty()) student->name = Utf8Name(a.student);
     }
     if (answers == 0 || a.at < firstAt) {
       firstAt.assign(a.at);
@@ -741,17 +752,34 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
       note = "history is off";
       continue;
     }
+    if (IsServerAddress(history)) {
+      std::string openError;
+      std::unique_ptr<HistoryStore> server = OpenHistoryStoreForReading(history, openError);
+      if (!server) {
+        unread(openError, true);
+        continue;
+      }
+      reading.AddStore(ServerName(history), std::move(server));
+      files.push_back(ServerName(history));
+      damagedFiles.push_back(false);
+      continue;
+    }
     if (stat(history.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       const std::vector<std::string> inFolder = HistoryFilesIn(history);
       if (inFolder.empty()) unread("there is no history file in " + history, false);
       for (const std::string& file : inFolder) add(file, false);
       continue;
     }
-    if (stat(history.c_str(), &st) != 0) {
-      unread("there is no history file " + history, false);
-    } else {
-      add(history, false);
+    // On a network share each machine keeps a file of its own beside the shared name
+    // (Harmvst-HOST.sqlite for Harmvst.sqlite): they are all this history.
+    bool found = stat(history.c_str(), &st) == 0;
+    if (found) add(history, false);
+    for (const std::string& file : OtherMachineHistoryFiles(history, history)) {
+      if (!LooksLikeHistoryFile(file)) continue;
+      add(file, false);
+      found = true;
     }
+    if (!found) unread("there is no history file " + history, false);
     // Damaged files a run set aside beside it hold the answers before the fresh file began.
     for (int n = 1; n < 1000; ++n) {
       const std::string name =
@@ -783,7 +811,9 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
              : file + " is damaged: this report shows the " + read + " that could be read from it");
   }
   std::vector<std::string> sources;
-  for (const std::string& history : histories) sources.push_back(history);
+  for (const std::string& history : histories) {
+    sources.push_back(IsServerAddress(history) ? ServerName(history) : history);
+  }
   if (!WriteBeside(reportPath, Page(*all, sources, note, warnings), error)) {
     return ReportOutcome::Failed;
   }

@@ -1,5 +1,5 @@
 // A student whose name has accents: the DOS student file holds it in code page 437, the history
-// in UTF-8, and the answers recorded under either form before are the student's own.
+// in UTF-8, and the answers recorded under either form of the name are the student's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +51,7 @@ TEST(AccentedStudent, AnswersUnderTheOldAndTheNewFormOfTheNameAreTheStudents) {
   test::HeadlessMachine machine(o);
   ResetPractice();
   studentName = kDosName;
+  historyStudentFile = "Jose.Dat";
   currentActivity = 7;
   EXPECT_EQ(ChooseLevel(7), 2);  // the old launch counts
   BeginLaunch(7);
@@ -67,6 +68,7 @@ TEST(AccentedStudent, AnswersUnderTheOldAndTheNewFormOfTheNameAreTheStudents) {
   EXPECT_EQ(file->Count(kUtf8Name, 7), static_cast<size_t>(PRACTICE_PROBLEMS));
   EXPECT_EQ(file->Count(kDosName, 7), static_cast<size_t>(PRACTICE_PROBLEMS));
   currentActivity = 0;
+  historyStudentFile.clear();
   ResetPractice();
 }
 

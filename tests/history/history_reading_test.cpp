@@ -92,6 +92,10 @@ class HeldStore final : public pc::HistoryStore {
   }
   std::vector<pc::AnswerRecord> Answers(const std::string&, int) override { return answers_; }
   size_t Count(const std::string&, int) override { return answers_.size(); }
+  std::vector<pc::AnswerRecord> StudentAnswers(const std::string&, int) override {
+    return answers_;
+  }
+  size_t StudentCount(const std::string&, int) override { return answers_.size(); }
 
  private:
   std::vector<pc::AnswerRecord> answers_;

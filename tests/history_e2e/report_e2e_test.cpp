@@ -47,7 +47,8 @@ void WriteFixture(const std::string& path) {
     pc::AnswerRecord r;
     r.at = std::string("2026-12-") + a.day + "T09:15:" + std::to_string(10 + k++) + ".123Z";
     r.student = a.student;
-    r.studentFile = "Class.Dat";
+    // A student is their student file.
+    r.studentFile = std::string(a.student).substr(0, 3) + ".Dat";
     r.activity = a.activity;
     r.practice = true;
     r.level = 1;

@@ -398,6 +398,35 @@ TEST(ReportSourcesE2e, SkillsGatherTheirItemsInOldAndNewFiles) {
   test::RemoveWhenPassed(dir);
 }
 
+TEST(ReportSourcesE2e, AStudentIsTheirStudentFile) {
+  const std::string dir = test::MakeTempDir("hv_report_identity");
+  // Two files with one name are two students; one file typed in two cases is one student, shown
+  // under the name of its latest answer; answers with no student file are told by name.
+  auto answer = [](const char* name, const char* file, int second) {
+    pc::AnswerRecord r = Answer(name, At(21, second), true);
+    r.studentFile = file;
+    return r;
+  };
+  WriteHistory(dir + "/h.sqlite", {answer("Sam", "Sam1.Dat", 1), answer("Sam", "Sam2.Dat", 2),
+                                   answer("Sam", "SAM1.DAT", 3), answer("Samuel", "sam1.dat", 4),
+                                   answer("No Name", "", 5), answer("No Name", "", 6)});
+  const test::RunResult made =
+      test::RunBinary({HV_BINARY, "--report=r.html", "--history=h.sqlite"}, dir);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string html = test::ReadFileText(dir + "/r.html");
+  auto count = [&html](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = html.find(part); at != std::string::npos; at = html.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<section class='student'>"), 3u) << html;
+  EXPECT_TRUE(Has(html, "<h2>Samuel <span class='file'>Sam1.Dat</span></h2><p>3 answers,")) << html;
+  EXPECT_TRUE(Has(html, "<h2>Sam <span class='file'>Sam2.Dat</span></h2><p>1 answer,")) << html;
+  EXPECT_TRUE(Has(html, "<h2>No Name <span class='file'>no student file</span></h2><p>2 answers,"))
+      << html;
+  test::RemoveWhenPassed(dir);
+}
+
 TEST(ReportSourcesE2e, NamesAreUtf8FromTheStudentFileToThePage) {
   const std::string dir = test::history::MakeRunDir("report_utf8");
   // "José Müller" in the DOS student file's code page (é 0x82, ü 0x81).
