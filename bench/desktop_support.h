@@ -137,7 +137,7 @@ class DesktopRun {
     if (!mkdtemp(dir)) return;
     dir_ = dir;
     WriteSetupFile(dir_);
-    std::vector<std::string> argv = {HV_BINARY};
+    std::vector<std::string> argv = {BenchBinary()};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     startMs_ = SteadyMs();
     std::vector<std::string> env = desktop.Environment();
