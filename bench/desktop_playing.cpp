@@ -25,30 +25,13 @@ namespace {
 
 using namespace hv::bench;
 
-// Nanoseconds all threads of `pid` have run on a core; negative once it has ended.
-double RunNs(pid_t pid) {
-  std::error_code ec;
-  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  double total = 0;
-  bool any = false;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    std::ifstream in(entry.path() / "schedstat");
-    double ns = 0;
-    if (in >> ns) {
-      total += ns;
-      any = true;
-    }
-  }
-  return any ? total : -1;
-}
-
 // Both processes' CPU time, sampled on a thread of its own.
 class CpuSampler {
  public:
   CpuSampler(pid_t program, pid_t server) : program_(program), server_(server) {
     thread_ = std::thread([this] {
       while (!stop_) {
-        Sample s{SteadyMs(), RunNs(program_), RunNs(server_)};
+        Sample s{SteadyMs(), RunNanoseconds(program_), RunNanoseconds(server_)};
         {
           std::lock_guard<std::mutex> lock(mutex_);
           samples_.push_back(s);

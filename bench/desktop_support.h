@@ -241,6 +241,26 @@ inline long ResidentKb(pid_t pid) {
   return kb;
 }
 
+// Nanoseconds all threads of a running process have run on a core (the scheduler's own count,
+// finer than the clock ticks of /proc/PID/stat); negative once it has ended.
+inline double RunNanoseconds(pid_t pid) {
+  std::error_code ec;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  double total = 0;
+  bool any = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::FILE* f = std::fopen((entry.path() / "schedstat").c_str(), "r");
+    if (!f) continue;
+    double ns = 0;
+    if (std::fscanf(f, "%lf", &ns) == 1) {
+      total += ns;
+      any = true;
+    }
+    std::fclose(f);
+  }
+  return any ? total : -1;
+}
+
 inline std::vector<std::string> ThreadNames(pid_t pid) {
   std::vector<std::string> names;
   std::error_code ec;

@@ -42,5 +42,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.vantok.example/harmovista/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0, libfluidsynth3, libpulse0, librtmidi6, libpng16-16, zlib1g, libsqlite3-0, libc6, libstdc++6, libgcc-s1, fluid-soundfont-gm | timgm6mb-soundfont | musescore-general-soundfont, hershey-fonts-data, console-data")
+    "libsdl2-2.0-0, libfluidsynth3, libpulse0, librtmidi6, libpng16-16, zlib1g, libsqlite3-0, libc6, libstdc++6, libgcc-s1, timgm6mb-soundfont, hershey-fonts-data, console-data")
 include(CPack)

@@ -40,7 +40,9 @@ struct SynthConfig {
 std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config);
 // Empty when `path` is a SoundFont that can be read, else one line saying what is wrong.
 std::string SoundFontProblem(const std::string& path);
-// The SoundFont OpenSynth would use by default (empty when none is installed).
+// The SoundFont OpenSynth would use by default (empty when none is installed): TimGM6mb, else
+// FluidR3, else the system's default General MIDI SoundFont, else a MuseScore General one,
+// looked for in the data folders of XDG_DATA_DIRS and then /usr/local/share and /usr/share.
 std::string FindDefaultSoundFont();
 
 // A MIDI output port: the first whose name contains `name`. Null (with one line on standard

@@ -460,19 +460,50 @@ void Complain(const std::string& line) {
 
 }  // namespace
 
+std::vector<std::string> SoundFontFolders() {
+  // The data folders the system names (XDG_DATA_DIRS), in its order, else the usual two; the
+  // usual two are looked in last in any case.
+  std::vector<std::string> folders;
+  const char* named = std::getenv("XDG_DATA_DIRS");
+  std::string list = named != nullptr ? named : "";
+  for (size_t at = 0; at <= list.size();) {
+    const size_t end = std::min(list.find(':', at), list.size());
+    std::string folder = list.substr(at, end - at);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && folder[0] == '/' &&
+        std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+    at = end + 1;
+  }
+  for (const char* usual : {"/usr/local/share", "/usr/share"})
+    if (std::find(folders.begin(), folders.end(), usual) == folders.end()) folders.push_back(usual);
+  return folders;
+}
+
 std::string FindDefaultSoundFont() {
-  // FluidR3 first (Debian's fluid-soundfont-gm, the better one; its samples are read per
-  // instrument), then whatever the system names its default, then the small TimGM6mb.
-  static const char* const kPlaces[] = {
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
-      "/usr/share/sounds/sf2/default-GM.sf2",    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-      "/usr/share/sounds/sf3/default-GM.sf3",    "/usr/share/sounds/sf3/MuseScore_General.sf3",
-      "/usr/share/soundfonts/default.sf2",       "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
-      "/usr/local/share/soundfonts/default.sf2",
+  // TimGM6mb first (Debian's timgm6mb-soundfont, which the package depends on: complete General
+  // MIDI in 6 MB, read at start in a few milliseconds and some 13 MB in memory); then FluidR3
+  // (fuller, 145 MB on disk and about 35 MB in memory with a few instruments chosen); then
+  // whatever the system names its default; then the MuseScore General SoundFonts (their
+  // compressed samples cost a second and over 100 MB to load). The first data folder that
+  // holds one of them wins.
+  static const char* const kNames[] = {
+      "sounds/sf2/TimGM6mb.sf2",
+      "sounds/sf2/FluidR3_GM.sf2",
+      "soundfonts/FluidR3_GM.sf2",
+      "sounds/sf2/default-GM.sf2",
+      "soundfonts/default.sf2",
+      "soundfonts/FluidR3_GM2-2.sf2",
+      "sounds/sf3/default-GM.sf3",
+      "sounds/sf3/MuseScore_General.sf3",
+      "sounds/sf3/MuseScore_General_Lite.sf3",
   };
-  for (const char* p : kPlaces) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;  // follows the alternatives link
+  for (const std::string& folder : SoundFontFolders()) {
+    for (const char* name : kNames) {
+      const std::string path = folder + "/" + name;
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(path, ec)) return path;  // follows the alternatives link
+    }
   }
   return {};
 }
