@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "activities/frame/feedback.h"
 #include "activities/practice/answer_history.h"
 #include "activities/practice/practice.h"
 #include "help/help_menu.h"
@@ -77,6 +78,7 @@ void ActOnPollCommand() {
     case CMD_FILE:
     case CMD_ACTIVITY:
     case CMD_SETUP:
+    case CMD_PRACTICE:
       // These menus stay closed while an activity runs.
       FlashItem(code);
       PlayBuzz();
@@ -108,12 +110,12 @@ void ActOnPollCommand() {
     default:
       break;
   }
-  if (code >= FIRST_STAFF_POSITION && code <= LAST_PITCHED_POSITION) {
+  if (code >= CMD_FIRST_STAFF_ROW && code <= CMD_LAST_PITCHED_ROW) {
     PlaceIcon(code, commandX, currentIcon);
-  } else if (code == LAST_STAFF_POSITION) {
+  } else if (code == CMD_LAST_STAFF_ROW) {
     if (currentActivity == MELODIC_DICTATION) PlaceIcon(code, commandX, currentIcon);
-  } else if ((code >= WHOLE_NOTE && code <= SIXTEENTH_NOTE) ||
-             (code >= DOUBLE_SHARP && code <= DOUBLE_FLAT)) {
+  } else if ((code >= CMD_FIRST_NOTE_ICON && code <= CMD_LAST_NOTE_ICON) ||
+             (code >= CMD_FIRST_ACCIDENTAL_ICON && code <= CMD_LAST_ACCIDENTAL_ICON)) {
     SelectIcon(code);
   }
 }
@@ -149,6 +151,7 @@ ActivityTally* RunningTally() {
 
 void CountTry() {
   BeginProblemHistory();
+  ShowProblemWords(LaunchProblemNumber());
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries < 0xFFFF) {
     ++tally->tries;
   }

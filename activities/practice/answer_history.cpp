@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "activities/frame/feedback.h"
 #include "activities/frame/frame.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
@@ -110,7 +111,10 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.replays = std::max(timesHeard - 1, 0);
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   pc::RecordAnswer(record);
+  NoteRecordedAnswer(record.student, record.activity, record.problem, record.practice, record.level,
+                     record.item, correct);
   if (record.practice) NoteJudgedItem(record.item, correct);
+  ShowJudgementWords(correct, record.item);
 }
 
 }  // namespace hv

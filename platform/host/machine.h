@@ -41,6 +41,8 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const HostOptions& Options() const { return options_; }
+  // The practice option chosen in the program (its Practice menu) for the rest of the run.
+  void SetPracticeOption(int option) { options_.practice = option; }
   Clock& GetClock();
   Graphics& Gfx();
   TextScreen& Text();
@@ -82,6 +84,7 @@ class Machine {
   // clock 2000-01-01T00:00:00.000Z plus program time, so that scripted runs repeat exactly).
   void RecordAnswer(AnswerRecord record);
   std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
+  int PastAnswerCount(const std::string& student, int activity);
   int64_t ProgramTimeMs() const;
 
   // --- for the host's main and for tests -----------------------------------------------------
