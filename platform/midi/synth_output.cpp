@@ -523,7 +523,10 @@ std::string SoundFontProblem(const std::string& path) {
   return {};
 }
 
-std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
+namespace {
+
+// The SoundFont found and loaded (null after one line on standard error).
+std::unique_ptr<FluidEngine> LoadEngine(const SynthConfig& config) {
   if (config.clock == nullptr) {
     Complain("the synthesizer has no clock; no built-in synthesizer");
     return nullptr;
@@ -549,6 +552,14 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
     Complain(error + without);
     return nullptr;
   }
+  return engine;
+}
+
+// The rest of OpenSynth, on the program's thread: the WAV file and the audio device.
+std::unique_ptr<SynthOutput> FinishSynth(const SynthConfig& config,
+                                         std::unique_ptr<FluidEngine> engine) {
+  if (!engine) return nullptr;
+  std::string error;
   auto synth = std::make_unique<FluidSynthOutput>(std::move(engine), config.clock);
   if (!config.wavPath.empty() && !synth->OpenWav(config.wavPath, error)) {
     Complain("cannot write the WAV file " + config.wavPath + ": " + error);
@@ -579,6 +590,108 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
   }
   synth->StartThread();
   return synth;
+}
+
+// A synthesizer whose SoundFont loads on a thread of its own while the program starts (its
+// first screen is drawn meanwhile). Messages wait in order until it is there and then keep
+// their distances to the first note (the device ties its stream to that note's time), so the
+// start is late by what was left of the loading; once notes have waited 100 ms the program
+// waits for the rest of it.
+class LoadingSynth final : public SynthOutput {
+ public:
+  explicit LoadingSynth(const SynthConfig& config) : config_(config) {
+    loader_ = std::thread([this] {
+      loaded_ = LoadEngine(config_);
+      done_.store(true);
+    });
+  }
+  ~LoadingSynth() override { Close(); }
+
+  void Send(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, false);
+  }
+  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, true);
+  }
+  void RenderUntil(int64_t nowUs) override {
+    if (Ready(false) && synth_) synth_->RenderUntil(nowUs);
+  }
+  void Tend() override {
+    if (Ready(false) && synth_) synth_->Tend();
+  }
+  void Close() override {
+    if (closed_) return;
+    Ready(true);
+    if (synth_) synth_->Close();
+    closed_ = true;
+  }
+
+ private:
+  struct Waiting {
+    int64_t timeUs;
+    std::vector<uint8_t> bytes;
+    bool live;
+  };
+
+  void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
+    if (closed_ || message.empty()) return;
+    const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+    if (noteOn && firstNoteUs_ < 0) firstNoteUs_ = timeUs;
+    const bool waitedLong = noteOn && timeUs - firstNoteUs_ > kLongestWaitUs;
+    if (!Ready(waitedLong)) {
+      waiting_.push_back({timeUs, std::vector<uint8_t>(message.begin(), message.end()), live});
+      return;
+    }
+    if (!synth_) return;
+    if (live) {
+      synth_->SendLive(timeUs, message);
+    } else {
+      synth_->Send(timeUs, message);
+    }
+  }
+
+  // True once the synthesizer is open (or could not be): then what waited has been passed on.
+  // `wait`: waits for the loading to end.
+  bool Ready(bool wait) {
+    if (opened_) return true;
+    if (!wait && !done_.load()) return false;
+    loader_.join();
+    synth_ = FinishSynth(config_, std::move(loaded_));
+    opened_ = true;
+    for (const Waiting& w : waiting_) {
+      if (!synth_) break;
+      if (w.live) {
+        synth_->SendLive(w.timeUs, w.bytes);
+      } else {
+        synth_->Send(w.timeUs, w.bytes);
+      }
+    }
+    waiting_.clear();
+    return true;
+  }
+
+  static constexpr int64_t kLongestWaitUs = 100000;
+
+  SynthConfig config_;
+  int64_t firstNoteUs_ = -1;  // the first note that waited
+  std::thread loader_;
+  std::unique_ptr<FluidEngine> loaded_;  // the loader's, taken once it is done
+  std::atomic<bool> done_{false};
+  bool opened_ = false;
+  bool closed_ = false;
+  std::unique_ptr<SynthOutput> synth_;
+  std::vector<Waiting> waiting_;
+};
+
+}  // namespace
+
+std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
+  return FinishSynth(config, LoadEngine(config));
+}
+
+std::unique_ptr<SynthOutput> OpenSynthWhileStarting(const SynthConfig& config) {
+  if (config.clock == nullptr || config.clock->IsVirtual()) return OpenSynth(config);
+  return std::make_unique<LoadingSynth>(config);
 }
 
 }  // namespace hv::pc

@@ -270,6 +270,34 @@ TEST_F(PulseDevice, ALiveNoteOffEndsANoteOfTheMusic) {
   EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "no note is left sounding";
 }
 
+// What is sent while the SoundFont still loads (a start in a window) waits and then holds: a
+// channel turned down at once keeps a later note silent, and is heard once turned up again.
+TEST_F(PulseDevice, WhatIsSentWhileTheSoundFontLoadsHolds) {
+  pc::SynthConfig config;
+  config.clock = &clock;
+  config.audioDevice = true;
+  synth = pc::OpenSynthWhileStarting(config);
+  ASSERT_TRUE(synth);
+  const uint8_t volumeOff[] = {0xB0, 7, 0}, volumeOn[] = {0xB0, 7, 100};
+  synth->Send(clock.NowUs(), volumeOff);
+  ASSERT_TRUE(TendUntil([&] { return server->HasClient("Harmovista") && Stopped(); }, 5000));
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  const size_t before = ReadRawSamples(recording).size();
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return server->PlaybackStreams() >= 1; }, 2000));
+  TendFor(400);
+  synth->SendLive(clock.NowUs(), kOff);
+  EXPECT_LT(Peak(ReadRawSamples(recording), before), 100) << "channel 1 was turned down";
+  const size_t later = ReadRawSamples(recording).size();
+  synth->Send(clock.NowUs(), volumeOn);
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return Peak(ReadRawSamples(recording), later) > 1000; }, 5000))
+      << "turned up again, it sounds";
+  synth->SendLive(clock.NowUs(), kOff);
+}
+
 // A socket that takes the connection and never answers (a hung server) is given up after a
 // few seconds, so the start goes on to SDL's drivers.
 TEST(PulseDeviceStart, AServerThatNeverAnswersIsGivenUp) {
