@@ -488,20 +488,22 @@ std::string FindDefaultSoundFont() {
   // whatever the system names its default; then the MuseScore General SoundFonts (their
   // compressed samples cost a second and over 100 MB to load). The first data folder that
   // holds one of them wins.
-  static const char* const kNames[] = {
-      "sounds/sf2/TimGM6mb.sf2",
-      "sounds/sf2/FluidR3_GM.sf2",
-      "soundfonts/FluidR3_GM.sf2",
-      "sounds/sf2/default-GM.sf2",
-      "soundfonts/default.sf2",
-      "soundfonts/FluidR3_GM2-2.sf2",
-      "sounds/sf3/default-GM.sf3",
-      "sounds/sf3/MuseScore_General.sf3",
-      "sounds/sf3/MuseScore_General_Lite.sf3",
+  static const char* const kPlaces[] = {
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+      "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/soundfonts/default.sf2",
+      "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
+      "/usr/share/sounds/sf3/default-GM.sf3",
+      "/usr/share/sounds/sf3/MuseScore_General.sf3",
+      "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
   };
+  // Each place is where Debian puts it; another data folder holds it at the same place below.
+  constexpr size_t kShare = sizeof("/usr/share") - 1;
   for (const std::string& folder : SoundFontFolders()) {
-    for (const char* name : kNames) {
-      const std::string path = folder + "/" + name;
+    for (const char* place : kPlaces) {
+      const std::string path = folder + (place + kShare);
       std::error_code ec;
       if (std::filesystem::is_regular_file(path, ec)) return path;  // follows the alternatives link
     }
