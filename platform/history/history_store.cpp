@@ -711,14 +711,23 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
   return true;
 }
 
+// The condition for one student's answers (every student's when empty) in one activity (every
+// activity when 0), with ?1 the student and ?2 the activity: only the filters that apply are
+// written, so that a student's answers are found through the index on (student, activity, id)
+// rather than by reading every row.
+static std::string AnswersWhere(const std::string& student, int activity) {
+  if (student.empty())
+    return activity == 0 ? " WHERE ?1 = '' AND ?2 = 0" : " WHERE ?1 = '' AND activity = ?2";
+  return activity == 0 ? " WHERE student = ?1 AND ?2 = 0" : " WHERE student = ?1 AND activity = ?2";
+}
+
 std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int activity) {
   if (damaged_) return ReadDamaged(student, activity);
   std::vector<AnswerRecord> out;
   int rc = SQLITE_OK;
   Statement st = Prepare(db_->connection.get(),
-                         std::string("SELECT ") + db_->Columns() +
-                             " FROM answers WHERE (?1 = '' OR student = ?1) AND"
-                             " (?2 = 0 OR activity = ?2) ORDER BY id",
+                         std::string("SELECT ") + db_->Columns() + " FROM answers" +
+                             AnswersWhere(student, activity) + " ORDER BY id",
                          rc);
   if (!st) return out;
   sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
@@ -731,10 +740,9 @@ std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int
 size_t SqliteHistory::Count(const std::string& student, int activity) {
   if (damaged_) return ReadDamaged(student, activity).size();
   int rc = SQLITE_OK;
-  Statement st = Prepare(db_->connection.get(),
-                         "SELECT count(*) FROM answers WHERE (?1 = '' OR student = ?1) AND"
-                         " (?2 = 0 OR activity = ?2)",
-                         rc);
+  Statement st =
+      Prepare(db_->connection.get(),
+              std::string("SELECT count(*) FROM answers") + AnswersWhere(student, activity), rc);
   if (!st) return 0;
   sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
                     SQLITE_TRANSIENT);
