@@ -257,7 +257,9 @@ class Lane final : private AudioSource {
     }
     streamFrames_ += frames;
     if (wav_ != nullptr) wav_->Write(out, static_cast<size_t>(frames));
-    bool silent = ring_.Peek() == nullptr && engine_.ActiveVoices() == 0;
+    // Nothing to play and nothing heard: a voice still fading far under hearing (some
+    // SoundFonts' releases last seconds) does not keep the device, and the server, running.
+    bool silent = ring_.Peek() == nullptr;
     for (int i = 0; silent && i < 2 * frames; ++i) silent = std::abs(out[i]) <= kQuietSample;
     silentFrames_ = silent ? silentFrames_ + frames : 0;
     const bool quiet = silentFrames_ >= quietFrames_;
@@ -275,7 +277,7 @@ class Lane final : private AudioSource {
   int64_t anchorUs_ = 0;
   int64_t streamFrames_ = 0;
   double meanError_ = 0;
-  // Silence (no voice, nothing to play, nothing heard): counted by the device's thread, acted
+  // Silence (nothing to play, nothing heard): counted by the device's thread, acted
   // on by the program's thread (Tend) once it has lasted `quietFrames_`.
   int64_t silentFrames_ = 0;
   int64_t quietFrames_ = kRate;
