@@ -1,5 +1,6 @@
-// Practice that does not grow with the history: a `--practice=auto` launch of HiLo (headless,
-// a script in virtual time: leave the title, launch, abort it, quit) with an answer history of
+// Practice that does not grow with the history: a `--practice=auto` launch of HiLo by a student
+// with a student file (headless, a script in virtual time: leave the title, launch, abort it,
+// quit) with an answer history of
 // 1M rows of the launching student's own answers in that activity, and one of 1M rows of other
 // students' answers, against an empty history: the launch's extra time under 20 ms and the
 // program under 60 MB resident at its peak, whatever the history holds.
@@ -128,8 +129,12 @@ bool Grow(const std::string& path, long long seedRows, long long rows, bool othe
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
   const AnswerTable t = FindAnswers(db, seedRows);
   bool ok = t.ok && Exec(db, "PRAGMA journal_mode = DELETE") && Exec(db, "BEGIN");
+  // A copy gets a fresh identity where the rows have one of their own (version 3's uid).
+  std::string values = t.columns;
+  const size_t uid = values.find("\"uid\"");
+  if (uid != std::string::npos) values.replace(uid, 5, "lower(hex(randomblob(16)))");
   for (long long have = seedRows; ok && have < rows; have *= 2)
-    ok = Exec(db, "INSERT INTO \"" + t.name + "\" (" + t.columns + ") SELECT " + t.columns +
+    ok = Exec(db, "INSERT INTO \"" + t.name + "\" (" + t.columns + ") SELECT " + values +
                       " FROM \"" + t.name + "\"");
   if (ok && others) {
     // The student columns of the copies get other names; the seed's rows stay the student's.
@@ -169,6 +174,11 @@ int main() {
   if (!mkdtemp(temp)) return Verdict(false, "a folder for the bench");
   const std::string dir = temp;
   WriteSetupFile(dir);
+  // The student who launches: a student file of their own, whose answers the history keeps.
+  hv::StudentImage image;
+  image.setup = hv::test::SetUpInstruments();
+  image.name = "Pat Pupil";
+  hv::test::WriteBytes(dir + "/Pupil.Dat", hv::EncodeStudentFile(image));
   const std::string seed = dir + "/seed.sqlite";
   const Run seeded = RunProgram(dir, LaunchScript(10), seed);
   const long long seedRows = CountAnswers(seed, 12);
