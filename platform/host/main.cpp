@@ -11,6 +11,7 @@
 #include "platform/host/report.h"
 #include "platform/midi/outputs.h"
 #include "shell/program.h"
+#include "state/activity_table.h"
 
 int main(int argc, char** argv) {
   using namespace hv::pc;
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
 
   if (!options.reportPath.empty()) {
     std::string error;
-    if (!WriteReport(options.history, options.reportPath, error)) {
+    const ActivityNames names(hv::ACTIVITY_NAMES.begin(), hv::ACTIVITY_NAMES.end());
+    if (!WriteReport(options.history, options.reportPath, names, error)) {
       std::fprintf(stderr, "harmovista: %s\n", error.c_str());
       return 1;
     }

@@ -16,26 +16,12 @@
 namespace hv::pc {
 namespace {
 
-constexpr int kActivities = 14;
-constexpr std::array<const char*, kActivities + 1> kActivityNames = {"",
-                                                                     "Hi-Lo Game",
-                                                                     "Melodic Shapes",
-                                                                     "Rhythms",
-                                                                     "Melodic Intervals",
-                                                                     "Scales",
-                                                                     "Harmonic Intervals",
-                                                                     "Triads",
-                                                                     "Arpeggio Ident.",
-                                                                     "Four Note Chords",
-                                                                     "Melodic Modes",
-                                                                     "Missing Notes",
-                                                                     "Chord Progressions",
-                                                                     "Rhythmic Dictation",
-                                                                     "Melodic Dictation"};
-
-std::string ActivityName(int activity) {
-  if (activity < 1 || activity > kActivities) return "Activity " + std::to_string(activity);
-  return kActivityNames[static_cast<size_t>(activity)];
+// The activity's name from the program's table (index = ActivityId), or its number when the
+// table has no such entry (a history written by a later version).
+std::string ActivityName(const ActivityNames& names, int activity) {
+  if (activity < 1 || static_cast<size_t>(activity) >= names.size())
+    return "Activity " + std::to_string(activity);
+  return names[static_cast<size_t>(activity)];
 }
 
 std::string Escape(const std::string& text) {
@@ -97,7 +83,7 @@ constexpr const char* kStyle =
     "svg text{font-family:sans-serif;font-size:12px;fill:#222}";
 
 // Horizontal bars: one per activity, the share answered right.
-std::string AccuracyBars(const std::map<int, Tally>& byActivity) {
+std::string AccuracyBars(const ActivityNames& names, const std::map<int, Tally>& byActivity) {
   const int rowH = 22, labelW = 150, barW = 300;
   const int h = rowH * static_cast<int>(byActivity.size()) + 10;
   std::ostringstream s;
@@ -107,7 +93,7 @@ std::string AccuracyBars(const std::map<int, Tally>& byActivity) {
   for (const auto& [activity, t] : byActivity) {
     const int y = 5 + row * rowH;
     const int w = barW * t.Percent() / 100;
-    s << "<text x='0' y='" << y + 15 << "'>" << Escape(ActivityName(activity)) << "</text>"
+    s << "<text x='0' y='" << y + 15 << "'>" << Escape(ActivityName(names, activity)) << "</text>"
       << "<rect x='" << labelW << "' y='" << y + 2 << "' width='" << barW
       << "' height='16' fill='#e4e8f0'/>"
       << "<rect x='" << labelW << "' y='" << y + 2 << "' width='" << w
@@ -121,13 +107,15 @@ std::string AccuracyBars(const std::map<int, Tally>& byActivity) {
 }
 
 // Accuracy by day, one small line chart per activity.
-std::string AccuracyOverTime(int activity, const std::map<std::string, Tally>& byDay) {
+std::string AccuracyOverTime(const ActivityNames& names, int activity,
+                             const std::map<std::string, Tally>& byDay) {
   const int w = 280, h = 150, left = 36, right = 10, top = 22, bottom = 30;
   const int plotW = w - left - right, plotH = h - top - bottom;
   std::ostringstream s;
   s << "<svg xmlns='http://www.w3.org/2000/svg' class='over-time' width='" << w << "' height='" << h
     << "' role='img'>";
-  s << "<text x='0' y='14' font-weight='bold'>" << Escape(ActivityName(activity)) << "</text>";
+  s << "<text x='0' y='14' font-weight='bold'>" << Escape(ActivityName(names, activity))
+    << "</text>";
   for (int p = 0; p <= 100; p += 50) {
     const int y = top + plotH - plotH * p / 100;
     s << "<line x1='" << left << "' x2='" << left + plotW << "' y1='" << y << "' y2='" << y
@@ -157,7 +145,7 @@ std::string AccuracyOverTime(int activity, const std::map<std::string, Tally>& b
 }
 
 // Horizontal bars of the mean answer time per activity, scaled to the slowest.
-std::string AnswerTimeBars(const std::map<int, Tally>& byActivity) {
+std::string AnswerTimeBars(const ActivityNames& names, const std::map<int, Tally>& byActivity) {
   const int rowH = 22, labelW = 150, barW = 300;
   int64_t slowest = 1;
   for (const auto& [activity, t] : byActivity) {
@@ -170,7 +158,7 @@ std::string AnswerTimeBars(const std::map<int, Tally>& byActivity) {
   for (const auto& [activity, t] : byActivity) {
     const int y = 5 + row * rowH;
     const int64_t mean = t.asked ? t.totalMs / t.asked : 0;
-    s << "<text x='0' y='" << y + 15 << "'>" << Escape(ActivityName(activity)) << "</text>"
+    s << "<text x='0' y='" << y + 15 << "'>" << Escape(ActivityName(names, activity)) << "</text>"
       << "<rect x='" << labelW << "' y='" << y + 2 << "' width='" << barW * mean / slowest
       << "' height='16' fill='#396'/><text x='" << labelW + barW + 6 << "' y='" << y + 15 << "'>"
       << Seconds(mean) << "</text>";
@@ -180,7 +168,8 @@ std::string AnswerTimeBars(const std::map<int, Tally>& byActivity) {
   return s.str();
 }
 
-std::string StudentSection(const std::string& name, const std::vector<const AnswerRecord*>& rows) {
+std::string StudentSection(const ActivityNames& names, const std::string& name,
+                           const std::vector<const AnswerRecord*>& rows) {
   std::map<int, Tally> byActivity;
   std::map<int, std::map<std::string, Tally>> byDay;
   std::map<std::pair<int, std::string>, Tally> byItem;
@@ -193,9 +182,9 @@ std::string StudentSection(const std::string& name, const std::vector<const Answ
   s << "<section class='student'><h2>" << Escape(name) << "</h2>";
   s << "<p>" << rows.size() << " answers, " << Escape(rows.front()->at.substr(0, 10)) << " to "
     << Escape(rows.back()->at.substr(0, 10)) << ".</p>";
-  s << "<h3>Accuracy per activity</h3>" << AccuracyBars(byActivity);
+  s << "<h3>Accuracy per activity</h3>" << AccuracyBars(names, byActivity);
   s << "<h3>Accuracy over time (by day)</h3><div class='charts'>";
-  for (const auto& [activity, days] : byDay) s << AccuracyOverTime(activity, days);
+  for (const auto& [activity, days] : byDay) s << AccuracyOverTime(names, activity, days);
   s << "</div>";
 
   // The weakest items: the lowest share right first, then the most missed.
@@ -210,13 +199,13 @@ std::string StudentSection(const std::string& name, const std::vector<const Answ
   s << "<h3>Weakest items</h3><table class='weakest'><tr><th>Item</th><th>Activity</th>"
        "<th>Right</th><th>Asked</th><th>Accuracy</th></tr>";
   for (const auto& [key, t] : items) {
-    s << "<tr><td>" << Escape(key.second) << "</td><td>" << Escape(ActivityName(key.first))
+    s << "<tr><td>" << Escape(key.second) << "</td><td>" << Escape(ActivityName(names, key.first))
       << "</td><td class='n'>" << t.right << "</td><td class='n'>" << t.asked
       << "</td><td class='n'>" << Percent(t) << "</td></tr>";
   }
   s << "</table>";
 
-  s << "<h3>Answer time</h3>" << AnswerTimeBars(byActivity);
+  s << "<h3>Answer time</h3>" << AnswerTimeBars(names, byActivity);
   s << "<table class='answer-time'><tr><th>Activity</th><th>Answers</th>"
        "<th>Mean time</th><th>Longest</th></tr>";
   for (const auto& [activity, t] : byActivity) {
@@ -224,7 +213,7 @@ std::string StudentSection(const std::string& name, const std::vector<const Answ
     for (const AnswerRecord* r : rows) {
       if (r->activity == activity) longest = std::max(longest, r->answerMs);
     }
-    s << "<tr><td>" << Escape(ActivityName(activity)) << "</td><td class='n'>" << t.asked
+    s << "<tr><td>" << Escape(ActivityName(names, activity)) << "</td><td class='n'>" << t.asked
       << "</td><td class='n'>" << Seconds(t.asked ? t.totalMs / t.asked : 0)
       << "</td><td class='n'>" << Seconds(longest) << "</td></tr>";
   }
@@ -232,14 +221,15 @@ std::string StudentSection(const std::string& name, const std::vector<const Answ
   return s.str();
 }
 
-std::string ClassTable(const std::map<std::string, std::vector<const AnswerRecord*>>& students) {
+std::string ClassTable(const ActivityNames& names,
+                       const std::map<std::string, std::vector<const AnswerRecord*>>& students) {
   std::set<int> activities;
   for (const auto& [name, rows] : students) {
     for (const AnswerRecord* r : rows) activities.insert(r->activity);
   }
   std::ostringstream s;
   s << "<h2>Class</h2><table class='class'><tr><th>Student</th>";
-  for (int a : activities) s << "<th>" << Escape(ActivityName(a)) << "</th>";
+  for (int a : activities) s << "<th>" << Escape(ActivityName(names, a)) << "</th>";
   s << "<th>All</th></tr>";
   for (const auto& [name, rows] : students) {
     std::map<int, Tally> byActivity;
@@ -267,7 +257,7 @@ std::string ClassTable(const std::map<std::string, std::vector<const AnswerRecor
 }  // namespace
 
 std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
-                       const std::string& note) {
+                       const std::string& note, const ActivityNames& names) {
   std::ostringstream s;
   s << "<!DOCTYPE html><html lang='en'><head><meta charset='utf-8'>"
        "<title>Harmovista progress report</title><style>"
@@ -280,14 +270,14 @@ std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::stri
   }
   std::map<std::string, std::vector<const AnswerRecord*>> students;
   for (const AnswerRecord& r : answers) students[r.student].push_back(&r);
-  if (students.size() > 1) s << ClassTable(students);
-  for (const auto& [name, rows] : students) s << StudentSection(name, rows);
+  if (students.size() > 1) s << ClassTable(names, students);
+  for (const auto& [name, rows] : students) s << StudentSection(names, name, rows);
   s << "</body></html>\n";
   return s.str();
 }
 
 bool WriteReport(const std::string& historyPath, const std::string& reportPath,
-                 std::string& error) {
+                 const ActivityNames& names, std::string& error) {
   std::vector<AnswerRecord> answers;
   std::string note;
   struct stat st {};
@@ -306,7 +296,7 @@ bool WriteReport(const std::string& historyPath, const std::string& reportPath,
     }
   }
   std::ofstream out(reportPath, std::ios::binary | std::ios::trunc);
-  out << ReportHtml(answers, historyPath, note);
+  out << ReportHtml(answers, historyPath, note, names);
   out.close();
   if (!out) {
     error = "cannot write the report " + reportPath;

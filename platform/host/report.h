@@ -9,11 +9,16 @@
 
 namespace hv::pc {
 
+// The activities' names, index = ActivityId (element 0, Free Form Play, is never asked for). The
+// platform holds no copy: the program's own table is handed in (platform/host/main.cpp).
+using ActivityNames = std::vector<std::string>;
+
 // The page for these answers (oldest first). `note` is shown when there are none (why not).
 std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
-                       const std::string& note);
+                       const std::string& note, const ActivityNames& names);
 // Reads the history file and writes the report. A missing or empty history gives a page that
 // says so. False with `error` set only when the page cannot be written.
-bool WriteReport(const std::string& historyPath, const std::string& reportPath, std::string& error);
+bool WriteReport(const std::string& historyPath, const std::string& reportPath,
+                 const ActivityNames& names, std::string& error);
 
 }  // namespace hv::pc
