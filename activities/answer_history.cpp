@@ -109,6 +109,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.correct = correct;
   record.replays = std::max(timesHeard - 1, 0);
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
+  // differs: answer-history
   pc::RecordAnswer(record);
   if (record.practice) NoteJudgedItem(record.item, correct);
 }

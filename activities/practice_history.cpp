@@ -37,6 +37,7 @@ std::vector<std::vector<pc::AnswerRecord>> Launches(const std::vector<pc::Answer
 
 }  // namespace
 
+// differs: practice-auto
 int HistoryLevel(int activity) {
   const auto launches = Launches(pc::PastAnswers(studentName, activity));
   for (auto it = launches.rbegin(); it != launches.rend(); ++it) {

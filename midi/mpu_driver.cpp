@@ -78,6 +78,7 @@ RecordPointer ActivityRecordPointer(uint8_t block, int number) {
 
 void MpuDetect(bool& responding) {
   responding = false;
+  // differs: reset-at-exit-masked
   // With the interrupt routine installed (the exit sequence) the line is masked meanwhile, as
   // a command write does, so that the routine cannot swallow the reset's acknowledge.
   const bool masked = handlerInstalled;
@@ -172,6 +173,7 @@ void MpuWriteData(uint8_t value) {
 }
 
 void MpuSendMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  // differs: driver-waits-bounded
   if (!mpuResponding) return;
   MpuCommand(MPU_WANT_TO_SEND_DATA);
   MpuWriteData(status);

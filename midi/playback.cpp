@@ -202,6 +202,7 @@ void PlayAudition(int a) {
       r.status = source[k].status;
       r.data1 = source[k].data1;
       r.data2 = source[k].data2;
+      // differs: audition-velocities
       if (source[k].timing != MPU_TIMING_OVERFLOW && source[k].status < 0xF0) change(r);
     }
   };

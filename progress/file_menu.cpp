@@ -54,6 +54,7 @@ void ChooseItem(int16_t item) {
 void LoadItem() {
   ChooseItem(kLoadItem);
   if (StudentHasProgress() && !ConfirmYesNo(kConfirmDiscard)) return;
+  // differs: load-sets-after-success
   if (LoadFromPrompt(kPromptStudentFile, studentFileName)) {
     rememberedCount = entryCount;
     BuildMusicStreams();
@@ -63,6 +64,7 @@ void LoadItem() {
 void AddItem() {
   ChooseItem(kAddItem);
   const auto kept = student.tallies;
+  // differs: load-sets-after-success
   // Only a file actually read is added: a cancelled or failed read leaves the counts alone.
   if (!LoadFromPrompt(kPromptStudentFile, studentFileName)) return;
   rememberedCount = entryCount;

@@ -40,6 +40,7 @@ std::vector<ScriptLine> LoadScript(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
+  // differs: script-bom-and-folder
   // The byte-order mark some editors put at the start of a UTF-8 file is no part of line 1.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   std::vector<ScriptLine> lines;
@@ -75,6 +76,7 @@ Machine::Impl::Impl(const HostOptions& o)
   bios.SetVideoMode(text.Monochrome() ? 7 : 3);
   io.Map(Pic::kCommandPort, 2, pic);
 
+  // differs: window-first
   // The window first, showing the machine's (still blank) screen: the SoundFont, the MIDI
   // ports and the audio device come after it.
   if (!o.headless) {
@@ -116,6 +118,7 @@ Machine::Impl::Impl(const HostOptions& o)
     if (midiLog->Ok()) {
       fanOut.Add(*midiLog);
     } else {
+      // differs: midi-log-write-failure
       std::fprintf(stderr, "harmovista: cannot write the MIDI log %s\n", o.midiLog.c_str());
       midiLog.reset();
     }
@@ -271,6 +274,7 @@ void Machine::Shutdown(bool toStderr) {
   m.shutDown = true;
   if (m.gfx.IsGraphicsMode()) m.gfx.RestoreCrtMode();
   m.SyncVideoMode();
+  // differs: notes-off-on-exit
   // No note is left sounding: the interface's own note-offs leave its MIDI OUT, then the
   // outputs get the tracker's note-offs and the resets of every channel that played.
   if (m.mpu) m.mpu->SilenceAll();
@@ -283,9 +287,11 @@ void Machine::Shutdown(bool toStderr) {
     m.synth->RenderUntil(now);
     m.synth->Close();
   }
+  // differs: no-stdout-after-signal-on-graphics
   // After a signal that came while the graphics screen was up, the text page is one left from
   // before that screen opened: it is not what the program left, so it is not written out.
   if (m.stoppedOverGraphics) return;
+  // differs: text-screen-to-stdout
   const std::string dump = m.text.DumpTrimmed();
   std::FILE* to = toStderr ? stderr : stdout;
   std::fwrite(dump.data(), 1, dump.size(), to);

@@ -160,10 +160,12 @@ constexpr int kQueryPortBase = 0x100;
 
 // How long a program may run on after its script has ended.
 constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;
+// differs: interrupt-limit
 // Interrupts served in one call into the machine, at most.
 constexpr int kMaxInterruptsPerCall = 64;
 // The idle step of the virtual clock when nothing is due.
 constexpr int64_t kVirtualStepUs = 1000;
+// differs: script-close-and-steps
 // The longest idle step of the virtual clock towards the next thing due.
 constexpr int64_t kMaxVirtualIdleStepUs = 10000;
 

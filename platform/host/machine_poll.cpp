@@ -17,6 +17,7 @@ constexpr int64_t kBlinkWaitUs = 8000;     // longest wait while the text screen
 constexpr int64_t kRealMinWaitUs = 1000;   // shortest real idle wait
 constexpr int64_t kBusyUs = 2000;          // work between wait points that is not polling
 constexpr int64_t kBlinkHalfPeriodUs = 267000;
+// differs: frame-shown-at-wait
 constexpr int64_t kPresentHoldUs = 3000;  // longest a change waits for the program to wait
 constexpr int kStallGuardPoints = 64;     // empty wait points without time passing, at most
 
@@ -149,6 +150,7 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   }
   // Real time: a program that did real work since its last call is not polling.
   if (!evenAfterWork && programWorkUs > kBusyUs) return;
+  // differs: idle-sleep
   // Nothing the program can ask changes before the next BIOS tick, the next thing due or new
   // input (which ends the wait): a polling program sleeps until then.
   const uint64_t tick = bios.Ticks();

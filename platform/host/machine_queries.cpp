@@ -36,9 +36,11 @@ void Machine::Delay(unsigned milliseconds) {
   Impl& m = *impl_;
   m.Busy();
   m.pointsWithoutTime = 0;
+  // differs: frame-shown-at-wait
   // The delay runs from the call: the frame shown at its first wait point is part of it.
   const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
   m.WaitPoint();
+  // differs: close-cuts-delays
   // A request to close the window cuts a delay short: the program is to end or ask soon, and
   // an example being played should not hold it up.
   while (m.Now() < target && !m.quitRequested) {

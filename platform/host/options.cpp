@@ -102,6 +102,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (name == "--menu") o.menuStart = true;
       continue;
     }
+    // differs: emulated-machine
     if (name == "--display") {
       if (!needValue()) return fail("option --display needs an adapter: " + arg);
       auto adapter = AdapterFromName(Lower(value));

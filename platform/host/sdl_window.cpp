@@ -157,6 +157,7 @@ struct SdlWindow::Impl {
 
 namespace {
 
+// differs: video-drivers-stay-loaded
 // The libraries the window brought in (video and graphics drivers) stay loaded until the
 // process ends. Some keep what they allocate only in their own globals, and unloading them at
 // the window's end would leave that memory behind, lost.
@@ -173,6 +174,7 @@ void KeepLoadedLibraries() {
     dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// differs: window-icon-and-size
 void SetIcon(SDL_Window* window) {
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;

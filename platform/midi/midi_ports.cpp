@@ -37,6 +37,7 @@ namespace {
 constexpr const char* kClientName = "Harmovista";
 constexpr const char* kVirtualInName = "Harmovista MIDI In";
 constexpr size_t kInputLimit = 65536;  // bytes kept for the machine between two drains
+// differs: jack-found-by-socket
 constexpr auto kAnswerLimit = std::chrono::seconds(5);
 
 void Complain(const std::string& line) {
@@ -123,6 +124,7 @@ void QuietenJack() {
   (void)done;
 }
 
+// differs: jack-found-by-socket
 // True when something listens on `path`, a Unix socket (a socket file left by a server that has
 // ended refuses). The connection is dropped at once: the server sees a client that went away.
 bool Listening(const std::string& path) {

@@ -102,6 +102,7 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     Put(timeUs, message, true);
   }
 
+  // differs: audio-device-stops-in-silence
   // The audio device is stopped after a silence (no voice left and nothing to play) so that
   // neither the program nor the sound server does any work while nothing sounds.
   void Tend() override {
@@ -271,6 +272,7 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     int pos = 0;
     while (pos < frames) {
       if (const TimedMessage* m = ring_.Peek()) {
+        // differs: live-notes-next-buffer
         // A live message starts this buffer; a timed one keeps its distance to the others.
         const int64_t at = m->live ? 0 : DeviceFrame(m->timeUs) - bufferStart;
         if (at <= pos) {
@@ -337,6 +339,7 @@ void Complain(const std::string& line) {
 
 }  // namespace
 
+// differs: default-soundfont
 std::string FindDefaultSoundFont() {
   // FluidR3 first (Debian's fluid-soundfont-gm, the better one; its samples are read per
   // instrument), then whatever the system names its default, then the small TimGM6mb.
@@ -354,6 +357,7 @@ std::string FindDefaultSoundFont() {
   return {};
 }
 
+// differs: soundfont-not-a-soundfont
 std::string SoundFontProblem(const std::string& path) {
   std::error_code ec;
   std::ifstream in(path, std::ios::binary);
@@ -410,6 +414,7 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
   if (config.audioDevice) {
     if (synth->OpenDevice(error)) return synth;
     if (!synth->HasWav()) {
+      // differs: no-sound-device-line
       Complain("no sound device (" + error +
                "): the program runs without the built-in synthesizer's sound; MIDI ports "
                "(--midi-out=PORT) and --audio-out=FILE.wav still work");
