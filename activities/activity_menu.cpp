@@ -5,8 +5,8 @@
 #include <string>
 
 #include "activities/activities.h"
-#include "activities/frame.h"
-#include "activities/practice.h"
+#include "activities/frame/frame.h"
+#include "activities/practice/practice.h"
 #include "midi/mpu_driver.h"
 #include "notation/glyphs.h"
 #include "notation/score.h"

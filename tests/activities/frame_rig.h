@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 #include "activity_rig.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"

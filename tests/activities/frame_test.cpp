@@ -1,13 +1,13 @@
 // The answer-box loop and the presentation poll of the activity frame, run in the process on a
 // headless machine: what keys and clicks choose, the replay allowance, aBort and the tally.
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "activities/box_presentation.h"
+#include "activities/presented_examples/box_presentation.h"
 #include "activities_e2e/activity_e2e.h"
 #include "frame_rig.h"
 #include "midi/mpu_driver.h"

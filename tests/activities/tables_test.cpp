@@ -6,7 +6,7 @@
 
 #include "activities/activities.h"
 #include "activities/activity_menu.h"
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 #include "notation/staff.h"
 #include "state/activity_table.h"
 

@@ -1,6 +1,6 @@
 // The chords of Chord Progressions: the progression table, the chords of the step codes, the
 // voicing that leads each chord's top to the one before, and the box labels.
-#include "activities/chord_progressions.h"
+#include "activities/answer_boxes/chord_progressions.h"
 
 #include <gtest/gtest.h>
 

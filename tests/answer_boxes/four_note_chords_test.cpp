@@ -1,6 +1,6 @@
 // The chord types of Four Note Chords, the random names of the other boxes, and the writing of a
 // chord as a stack of whole notes.
-#include "activities/four_note_chords.h"
+#include "activities/answer_boxes/four_note_chords.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/chord_progressions.h"
-#include "activities/frame.h"
+#include "activities/answer_boxes/chord_progressions.h"
+#include "activities/frame/frame.h"
 #include "answer_box_rig.h"
 #include "headless_machine.h"
 #include "notation/score.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/chord_progressions.h"
+#include "activities/answer_boxes/chord_progressions.h"
 #include "answer_box_rig.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"

@@ -1,14 +1,14 @@
 // The beamed answer of Melodic Dictation for every rhythm code of a beat, with stems up and
 // down: heads, the main beam between the outer stems, and the second beams where each code has
 // them; and the staff the answers go on.
-#include "activities/dictation_display.h"
+#include "activities/dictation/dictation_display.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "activities/dictation_melody.h"
+#include "activities/dictation/dictation_melody.h"
 #include "headless_machine.h"
 #include "notation/score.h"
 #include "notation/staff.h"

@@ -1,14 +1,14 @@
 // Judging the written dictations: entries taken in x order from either staff; Melodic Dictation
 // passes over accidentals and judges rhythm and pitch apart, Rhythmic Dictation judges only the
 // note values of beats 1 to 4, an accidental taking a place among them.
-#include "activities/dictation_grading.h"
+#include "activities/dictation/dictation_grading.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "activities/dictation_melody.h"
+#include "activities/dictation/dictation_melody.h"
 #include "headless_machine.h"
 #include "notation/staff.h"
 

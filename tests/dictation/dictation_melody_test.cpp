@@ -1,12 +1,12 @@
 // The melody of Melodic Dictation: the fixed problem whatever the generator draws, and the range
 // normalisation that moves a melody into MIDI 60..79 in both directions.
-#include "activities/dictation_melody.h"
+#include "activities/dictation/dictation_melody.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 #include "headless_machine.h"
 #include "platform/pc.h"
 

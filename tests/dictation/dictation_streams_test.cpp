@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "activities/dictation_melody.h"
+#include "activities/dictation/dictation_melody.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
 #include "midi/performance.h"

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "activities/answer_history.h"
-#include "activities/frame.h"
-#include "activities/practice.h"
-#include "activities/practice_history.h"
+#include "activities/frame/frame.h"
+#include "activities/practice/answer_history.h"
+#include "activities/practice/practice.h"
+#include "activities/practice/practice_history.h"
 #include "headless_machine.h"
 #include "platform/pc.h"
 #include "state/state.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "activities/activities.h"
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 #include "activity_rig.h"
 #include "headless_machine.h"
 #include "jack_server.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/practice.h"
-#include "activities/spelling.h"
+#include "activities/practice/practice.h"
+#include "activities/practice/spelling.h"
 #include "activity_rig.h"
 #include "headless_machine.h"
 #include "notation/staff.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "activities/practice.h"
+#include "activities/practice/practice.h"
 #include "activity_rig.h"
 
 namespace hv {

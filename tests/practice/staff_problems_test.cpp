@@ -2,7 +2,7 @@
 // dictations: for every level, problems drawn from 2,000 seeds, each checked against music
 // theory (what the written notes sound, the size and quality of the interval, the chord's
 // notes, the key signature), against the staff, and against the activity's own grader.
-#include "activities/staff_problems.h"
+#include "activities/practice/staff_problems.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "activities/dictation_grading.h"
-#include "activities/dictation_melody.h"
-#include "activities/four_note_chords.h"
-#include "activities/frame.h"
-#include "activities/hi_lo_game.h"
-#include "activities/melodic_intervals.h"
-#include "activities/missing_notes.h"
-#include "activities/practice.h"
+#include "activities/answer_boxes/four_note_chords.h"
+#include "activities/dictation/dictation_grading.h"
+#include "activities/dictation/dictation_melody.h"
+#include "activities/frame/frame.h"
+#include "activities/practice/practice.h"
+#include "activities/staff_entry/hi_lo_game.h"
+#include "activities/staff_entry/melodic_intervals.h"
+#include "activities/staff_entry/missing_notes.h"
 #include "headless_machine.h"
 #include "notation/score.h"
 #include "notation/staff.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/arpeggio_ident.h"
+#include "activities/answer_boxes/arpeggio_ident.h"
 #include "practice_rig.h"
 
 namespace hv {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/chord_progressions.h"
+#include "activities/answer_boxes/chord_progressions.h"
 #include "midi/voices.h"
 #include "practice_rig.h"
 

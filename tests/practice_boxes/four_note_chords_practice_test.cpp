@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/four_note_chords.h"
+#include "activities/answer_boxes/four_note_chords.h"
 #include "practice_rig.h"
 
 namespace hv {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/melodic_modes.h"
+#include "activities/answer_boxes/melodic_modes.h"
 #include "midi/voices.h"
 #include "practice_rig.h"
 

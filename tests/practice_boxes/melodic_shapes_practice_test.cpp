@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/shapes.h"
+#include "activities/presented_examples/shapes.h"
 #include "notation/glyphs.h"
 #include "practice_rig.h"
 #include "screen/graphics_setup.h"

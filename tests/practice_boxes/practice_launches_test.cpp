@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "activities/practice.h"
+#include "activities/practice/practice.h"
 #include "practice_rig.h"
 
 namespace hv {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 #include "activity_rig.h"
 #include "notation/score.h"
 #include "platform/pc.h"

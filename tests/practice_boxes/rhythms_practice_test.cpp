@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/rhythm_bank.h"
+#include "activities/presented_examples/rhythm_bank.h"
 #include "notation/glyphs.h"
 #include "practice_rig.h"
 #include "screen/graphics_setup.h"

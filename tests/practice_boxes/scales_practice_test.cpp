@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/scales.h"
+#include "activities/presented_examples/scales.h"
 #include "midi/voices.h"
 #include "practice_rig.h"
 

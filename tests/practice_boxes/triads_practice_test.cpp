@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "activities/triads.h"
+#include "activities/answer_boxes/triads.h"
 #include "practice_rig.h"
 
 namespace hv {

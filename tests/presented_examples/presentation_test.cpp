@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/box_presentation.h"
+#include "activities/presented_examples/box_presentation.h"
 #include "device_points.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"

@@ -1,6 +1,6 @@
 // The rhythm bank and the writing of rhythms: the right rhythm's figures, the beams' rows on the
 // two-colour and the other drivers, the eighth rest's headless stem and the tuplet arcs.
-#include "activities/rhythm_bank.h"
+#include "activities/presented_examples/rhythm_bank.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The written scales: the staff positions, accidentals and columns of C melodic minor on the
 // screens of different widths, the writing keys and modes of the four types.
-#include "activities/scales.h"
+#include "activities/presented_examples/scales.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The melodic contours: their values for each kind, the range of notes they play, and where the
 // drawn line lands on each adapter.
-#include "activities/shapes.h"
+#include "activities/presented_examples/shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // whole presentation and a wrong one chosen early, with the tallies in the saved student file.
 #include <gtest/gtest.h>
 
-#include "activities/shapes.h"
+#include "activities/presented_examples/shapes.h"
 #include "presented_examples_e2e.h"
 
 namespace hv {

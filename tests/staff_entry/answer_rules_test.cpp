@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "activities/harmonic_intervals.h"
-#include "activities/hi_lo_game.h"
-#include "activities/melodic_intervals.h"
-#include "activities/missing_notes.h"
+#include "activities/staff_entry/harmonic_intervals.h"
+#include "activities/staff_entry/hi_lo_game.h"
+#include "activities/staff_entry/melodic_intervals.h"
+#include "activities/staff_entry/missing_notes.h"
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "screen/graphics_setup.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "activities/activities.h"
-#include "activities/frame.h"
+#include "activities/frame/frame.h"
 #include "headless_machine.h"
 #include "midi/mpu_driver.h"
 #include "notation/score.h"

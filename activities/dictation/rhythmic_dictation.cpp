@@ -1,0 +1,104 @@
+// Rhythmic Dictation: a rhythm of five beats is played on the snare drum over a bass drum on
+// every beat; the student writes its note values on either staff. The values of beats 1 to 4
+// are judged, then the rhythm is written on the other staff and played again, right or wrong.
+#include <string>
+
+#include "activities/activities.h"
+#include "activities/dictation/dictation_display.h"
+#include "activities/dictation/dictation_grading.h"
+#include "activities/dictation/dictation_loop.h"
+#include "activities/dictation/dictation_melody.h"
+#include "activities/frame/frame.h"
+#include "activities/practice/practice.h"
+#include "activities/practice/practice_history.h"
+#include "activities/practice/staff_problems.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "notation/score.h"
+#include "platform/pc.h"
+#include "screen/graphics_setup.h"
+#include "screen/status_line.h"
+#include "state/state.h"
+#include "state/student_record.h"
+
+namespace hv {
+
+namespace {
+
+constexpr int kStaffLayout = 3;  // two bass staves
+// The drum sounds: the snare (instrument 13) and the open hi-hat (16) get their programs.
+constexpr int kSnareInstrument = 13;
+constexpr int kOpenHiHatInstrument = 16;
+constexpr unsigned kWrongAnswerPauseMs = 1500;
+
+void PlayDictationRhythm() {
+  PlayRhythm(dictationMelody.beatRhythm.data(), DICTATION_BEATS);
+}
+
+// "rhythm 2 5 4 2 1": the rhythm codes of the five beats.
+std::string RhythmItem() {
+  std::string item = "rhythm";
+  for (int beat = 1; beat <= DICTATION_BEATS; ++beat) {
+    item += " " + std::to_string(dictationMelody.BeatCode(beat));
+  }
+  return item;
+}
+
+// The same for a drawn rhythm, before it is set.
+std::string RhythmItem(const DictationRhythm& rhythm) {
+  std::string item = "rhythm";
+  for (const uint8_t code : rhythm) item += " " + std::to_string(code);
+  return item;
+}
+
+}  // namespace
+
+void RunRhythmicDictation() {
+  BeginActivity();
+  DictationRhythm previous{};  // the generated rhythm before this one
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+    BeginProblemOnEmptyStaves(kStaffLayout);
+    if (PracticeMode()) {
+      previous = DrawWantedItem([&] { return DrawDictationRhythm(PracticeLevel(), previous); },
+                                [](const DictationRhythm& r) { return RhythmItem(r); });
+      SetDictationRhythm(previous);
+    } else {
+      SetRhythmicDictationRhythm();
+    }
+    SetProblemItem(RhythmItem());
+    NextVoice();
+    ProgramChange(kSnareInstrument);
+    ProgramChange(kOpenHiHatInstrument);
+
+    ActivityInputPoll();
+    if (commandCode == CMD_ABORT) {
+      WithdrawTry();
+      return;
+    }
+    PlayDictationRhythm();
+
+    DictationLoop loop;
+    loop.replay = PlayDictationRhythm;
+    if (!RunDictationAnswerLoop(loop)) return;
+
+    if (GradeRhythmicDictation()) {
+      PlayCorrectSignal();
+      CountCorrect();
+    } else {
+      // differs: rhythmic-dictation-no-mark
+      // No mark is drawn after a wrong answer: the answer itself follows.
+      PlayWrongSignal();
+      UseNoteColour();
+      pc::Delay(kWrongAnswerPauseMs);
+    }
+
+    DrawRhythmAnswer();
+    PlayDictationRhythm();
+    WaitForClickOrKey();
+    if (commandCode == CMD_ABORT) return;  // the try stays counted; no status line
+    DrawStatusLine(RHYTHMIC_DICTATION, problem);
+  }
+  FinishLaunch();
+}
+
+}  // namespace hv

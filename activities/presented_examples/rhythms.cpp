@@ -1,0 +1,135 @@
+// Rhythms: one rhythm of eight beats is written on the lower staff; four rhythms are played on
+// the snare drum over a bass-drum beat while their boxes appear, and the student picks the
+// written one.
+#include <string>
+
+#include "activities/activities.h"
+#include "activities/frame/frame.h"
+#include "activities/practice/practice.h"
+#include "activities/practice/practice_history.h"
+#include "activities/presented_examples/box_presentation.h"
+#include "activities/presented_examples/rhythm_bank.h"
+#include "midi/voices.h"
+#include "notation/glyphs.h"
+#include "screen/status_line.h"
+#include "state/state.h"
+#include "state/student_record.h"
+
+namespace hv {
+
+namespace {
+
+// The pause after each rhythm of the first presentation, and of a presentation on Replay.
+constexpr unsigned kFirstPauseMs = 1400;
+constexpr unsigned kReplayPauseMs = 1200;
+// The drum sounds: the snare (instrument 13) and the open hi-hat (16) get their programs.
+constexpr int kSnareInstrument = 13;
+constexpr int kOpenHiHatInstrument = 16;
+
+struct RhythmsProblem {
+  int rightRhythm = 2;  // fixed in this edition
+  int presented = 0;    // boxes drawn so far
+};
+
+RhythmsProblem rhythms;
+
+void PlayRhythmOf(int r) {
+  PlayRhythm(Rhythms[static_cast<size_t>(r)].data(), RHYTHM_BEATS);
+}
+
+void RedrawRhythm() {
+  DrawRhythm(rhythms.rightRhythm);
+}
+
+void DrawFourBoxes() {
+  for (int n = 1; n <= ANSWER_BOX_COUNT; ++n) DrawAnswerBox(n);
+}
+
+BoxPresentation RhythmPresentation(bool first) {
+  BoxPresentation presentation;
+  presentation.play = PlayRhythmOf;
+  presentation.redrawQuestion = RedrawRhythm;
+  presentation.pauseMs = first ? kFirstPauseMs : kReplayPauseMs;
+  presentation.pauseAfterLast = !first;
+  presentation.pollBeforeBox = first;
+  presentation.helpAgain = first;
+  return presentation;
+}
+
+// The presentation again on Replay, after the boxes were cleared.
+LoopSignal PresentAgain(int& chosenBox) {
+  ClearAnswerColumn();
+  BoxPresentation presentation = RhythmPresentation(false);
+  const LoopSignal signal = PresentBoxes(presentation, chosenBox);
+  rhythms.presented = presentation.presented;
+  return signal;
+}
+
+}  // namespace
+
+void RunRhythms() {
+  BeginActivity();
+  RhythmQuestion previous;
+  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+    BeginProblemOnEmptyStaves(3);
+    int rightRhythm = 2;  // outside practice mode: the bank, box 2 written
+    if (PracticeMode()) {
+      // Too many rhythms for redraws to hit a wanted one: the generator writes it. The item is
+      // named from the problem as the activity sets it up.
+      const RhythmQuestion question = DrawWantedItem(
+          [&](const std::string& wanted) {
+            return GenerateRhythmQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr,
+                                          wanted);
+          },
+          [](const RhythmQuestion& q) {
+            SetRhythmQuestion(q);
+            return RhythmItem(q.rightRhythm);
+          });
+      previous = question;
+      SetRhythmQuestion(question);
+      rightRhythm = question.rightRhythm;
+    } else {
+      CopyRhythmBank();
+    }
+    SetProblemItem(RhythmItem(rightRhythm));
+
+    ActivityInputPoll();
+    if (commandCode == CMD_ABORT) {
+      WithdrawTry();
+      return;
+    }
+
+    rhythms.rightRhythm = rightRhythm;
+    rhythms.presented = 0;
+    DrawRhythm(rhythms.rightRhythm);
+    NextVoice();
+    ProgramChange(kSnareInstrument);
+    ProgramChange(kOpenHiHatInstrument);
+
+    int chosenBox = 0;
+    BoxPresentation presentation = RhythmPresentation(true);
+    const LoopSignal signal = PresentBoxes(presentation, chosenBox);
+    rhythms.presented = presentation.presented;
+    if (signal == LoopSignal::Aborted) {
+      WithdrawTry();
+      return;
+    }
+    if (signal == LoopSignal::Continue) {
+      AnswerBoxLoop loop;
+      loop.redrawQuestion = RedrawRhythm;
+      loop.drawBoxes = DrawFourBoxes;
+      loop.representation = PresentAgain;
+      if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+    }
+
+    DrawRightBoxIfMissing(rhythms.rightRhythm, rhythms.presented);
+    if (!JudgeAnswerBox(chosenBox, rhythms.rightRhythm,
+                        [] { PlayRhythmOf(rhythms.rightRhythm); })) {
+      return;
+    }
+    DrawStatusLine(RHYTHMS, problem);
+  }
+  FinishLaunch();
+}
+
+}  // namespace hv
