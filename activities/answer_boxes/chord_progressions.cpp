@@ -286,7 +286,7 @@ bool SpelledInKey(int row, int tonic) {
       MidiNoteToStaff(note, key, position, accidental);
       if (position < 10 || position > 32) return false;
       if (KEY_SPELLING[static_cast<size_t>(key)] == FLAT_SPELLING ? accidental > 0
-                                                                 : accidental < 0) {
+                                                                  : accidental < 0) {
         return false;
       }
     }

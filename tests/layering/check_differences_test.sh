@@ -25,12 +25,12 @@ run() {
   if [ "$want" = fail ]; then
     if [ "$status" -ne 1 ] || ! grep -q "^$named:" <<<"$output"; then
       echo "NOT CAUGHT: $what (exit $status)"
-      echo "$output" | sed 's/^/  /'
+      printf '%s\n' "$output" | sed 's/^/  /'
       failures=$((failures + 1))
     fi
   elif [ "$status" -ne 0 ]; then
     echo "WRONGLY REFUSED: $what (exit $status)"
-    echo "$output" | sed 's/^/  /'
+    printf '%s\n' "$output" | sed 's/^/  /'
     failures=$((failures + 1))
   fi
 }

@@ -27,12 +27,12 @@ expect() {
   if [ "$want" = fail ]; then
     if [ "$status" -ne 1 ] || ! grep -q "^$file:" <<<"$output"; then
       echo "NOT CAUGHT: '$line' in $file (exit $status)"
-      echo "$output" | sed 's/^/  /'
+      printf '%s\n' "$output" | sed 's/^/  /'
       failures=$((failures + 1))
     fi
   elif [ "$status" -ne 0 ]; then
     echo "WRONGLY REFUSED: '$line' in $file (exit $status)"
-    echo "$output" | sed 's/^/  /'
+    printf '%s\n' "$output" | sed 's/^/  /'
     failures=$((failures + 1))
   fi
 }
