@@ -7,6 +7,7 @@ PACKAGES=(
   hershey-fonts-data console-data timgm6mb-soundfont fluid-soundfont-gm
   libsqlite3-dev
   xvfb x11-utils imagemagick jackd2 strace chromium
+  shellcheck
   pulseaudio pulseaudio-utils desktop-file-utils appstream man-db libsqlite3-0
 )
 missing=()
