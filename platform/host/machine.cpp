@@ -11,6 +11,7 @@
 #include "platform/host/library_messages.h"
 #include "platform/host/machine_impl.h"
 #include "platform/host/window_state.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -26,8 +27,7 @@ std::unique_ptr<RealClock> MakeRealClock(const HostOptions& o) {
 }
 
 [[noreturn]] void StopAtStart(const std::string& message, int code) {
-  std::fprintf(stderr, "harmovista: %s\n", message.c_str());
-  std::fflush(stderr);
+  log::Say(message);
   throw HaltRequest{code, true};
 }
 
@@ -119,7 +119,7 @@ Machine::Impl::Impl(const HostOptions& o)
       fanOut.Add(*midiLog);
     } else {
       // differs: midi-log-write-failure
-      std::fprintf(stderr, "harmovista: cannot write the MIDI log %s\n", o.midiLog.c_str());
+      log::Sayf("cannot write the MIDI log %s", o.midiLog.c_str());
       midiLog.reset();
     }
   }
@@ -142,7 +142,7 @@ Machine::Impl::Impl(const HostOptions& o)
   if (!synthTried && !o.soundFont.empty()) {
     // Nothing is heard in this run, but a SoundFont that would not load is still told.
     const std::string problem = SoundFontProblem(o.soundFont);
-    if (!problem.empty()) std::fprintf(stderr, "harmovista: %s\n", problem.c_str());
+    if (!problem.empty()) log::Say(problem);
   }
   if (!wantSynth && o.midiOut != "none") {
     outPort = OpenMidiOutPort(o.midiOut);

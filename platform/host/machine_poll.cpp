@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/host/machine_impl.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -68,10 +69,7 @@ void Machine::Impl::CheckStopSignal() {
 void Machine::Impl::CheckStop() {
   CheckStopSignal();
   if (ScriptTimedOut()) {
-    std::fprintf(stderr,
-                 "harmovista: the script ended and the program had not ended 60 s of program "
-                 "time later\n");
-    std::fflush(stderr);
+    log::Say("the script ended and the program had not ended 60 s of program time later");
     throw HaltRequest{3, false};
   }
 }

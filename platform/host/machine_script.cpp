@@ -5,14 +5,13 @@
 
 #include "platform/host/machine_impl.h"
 #include "platform/host/png_writer.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
 
 [[noreturn]] void ScriptStop(const ScriptLine& line, const std::string& what) {
-  std::fprintf(stderr, "harmovista: script line %d: %s: %s\n", line.lineNumber, what.c_str(),
-               line.source.c_str());
-  std::fflush(stderr);
+  log::Sayf("script line %d: %s: %s", line.lineNumber, what.c_str(), line.source.c_str());
   throw HaltRequest{2, false};
 }
 
@@ -30,6 +29,8 @@ bool Machine::Impl::TakeScriptLines() {
   while (const ScriptLine* due = script.NextDue(Now())) {
     const ScriptLine line = *due;
     script.Pop();
+    log::Dev(log::Channel::kScript, "line %d at %lld ms: %s", line.lineNumber,
+             static_cast<long long>(Now() / 1000), line.source.c_str());
     ExecuteScriptLine(line);
     news = true;
   }

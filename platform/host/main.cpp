@@ -9,6 +9,7 @@
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
 #include "platform/host/report.h"
+#include "platform/log.h"
 #include "platform/midi/outputs.h"
 #include "shell/program.h"
 #include "state/activity_table.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   }
 
   if (!EnterDataFolder(options, message)) {
-    std::fprintf(stderr, "harmovista: %s\n", message.c_str());
+    log::Say(message);
     return 1;
   }
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     std::string error;
     const ActivityNames names(hv::ACTIVITY_NAMES.begin(), hv::ACTIVITY_NAMES.end());
     if (!WriteReport(options.history, options.reportPath, names, error)) {
-      std::fprintf(stderr, "harmovista: %s\n", error.c_str());
+      log::Say(error);
       return 1;
     }
     return 0;
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     exitCode = stop.exitCode;
     toStderr = stop.toStderr;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "harmovista: internal error: %s\n", e.what());
+    log::Sayf("internal error: %s", e.what());
     exitCode = 1;
     toStderr = true;
   }

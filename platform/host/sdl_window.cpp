@@ -19,6 +19,7 @@
 #include "platform/devices/text_screen.h"
 #include "platform/devices/utf8.h"
 #include "platform/host/window_state.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -239,6 +240,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   KeepLoadedLibraries();
   SetIcon(m.window);
   SDL_ShowWindow(m.window);
+  log::Dev(log::Channel::kWindow, "window shown at %dx%d%s", w, h,
+           (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? ", full screen" : "");
   SDL_ShowCursor(SDL_DISABLE);  // the driver's cursor is drawn instead
   SDL_StartTextInput();
   SDL_DisplayMode mode;
@@ -272,6 +275,7 @@ void SdlWindow::Wake() {
 void SdlWindow::ToggleFullscreen() {
   impl_->fullscreen = !impl_->fullscreen;
   SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  log::Dev(log::Channel::kWindow, "full screen %s", impl_->fullscreen ? "on" : "off");
   needsRedraw_ = true;
 }
 
@@ -302,6 +306,10 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
           needsRedraw_ = true;
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          log::Dev(log::Channel::kWindow, "window resized to %dx%d", ev.window.data1,
+                   ev.window.data2);
+        }
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
             !(SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && !m.fullscreen) {
           m.windowedW = ev.window.data1;

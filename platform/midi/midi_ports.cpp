@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/midi/outputs.h"
 
 namespace hv::pc {
@@ -41,7 +42,7 @@ constexpr size_t kInputLimit = 65536;  // bytes kept for the machine between two
 constexpr auto kAnswerLimit = std::chrono::seconds(5);
 
 void Complain(const std::string& line) {
-  std::fprintf(stderr, "harmovista: %s\n", line.c_str());
+  log::Say(line);
 }
 
 // --- MIDI systems that stopped answering -----------------------------------------------------
@@ -247,6 +248,8 @@ OpenedPort<Port> OpenNamed(const std::string& name, std::string& error, bool& si
           o.box->error = false;
           port->openPort(i, "Harmovista");
           if (!o.box->error && port->isPortOpen()) {
+            log::Dev(log::Channel::kMidi, "opened the port \"%s\" through %s", portName.c_str(),
+                     RtMidi::getApiName(api).c_str());
             o.name = portName;
             o.port = std::move(port);
             return o;

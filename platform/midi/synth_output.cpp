@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/midi/audio_device.h"
 #include "platform/midi/event_ring.h"
 #include "platform/midi/fluid_engine.h"
@@ -71,8 +72,12 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     // A PulseAudio server that is not there is no news: SDL's drivers are tried next.
     std::string noPulse;
     if (PulseAudioFirst()) device_ = OpenPulseAudioDevice(kRate, *this, noPulse);
+    const bool pulse = device_ != nullptr;
     if (!device_) device_ = OpenSdlAudioDevice(kRate, *this, error);
     if (!device_) return false;
+    log::Dev(log::Channel::kAudio, "audio device opened: %s%s%s",
+             pulse ? "a PulseAudio stream" : "an SDL2 device", noPulse.empty() ? "" : "; ",
+             noPulse.c_str());
     mode_ = Mode::kDevice;
     if (!StartStream(error)) {
       device_.reset();
@@ -181,6 +186,8 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     quietFrames_ = FloorDiv(device_->SilenceBeforeStopMs() * int64_t{kRate}, 1000);
     if (!device_->Start(error)) return false;
     streamOpen_ = true;
+    log::Dev(log::Channel::kAudio, "audio stream started at %lld us",
+             static_cast<long long>(clock_->NowUs()));
     return true;
   }
 
@@ -191,6 +198,8 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     silentFrames_ = 0;
     quiet_.store(false);
     stoppedAtUs_ = clock_->NowUs();
+    log::Dev(log::Channel::kAudio, "audio stream stopped in a silence at %lld us",
+             static_cast<long long>(stoppedAtUs_));
   }
 
   // The WAV file keeps the real timeline: the silence the closed device did not play.
@@ -215,8 +224,7 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     if (StartStream(error)) return true;
     haveFirst_ = false;
     deviceLost_ = true;
-    std::fprintf(stderr, "harmovista: the audio device cannot be opened again (%s)\n",
-                 error.c_str());
+    log::Sayf("the audio device cannot be opened again (%s)", error.c_str());
     return false;
   }
 
@@ -334,7 +342,7 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
 };
 
 void Complain(const std::string& line) {
-  std::fprintf(stderr, "harmovista: %s\n", line.c_str());
+  log::Say(line);
 }
 
 }  // namespace
