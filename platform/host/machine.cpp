@@ -110,6 +110,7 @@ Machine::Impl::Impl(const HostOptions& o)
     blank.height = 400;
     blank.pixels.assign(static_cast<size_t>(blank.width) * blank.height, 0);
     window->Present(blank, CursorOverlay{});
+    presenter.SetScreen(window.get());
   }
 
   fanOut.Add(tracker);
@@ -159,7 +160,7 @@ Machine::Impl::Impl(const HostOptions& o)
   InstallStopSignals();
   // A file call the signal interrupted ends the run as a wait point would.
   files.SetInterruptCheck([this] { CheckStopSignal(); });
-  realBusySinceUs = HostRealUs();
+  idleRule.Returned(HostRealUs());
 }
 
 Machine::Impl::~Impl() {

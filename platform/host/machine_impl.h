@@ -11,6 +11,8 @@
 
 #include "platform/graphics/rgb.h"
 #include "platform/history/history_store.h"
+#include "platform/host/frame_presenter.h"
+#include "platform/host/idle_rule.h"
 #include "platform/host/machine.h"
 #include "platform/host/script.h"
 #include "platform/host/sdl_window.h"
@@ -19,6 +21,9 @@
 #include "platform/midi/outputs.h"
 
 namespace hv::pc {
+
+// Real time of the host, for presentation and the busy test (never program time).
+int64_t HostRealUs();
 
 struct Machine::Impl final : HostEventSink {
   explicit Impl(const HostOptions& options);
@@ -76,8 +81,7 @@ struct Machine::Impl final : HostEventSink {
   bool ctrlBreakCheck = true;
   bool lastGraphics = false;
   int lastGraphMode = -1;
-  std::vector<int> emptyQueries;  // kinds of the questions that came back empty this round
-  int pointsWithoutTime = 0;      // empty wait points since time last passed
+  IdleRule idleRule;
   bool haveMouseState = false;
   uint32_t lastMouseState = 0;
   bool haveLastTicks = false;
@@ -86,26 +90,8 @@ struct Machine::Impl final : HostEventSink {
   bool shutDown = false;
   bool stoppedOverGraphics = false;  // a stop signal came while the graphics screen was up
 
-  // Presentation.
-  struct FrameKey {
-    bool graphics = false;
-    uint64_t contentRevision = 0;
-    uint64_t mouseRevision = 0;
-    bool cursorShown = false;
-    bool blinkOn = false;
-    bool operator==(const FrameKey&) const = default;
-  };
-  std::optional<FrameKey> presentedKey;
-  bool contentValid = false;
-  bool renderedGraphics = false;
-  uint64_t renderedRevision = 0;
-  bool renderedBlink = false;
-  RgbImage frame;
-  int64_t lastPresentRealUs = -1000000;
-  bool presentPending = false;
-  int64_t changeSeenUs = 0;     // real time the pending change was first seen
-  int64_t realBusySinceUs = 0;  // real time the program's last call returned
-  int64_t programWorkUs = 0;    // real time the program worked before this call
+  // Presentation on the window.
+  FramePresenter presenter{gfx, text, mouse};
 
   // --- work of the wait points -------------------------------------------------------------
   int64_t Now() const { return clock->NowUs(); }
@@ -132,10 +118,9 @@ struct Machine::Impl final : HostEventSink {
   // A real wait for host input of at most `timeoutUs`; `exact` (a delay) ends it on time to
   // the microsecond rather than the millisecond.
   void WaitReal(int64_t timeoutUs, bool exact = false);
-  // Shows the frame when it changed (at most at the display's rate). Called at a wait point
-  // that is a question (`waiting` false), a change is held back a few milliseconds.
-  void MaybePresent(bool waiting = true);
-  bool TextNeedsBlink() const;
+  // Shows the frame when it changed (FramePresenter). Called at a wait point that is a
+  // question (`waiting` false), a change is held back a few milliseconds.
+  void MaybePresent(bool waiting = true) { presenter.MaybePresent(waiting, HostRealUs()); }
   void Wake();
   bool ScriptTimedOut() const;
 
@@ -150,14 +135,6 @@ struct Machine::Impl final : HostEventSink {
   }
 };
 
-// Kinds of questions for the idle rule.
-constexpr int kQueryKey = 1;
-constexpr int kQueryTicks = 2;
-constexpr int kQueryMousePosition = 3;
-constexpr int kQueryLeftPresses = 4;
-constexpr int kQueryRightPresses = 5;
-constexpr int kQueryPortBase = 0x100;
-
 // How long a program may run on after its script has ended.
 constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;
 // differs: interrupt-limit
@@ -168,9 +145,6 @@ constexpr int64_t kVirtualStepUs = 1000;
 // differs: script-close-and-steps
 // The longest idle step of the virtual clock towards the next thing due.
 constexpr int64_t kMaxVirtualIdleStepUs = 10000;
-
-// Real time of the host, for presentation and the busy test (never program time).
-int64_t HostRealUs();
 
 // The BIOS video mode number for a graphics driver's mode.
 uint8_t BiosGraphicsMode(int driver, int mode);

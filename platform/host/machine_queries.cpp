@@ -28,14 +28,14 @@ uint8_t Machine::ReadKey() {
     m.Idle(true);
     m.WaitPoint();
   }
-  m.realBusySinceUs = HostRealUs();
+  m.idleRule.Returned(HostRealUs());
   return m.keys.Read();
 }
 
 void Machine::Delay(unsigned milliseconds) {
   Impl& m = *impl_;
   m.Busy();
-  m.pointsWithoutTime = 0;
+  m.idleRule.TimePassed();
   // differs: frame-shown-at-wait
   // The delay runs from the call: the frame shown at its first wait point is part of it.
   const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
@@ -65,7 +65,7 @@ void Machine::Delay(unsigned milliseconds) {
     m.RunDevices();
   }
   m.MaybePresent();
-  m.realBusySinceUs = HostRealUs();
+  m.idleRule.Returned(HostRealUs());
 }
 
 void Machine::Int33(MouseRegs& regs) {

@@ -1,0 +1,201 @@
+// The host's parts alone: the idle rule (when an empty question lets program time pass) and
+// the frame presenter (when a frame is shown on the window).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/graphics/fonts.h"
+#include "platform/host/frame_presenter.h"
+#include "platform/host/idle_rule.h"
+
+namespace hv::pc {
+namespace {
+
+// --- the idle rule ---------------------------------------------------------------------------
+
+// Asks the questions of `kinds` in turn, each coming back empty, and gives the index of the
+// first one that lets time pass (-1 when none does).
+int FirstIdle(IdleRule& rule, const std::vector<int>& kinds, bool inHandler = false) {
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (rule.Answered(kinds[i], false, false, inHandler)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TEST(IdleRule, WhichEmptyQuestionLetsTimePass) {
+  const int left = kQueryLeftPresses, ticks = kQueryTicks, port = kQueryPortBase + 0x331;
+  const struct {
+    const char* what;
+    std::vector<int> kinds;
+    int firstIdle;
+  } cases[] = {
+      {"a key test at once", {kQueryKey}, 0},
+      {"a tick count the second time", {ticks, ticks}, 1},
+      {"a port read the second time", {port, port}, 1},
+      {"the buttons flushed once each, then the key test",
+       {left, kQueryRightPresses, kQueryKey},
+       2},
+      {"a poll of two kinds, on the first kind again", {ticks, left, ticks}, 2},
+      {"another port is another kind", {port, kQueryPortBase + 0x330, port}, 2},
+  };
+  for (const auto& c : cases) {
+    IdleRule rule;
+    EXPECT_EQ(FirstIdle(rule, c.kinds), c.firstIdle) << c.what;
+  }
+}
+
+TEST(IdleRule, ARoundEndsWithNewsWorkAndTime) {
+  const int ticks = kQueryTicks;
+  IdleRule found;
+  EXPECT_FALSE(found.Answered(ticks, false, false, false));
+  EXPECT_FALSE(found.Answered(ticks, true, false, false));  // the tick moved
+  EXPECT_FALSE(found.Answered(ticks, false, false, false));
+  IdleRule news;
+  EXPECT_FALSE(news.Answered(ticks, false, false, false));
+  EXPECT_FALSE(news.Answered(ticks, false, true, false));  // a key came in meanwhile
+  EXPECT_FALSE(news.Answered(ticks, false, false, false));
+  IdleRule work;
+  EXPECT_FALSE(work.Answered(ticks, false, false, false));
+  work.Work();  // a delay, a port write
+  EXPECT_FALSE(work.Answered(ticks, false, false, false));
+  // The question that let time pass begins the next round: a poll goes on idling at once.
+  IdleRule polling;
+  EXPECT_EQ(FirstIdle(polling, {ticks, ticks}), 1);
+  polling.TimePassed();
+  polling.BeginRoundWith(ticks);
+  EXPECT_TRUE(polling.Answered(ticks, false, false, false));
+  IdleRule passed;
+  EXPECT_FALSE(passed.Answered(ticks, false, false, false));
+  passed.TimePassed();
+  EXPECT_FALSE(passed.Answered(ticks, false, false, false));
+}
+
+TEST(IdleRule, TheInterruptRoutineIsNeverIdleButAStallIsMovedOn) {
+  IdleRule routine;
+  const std::vector<int> keys(IdleRule::kStallGuardPoints + 1, kQueryKey);
+  EXPECT_EQ(FirstIdle(routine, keys, true), IdleRule::kStallGuardPoints);
+  // Work between the empty questions does not reset the guard; time passing does.
+  IdleRule worker;
+  int idleAt = -1;
+  for (int i = 0; i <= IdleRule::kStallGuardPoints && idleAt < 0; ++i) {
+    if (worker.Answered(kQueryTicks, false, false, false)) idleAt = i;
+    worker.Work();
+  }
+  EXPECT_EQ(idleAt, IdleRule::kStallGuardPoints);
+  worker.TimePassed();
+  EXPECT_FALSE(worker.Answered(kQueryTicks, false, false, false));
+}
+
+TEST(IdleRule, WorkIsWhatTheProgramDidBetweenCalls) {
+  IdleRule rule;
+  rule.Returned(1000000);
+  rule.Called(1000000 + IdleRule::kBusyUs);
+  EXPECT_FALSE(rule.Worked());
+  rule.Called(1000000 + IdleRule::kBusyUs + 1);
+  EXPECT_TRUE(rule.Worked());
+  rule.Rested(1005000);
+  EXPECT_FALSE(rule.Worked());
+  rule.Called(1005500);
+  EXPECT_FALSE(rule.Worked());
+}
+
+// --- the frame presenter ---------------------------------------------------------------------
+
+struct RecordingScreen final : FrameScreen {
+  void Present(const RgbImage& frame, const CursorOverlay&) override {
+    ++presents;
+    lastPixels = frame.pixels;
+    redraw = false;
+  }
+  bool NeedsRedraw() const override { return redraw; }
+  double RefreshHz() const override { return 50; }  // a frame every 20 ms
+  int presents = 0;
+  bool redraw = false;
+  std::vector<uint32_t> lastPixels;
+};
+
+struct PresenterRig {
+  PresenterRig() : gfx(Adapter::Vga, SystemFonts()), text(false), mouse(true) {
+    text.SetCursorShape(0x2000);  // no blinking cursor unless a test asks for one
+    presenter.SetScreen(&screen);
+  }
+  Graphics gfx;
+  TextScreen text;
+  MouseDriver mouse;
+  RecordingScreen screen;
+  FramePresenter presenter{gfx, text, mouse};
+};
+
+constexpr int64_t kT0 = 10000000;
+
+TEST(FramePresenter, AFrameIsShownOnlyWhenWhatItShowsChanged) {
+  PresenterRig rig;
+  rig.presenter.MaybePresent(true, kT0);
+  EXPECT_EQ(rig.screen.presents, 1);
+  rig.presenter.MaybePresent(true, kT0 + 100000);
+  EXPECT_EQ(rig.screen.presents, 1);  // nothing changed
+  rig.screen.redraw = true;           // the window was uncovered
+  rig.presenter.MaybePresent(true, kT0 + 200000);
+  EXPECT_EQ(rig.screen.presents, 2);
+  rig.text.Write("A");
+  rig.presenter.MaybePresent(true, kT0 + 300000);
+  EXPECT_EQ(rig.screen.presents, 3);
+}
+
+TEST(FramePresenter, AChangeBetweenQuestionsWaitsAtMostThreeMilliseconds) {
+  PresenterRig rig;
+  rig.presenter.MaybePresent(true, kT0);
+  rig.text.Write("A");
+  const int64_t t = kT0 + 100000;
+  rig.presenter.MaybePresent(false, t);
+  rig.presenter.MaybePresent(false, t + FramePresenter::kHoldUs - 1);
+  EXPECT_EQ(rig.screen.presents, 1);
+  rig.presenter.MaybePresent(false, t + FramePresenter::kHoldUs);
+  EXPECT_EQ(rig.screen.presents, 2);
+  // When the program waits, a change is shown at once.
+  rig.text.Write("B");
+  rig.presenter.MaybePresent(true, t + 100000);
+  EXPECT_EQ(rig.screen.presents, 3);
+}
+
+TEST(FramePresenter, AtMostOneFrameARefreshAndTheWaitEndsWhenTheNextIsDue) {
+  PresenterRig rig;
+  rig.presenter.MaybePresent(true, kT0);
+  rig.text.Write("A");
+  rig.presenter.MaybePresent(true, kT0 + 5000);
+  EXPECT_EQ(rig.screen.presents, 1);  // 5 ms after the last frame, 20 ms a refresh
+  EXPECT_EQ(rig.presenter.WaitLimitUs(60000, kT0 + 5000), 15000);
+  rig.presenter.MaybePresent(true, kT0 + 20000);
+  EXPECT_EQ(rig.screen.presents, 2);
+  EXPECT_EQ(rig.presenter.WaitLimitUs(60000, kT0 + 21000), 60000);  // nothing held back
+}
+
+TEST(FramePresenter, BlinkingTextIsShownInBothPhases) {
+  PresenterRig rig;
+  rig.text.SetTextAttr(0x87);  // blinking white on black
+  rig.text.Write("X");
+  EXPECT_TRUE(rig.presenter.TextNeedsBlink());
+  EXPECT_EQ(rig.presenter.WaitLimitUs(60000, kT0), FramePresenter::kBlinkWaitUs);
+  const int64_t phaseStart =
+      (kT0 / (2 * FramePresenter::kBlinkHalfPeriodUs) + 1) * 2 * FramePresenter::kBlinkHalfPeriodUs;
+  rig.presenter.MaybePresent(true, phaseStart);
+  const std::vector<uint32_t> on = rig.screen.lastPixels;
+  rig.presenter.MaybePresent(true, phaseStart + FramePresenter::kBlinkHalfPeriodUs / 2);
+  EXPECT_EQ(rig.screen.presents, 1);  // the same phase
+  rig.presenter.MaybePresent(true, phaseStart + FramePresenter::kBlinkHalfPeriodUs);
+  EXPECT_EQ(rig.screen.presents, 2);
+  EXPECT_NE(rig.screen.lastPixels, on);  // the character is off in this phase
+}
+
+TEST(FramePresenter, HeadlessNothingIsShownAndWaitsAreNotCut) {
+  PresenterRig rig;
+  rig.presenter.SetScreen(nullptr);
+  rig.text.SetTextAttr(0x87);
+  rig.text.Write("X");
+  rig.presenter.MaybePresent(true, kT0);
+  EXPECT_EQ(rig.screen.presents, 0);
+  EXPECT_EQ(rig.presenter.WaitLimitUs(60000, kT0), 60000);
+}
+
+}  // namespace
+}  // namespace hv::pc
