@@ -64,8 +64,7 @@ Machine::Impl::Impl(const HostOptions& o)
       history(o.history) {
   // The script is read whole before anything opens: a bad line stops the run at once.
   if (!o.scriptPath.empty()) {
-    script.Append(LoadScript(o.scriptPath));
-    scriptLoaded = true;
+    script.Load(LoadScript(o.scriptPath));
     // The out dir is there from the start: a MIDI log or WAV file may be asked for inside it.
     std::error_code ec;
     if (!o.outDir.empty()) std::filesystem::create_directories(o.outDir, ec);
@@ -263,10 +262,6 @@ bool Machine::FeedScriptLine(const std::string& line, std::string& error) {
 
 bool Machine::ScriptTimedOut() const {
   return impl_->ScriptTimedOut();
-}
-
-bool Machine::Impl::ScriptTimedOut() const {
-  return scriptLoaded && scriptEnded && Now() >= scriptEndUs + kScriptGraceUs;
 }
 
 void Machine::Shutdown(bool toStderr) {

@@ -15,6 +15,7 @@
 #include "platform/host/idle_rule.h"
 #include "platform/host/machine.h"
 #include "platform/host/script.h"
+#include "platform/host/script_driver.h"
 #include "platform/host/sdl_window.h"
 #include "platform/midi/midi_sink.h"
 #include "platform/midi/mpu401.h"
@@ -70,11 +71,8 @@ struct Machine::Impl final : HostEventSink {
   bool inHandler = false;
   int interruptBudget = 0;  // interrupts still to be served in this call into the machine
 
-  // Script.
-  bool scriptLoaded = false;  // a script file drives the run (its end starts the grace time)
-  ScriptQueue script;
-  bool scriptEnded = false;
-  int64_t scriptEndUs = 0;
+  // The script that drives the run.
+  ScriptDriver script;
 
   // State of the wait points.
   bool quitRequested = false;
@@ -113,8 +111,7 @@ struct Machine::Impl final : HostEventSink {
   void RunDevices();
   void ServeInterrupts();
   void PassIdleTime(bool evenAfterWork);
-  int64_t NextDueUs() const;         // the next script line or interface event
-  int64_t ScriptDeadlineUs() const;  // 60 s after the script's end (INT64_MAX before it)
+  int64_t NextDueUs() const;  // the next script line or interface event
   // A real wait for host input of at most `timeoutUs`; `exact` (a delay) ends it on time to
   // the microsecond rather than the millisecond.
   void WaitReal(int64_t timeoutUs, bool exact = false);
@@ -122,7 +119,7 @@ struct Machine::Impl final : HostEventSink {
   // question (`waiting` false), a change is held back a few milliseconds.
   void MaybePresent(bool waiting = true) { presenter.MaybePresent(waiting, HostRealUs()); }
   void Wake();
-  bool ScriptTimedOut() const;
+  bool ScriptTimedOut() const { return script.TimedOut(Now()); }
 
   // HostEventSink
   bool hostNews = false;
@@ -135,8 +132,6 @@ struct Machine::Impl final : HostEventSink {
   }
 };
 
-// How long a program may run on after its script has ended.
-constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;
 // differs: interrupt-limit
 // Interrupts served in one call into the machine, at most.
 constexpr int kMaxInterruptsPerCall = 64;

@@ -84,7 +84,7 @@ void Machine::Impl::SyncVideoMode() {
 
 bool Machine::Impl::TakeInput() {
   hostNews = false;
-  if (window) window->PumpEvents(0, !scriptLoaded, *this);
+  if (window) window->PumpEvents(0, !script.Loaded(), *this);
   bool news = hostNews;
   news |= TakeScriptLines();
   if (midiIn) {
@@ -137,7 +137,7 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   if (virtualClock) {
     if (next == INT64_MAX || next <= now) next = now + kVirtualStepUs;
     next = std::min(next, now + kMaxVirtualIdleStepUs);
-    virtualClock->AdvanceTo(std::min(next, std::max(now + 1, ScriptDeadlineUs())));
+    virtualClock->AdvanceTo(std::min(next, std::max(now + 1, script.DeadlineUs())));
     return;
   }
   // Real time: a program that did real work since its last call is not polling.
@@ -159,10 +159,6 @@ int64_t Machine::Impl::NextDueUs() const {
   return next;
 }
 
-int64_t Machine::Impl::ScriptDeadlineUs() const {
-  return scriptLoaded && scriptEnded ? scriptEndUs + kScriptGraceUs : INT64_MAX;
-}
-
 void Machine::Impl::WaitReal(int64_t timeoutUs, bool exact) {
   if (window) timeoutUs = presenter.WaitLimitUs(timeoutUs, HostRealUs());
   if (timeoutUs <= 0) return;
@@ -172,7 +168,7 @@ void Machine::Impl::WaitReal(int64_t timeoutUs, bool exact) {
     // millisecond left over, so that it ends on time rather than up to a millisecond late.
     const int ms = static_cast<int>(exact ? timeoutUs / 1000 : (timeoutUs + 999) / 1000);
     const int64_t end = HostRealUs() + timeoutUs;
-    window->PumpEvents(ms, !scriptLoaded, *this);
+    window->PumpEvents(ms, !script.Loaded(), *this);
     const int64_t left = end - HostRealUs();
     if (exact && !hostNews && left > 0 && left < 1000)
       std::this_thread::sleep_for(std::chrono::microseconds(left));

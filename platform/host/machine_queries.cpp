@@ -51,7 +51,7 @@ void Machine::Delay(unsigned milliseconds) {
     if (m.virtualClock) {
       if (next <= now) next = std::min(target, now + kVirtualStepUs);
       // A delay that runs past the script's deadline stops there (the run ends at it).
-      m.virtualClock->AdvanceTo(std::min(next, std::max(now + 1, m.ScriptDeadlineUs())));
+      m.virtualClock->AdvanceTo(std::min(next, std::max(now + 1, m.script.DeadlineUs())));
     } else {
       m.MaybePresent();
       // Something due now that is still due after the interface ran is not waited for again

@@ -25,20 +25,7 @@ std::string OutPath(const std::string& dir, const std::string& name, const char*
 }  // namespace
 
 bool Machine::Impl::TakeScriptLines() {
-  bool news = false;
-  while (const ScriptLine* due = script.NextDue(Now())) {
-    const ScriptLine line = *due;
-    script.Pop();
-    log::Dev(log::Channel::kScript, "line %d at %lld ms: %s", line.lineNumber,
-             static_cast<long long>(Now() / 1000), line.source.c_str());
-    ExecuteScriptLine(line);
-    news = true;
-  }
-  if (scriptLoaded && !scriptEnded && script.Empty()) {
-    scriptEnded = true;
-    scriptEndUs = Now();
-  }
-  return news;
+  return script.TakeDue(*clock, [this](const ScriptLine& line) { ExecuteScriptLine(line); });
 }
 
 void Machine::Impl::ExecuteScriptLine(const ScriptLine& line) {

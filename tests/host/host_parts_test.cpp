@@ -1,5 +1,6 @@
-// The host's parts alone: the idle rule (when an empty question lets program time pass) and
-// the frame presenter (when a frame is shown on the window).
+// The host's parts alone: the idle rule (when an empty question lets program time pass), the
+// frame presenter (when a frame is shown on the window) and the script driver (which line is
+// carried out when, and when the run has had its time).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/graphics/fonts.h"
 #include "platform/host/frame_presenter.h"
 #include "platform/host/idle_rule.h"
+#include "platform/host/script_driver.h"
 
 namespace hv::pc {
 namespace {
@@ -195,6 +197,54 @@ TEST(FramePresenter, HeadlessNothingIsShownAndWaitsAreNotCut) {
   rig.presenter.MaybePresent(true, kT0);
   EXPECT_EQ(rig.screen.presents, 0);
   EXPECT_EQ(rig.presenter.WaitLimitUs(60000, kT0), 60000);
+}
+
+// --- the script driver -----------------------------------------------------------------------
+
+std::vector<ScriptLine> Lines(const char* text) {
+  std::vector<ScriptLine> lines;
+  std::string error;
+  EXPECT_TRUE(ParseScript(text, lines, error)) << error;
+  return lines;
+}
+
+// Takes what is due at `ms` and gives the source lines carried out.
+std::vector<std::string> TakeAt(ScriptDriver& driver, VirtualClock& clock, int64_t ms) {
+  clock.AdvanceTo(ms * 1000);
+  std::vector<std::string> ran;
+  driver.TakeDue(clock, [&ran](const ScriptLine& line) { ran.push_back(line.source); });
+  return ran;
+}
+
+TEST(ScriptDriver, LinesAreCarriedOutAtTheirTimesAndTheEndStartsTheGrace) {
+  ScriptDriver driver;
+  VirtualClock clock;
+  driver.Load(Lines("key ENTER\nwait 100\n# a comment\nclick 10 20\nmove 1 2\nwait 50\nclose\n"));
+  EXPECT_TRUE(driver.Loaded());
+  using V = std::vector<std::string>;
+  EXPECT_EQ(TakeAt(driver, clock, 0), V({"key ENTER"}));
+  EXPECT_EQ(driver.WaitEndsUs(), 100000);
+  EXPECT_EQ(TakeAt(driver, clock, 99), V());
+  EXPECT_EQ(driver.DeadlineUs(), INT64_MAX);
+  EXPECT_EQ(TakeAt(driver, clock, 100), V({"click 10 20", "move 1 2"}));
+  EXPECT_EQ(TakeAt(driver, clock, 170), V({"close"}));
+  // The script ended at 170 ms: the program has 60 s of program time from there.
+  EXPECT_EQ(driver.DeadlineUs(), 170000 + ScriptDriver::kGraceUs);
+  EXPECT_FALSE(driver.TimedOut(170000 + ScriptDriver::kGraceUs - 1));
+  EXPECT_TRUE(driver.TimedOut(170000 + ScriptDriver::kGraceUs));
+  EXPECT_EQ(TakeAt(driver, clock, 5000), V());
+  EXPECT_EQ(driver.DeadlineUs(), 170000 + ScriptDriver::kGraceUs);  // marked once
+}
+
+TEST(ScriptDriver, LinesFedWithoutAScriptFileNeverStartAGrace) {
+  ScriptDriver driver;
+  VirtualClock clock;
+  for (const ScriptLine& line : Lines("wait 10\nkey ESC\n")) driver.Append(line);
+  EXPECT_FALSE(driver.Loaded());
+  EXPECT_EQ(TakeAt(driver, clock, 0), std::vector<std::string>());  // the wait starts here
+  EXPECT_EQ(TakeAt(driver, clock, 10), std::vector<std::string>({"key ESC"}));
+  EXPECT_EQ(driver.DeadlineUs(), INT64_MAX);
+  EXPECT_FALSE(driver.TimedOut(INT64_MAX - 1));
 }
 
 }  // namespace
