@@ -216,13 +216,13 @@ RandomGenerator& Machine::Rng() {
 }
 
 InterruptHandler Machine::GetIntVec(uint8_t vector) const {
-  return impl_->vectors[vector];
+  return impl_->interrupts.Vector(vector);
 }
 void Machine::SetIntVec(uint8_t vector, InterruptHandler handler) {
-  impl_->vectors[vector] = handler;
+  impl_->interrupts.SetVector(vector, handler);
 }
 void Machine::SetInterruptsEnabled(bool on) {
-  impl_->interruptsEnabled = on;
+  impl_->interrupts.SetEnabled(on);
 }
 bool Machine::QuitRequested() const {
   return impl_->quitRequested;

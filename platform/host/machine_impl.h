@@ -13,6 +13,7 @@
 #include "platform/history/history_store.h"
 #include "platform/host/frame_presenter.h"
 #include "platform/host/idle_rule.h"
+#include "platform/host/interrupts.h"
 #include "platform/host/machine.h"
 #include "platform/host/script.h"
 #include "platform/host/script_driver.h"
@@ -65,11 +66,8 @@ struct Machine::Impl final : HostEventSink {
   // The answer history (the file is opened when it exists, created at the first answer).
   AnswerHistory history;
 
-  // Interrupts.
-  std::array<InterruptHandler, 256> vectors{};
-  bool interruptsEnabled = true;
-  bool inHandler = false;
-  int interruptBudget = 0;  // interrupts still to be served in this call into the machine
+  // The CPU's interrupts: vectors, flag, the routine served at the wait points.
+  Interrupts interrupts{pic};
 
   // The script that drives the run.
   ScriptDriver script;
@@ -109,7 +107,6 @@ struct Machine::Impl final : HostEventSink {
   bool TakeScriptLines();
   void ExecuteScriptLine(const ScriptLine& line);
   void RunDevices();
-  void ServeInterrupts();
   void PassIdleTime(bool evenAfterWork);
   int64_t NextDueUs() const;  // the next script line or interface event
   // A real wait for host input of at most `timeoutUs`; `exact` (a delay) ends it on time to
@@ -132,9 +129,6 @@ struct Machine::Impl final : HostEventSink {
   }
 };
 
-// differs: interrupt-limit
-// Interrupts served in one call into the machine, at most.
-constexpr int kMaxInterruptsPerCall = 64;
 // The idle step of the virtual clock when nothing is due.
 constexpr int64_t kVirtualStepUs = 1000;
 // differs: script-close-and-steps

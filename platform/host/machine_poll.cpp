@@ -100,35 +100,9 @@ bool Machine::Impl::TakeInput() {
 void Machine::Impl::RunDevices() {
   const int64_t now = Now();
   if (mpu) mpu->Run(now);
-  ServeInterrupts();
+  interrupts.Serve();
   if (synth && clock->IsVirtual()) synth->RenderUntil(now);
   if (synth) synth->Tend();
-}
-
-void Machine::Impl::ServeInterrupts() {
-  // A line that stays raised (a routine that never clears its cause) cannot hang the machine:
-  // each call into the machine serves at most a fixed number of interrupts.
-  while (interruptBudget > 0) {
-    if (!interruptsEnabled || inHandler) return;
-    const std::optional<int> irq = pic.Pending();
-    if (!irq) return;
-    const InterruptHandler handler = vectors[static_cast<uint8_t>(*irq + 8)];
-    if (!handler) return;
-    pic.Acknowledge(*irq);
-    --interruptBudget;
-    // As the CPU does: interrupts off while the handler runs, the flags back after it.
-    struct Guard {
-      Impl& m;
-      bool enabled;
-      ~Guard() {
-        m.inHandler = false;
-        m.interruptsEnabled = enabled;
-      }
-    } guard{*this, interruptsEnabled};
-    inHandler = true;
-    interruptsEnabled = false;
-    handler();
-  }
 }
 
 void Machine::Impl::PassIdleTime(bool evenAfterWork) {
@@ -212,7 +186,7 @@ void Machine::Impl::OnMouseButton(int button, bool down) {
 bool Machine::Impl::WaitPoint() {
   idleRule.Called(HostRealUs());
   // The budget is the outer call's: the routine's own port reads do not renew it.
-  if (!inHandler) interruptBudget = kMaxInterruptsPerCall;
+  interrupts.NewCall();
   CheckStop();
   SyncVideoMode();
   const bool news = TakeInput();
@@ -231,7 +205,7 @@ void Machine::Impl::Idle(bool evenAfterWork) {
 }
 
 void Machine::Impl::Answered(int kind, bool found, bool news) {
-  if (idleRule.Answered(kind, found, news, inHandler)) {
+  if (idleRule.Answered(kind, found, news, interrupts.InHandler())) {
     Idle();
     idleRule.BeginRoundWith(kind);  // the question that ended the round begins the next one
   }

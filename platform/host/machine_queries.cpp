@@ -45,7 +45,7 @@ void Machine::Delay(unsigned milliseconds) {
   // an example being played should not hold it up.
   while (m.Now() < target && !m.quitRequested) {
     m.CheckStop();
-    if (!m.inHandler) m.interruptBudget = kMaxInterruptsPerCall;
+    m.interrupts.NewCall();
     const int64_t now = m.Now();
     int64_t next = std::min(target, m.NextDueUs());
     if (m.virtualClock) {

@@ -1,6 +1,7 @@
 // The host's parts alone: the idle rule (when an empty question lets program time pass), the
-// frame presenter (when a frame is shown on the window) and the script driver (which line is
-// carried out when, and when the run has had its time).
+// frame presenter (when a frame is shown on the window), the script driver (which line is
+// carried out when, and when the run has had its time) and the interrupts (which routine runs,
+// how often).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/graphics/fonts.h"
 #include "platform/host/frame_presenter.h"
 #include "platform/host/idle_rule.h"
+#include "platform/host/interrupts.h"
 #include "platform/host/script_driver.h"
 
 namespace hv::pc {
@@ -245,6 +247,83 @@ TEST(ScriptDriver, LinesFedWithoutAScriptFileNeverStartAGrace) {
   EXPECT_EQ(TakeAt(driver, clock, 10), std::vector<std::string>({"key ESC"}));
   EXPECT_EQ(driver.DeadlineUs(), INT64_MAX);
   EXPECT_FALSE(driver.TimedOut(INT64_MAX - 1));
+}
+
+// --- the interrupts --------------------------------------------------------------------------
+
+// What the routines saw (a routine is a plain function: the test's state is here).
+struct RoutineLog {
+  Pic* pic = nullptr;
+  Interrupts* interrupts = nullptr;
+  int timerRuns = 0, midiRuns = 0;
+  bool sawEnabled = true, sawInHandler = false;
+  bool clearsItsLine = false;
+};
+RoutineLog g_log;
+
+void TimerRoutine() {
+  ++g_log.timerRuns;
+  g_log.sawEnabled = g_log.interrupts->Enabled();
+  g_log.sawInHandler = g_log.interrupts->InHandler();
+  g_log.interrupts->NewCall();  // a call into the machine from the routine
+  g_log.interrupts->Serve();    // never nests
+  g_log.pic->Out(Pic::kCommandPort, 0x20);
+  if (g_log.clearsItsLine) g_log.pic->SetLine(0, false);
+}
+void MidiRoutine() {
+  ++g_log.midiRuns;
+  g_log.pic->Out(Pic::kCommandPort, 0x20);
+  g_log.pic->SetLine(2, false);
+}
+
+struct InterruptRig {
+  InterruptRig() {
+    pic.Out(Pic::kMaskPort, 0x00);  // every line unmasked
+    g_log = RoutineLog{&pic, &interrupts};
+    interrupts.SetVector(8, TimerRoutine);  // line 0
+    interrupts.SetVector(10, MidiRoutine);  // line 2
+  }
+  Pic pic;
+  Interrupts interrupts{pic};
+};
+
+TEST(CpuInterrupts, ALineThatStaysRaisedIsServedAtMostSixtyFourTimesACall) {
+  InterruptRig rig;
+  rig.pic.SetLine(0, true);  // the routine never clears it
+  rig.interrupts.NewCall();
+  rig.interrupts.Serve();
+  EXPECT_EQ(g_log.timerRuns, Interrupts::kMaxPerCall);
+  rig.interrupts.Serve();  // the same call: the budget is spent
+  EXPECT_EQ(g_log.timerRuns, Interrupts::kMaxPerCall);
+  rig.interrupts.NewCall();
+  rig.interrupts.Serve();
+  EXPECT_EQ(g_log.timerRuns, 2 * Interrupts::kMaxPerCall);
+  // The routine ran with interrupts off, as the CPU runs it; the flag is back after it.
+  EXPECT_FALSE(g_log.sawEnabled);
+  EXPECT_TRUE(g_log.sawInHandler);
+  EXPECT_TRUE(rig.interrupts.Enabled());
+  EXPECT_FALSE(rig.interrupts.InHandler());
+}
+
+TEST(CpuInterrupts, EveryPendingLineIsServedInPriorityOrderWhileTheFlagIsSet) {
+  InterruptRig rig;
+  g_log.clearsItsLine = true;
+  rig.pic.SetLine(2, true);
+  rig.pic.SetLine(0, true);
+  rig.interrupts.SetEnabled(false);  // cli
+  rig.interrupts.NewCall();
+  rig.interrupts.Serve();
+  EXPECT_EQ(g_log.timerRuns + g_log.midiRuns, 0);
+  rig.interrupts.SetEnabled(true);  // sti
+  rig.interrupts.Serve();
+  EXPECT_EQ(g_log.timerRuns, 1);
+  EXPECT_EQ(g_log.midiRuns, 1);
+  // A line whose vector has no routine is left pending, not acknowledged.
+  rig.interrupts.SetVector(8, nullptr);
+  rig.pic.SetLine(0, true);
+  rig.interrupts.Serve();
+  EXPECT_EQ(rig.pic.InService(), 0);
+  EXPECT_EQ(rig.pic.Pending(), 0);
 }
 
 }  // namespace
