@@ -112,44 +112,10 @@ Machine::Impl::Impl(const HostOptions& o)
     presenter.SetScreen(window.get());
   }
 
-  fanOut.Add(tracker);
-  if (!o.midiLog.empty()) {
-    midiLog = std::make_unique<MidiLog>(o.midiLog);
-    if (midiLog->Ok()) {
-      fanOut.Add(*midiLog);
-    } else {
-      // differs: midi-log-write-failure
-      log::Sayf("cannot write the MIDI log %s", o.midiLog.c_str());
-      midiLog.reset();
-    }
-  }
-  const bool wantSynth = o.midiOut == "synth";
-  bool synthTried = false;
-  if (wantSynth || !o.audioOut.empty()) {
-    // Headless without a WAV file there is nowhere for the sound to go.
-    const bool device = wantSynth && !o.headless && !clock->IsVirtual();
-    if (device || !o.audioOut.empty()) {
-      SynthConfig config;
-      config.soundFont = o.soundFont;
-      config.audioDevice = device;
-      config.wavPath = o.audioOut;
-      config.clock = clock;
-      synth = OpenSynth(config);
-      synthTried = true;
-      if (synth) fanOut.Add(*synth);
-    }
-  }
-  if (!synthTried && !o.soundFont.empty()) {
-    // Nothing is heard in this run, but a SoundFont that would not load is still told.
-    const std::string problem = SoundFontProblem(o.soundFont);
-    if (!problem.empty()) log::Say(problem);
-  }
-  if (!wantSynth && o.midiOut != "none") {
-    outPort = OpenMidiOutPort(o.midiOut);
-    if (outPort) fanOut.Add(*outPort);
-  }
+  midiOut = OpenMidiOutputs(o, *clock);
   if (o.mpu) {
-    mpu = std::make_unique<Mpu401>(*clock, pic, o.mpuIrq, static_cast<uint16_t>(o.mpuPort), fanOut);
+    mpu = std::make_unique<Mpu401>(*clock, pic, o.mpuIrq, static_cast<uint16_t>(o.mpuPort),
+                                   midiOut->Out());
     io.Map(static_cast<uint16_t>(o.mpuPort), 2, *mpu);
   }
   std::string in = o.midiIn;
@@ -274,15 +240,7 @@ void Machine::Shutdown(bool toStderr) {
   // No note is left sounding: the interface's own note-offs leave its MIDI OUT, then the
   // outputs get the tracker's note-offs and the resets of every channel that played.
   if (m.mpu) m.mpu->SilenceAll();
-  const int64_t now = m.Now();
-  for (const std::vector<uint8_t>& msg : m.tracker.SilenceMessages()) {
-    if (m.synth) m.synth->Send(now, msg);
-    if (m.outPort) m.outPort->Send(now, msg);
-  }
-  if (m.synth) {
-    m.synth->RenderUntil(now);
-    m.synth->Close();
-  }
+  m.midiOut->Silence(m.Now());
   // differs: no-stdout-after-signal-on-graphics
   // After a signal that came while the graphics screen was up, the text page is one left from
   // before that screen opened: it is not what the program left, so it is not written out.

@@ -15,6 +15,7 @@
 #include "platform/host/idle_rule.h"
 #include "platform/host/interrupts.h"
 #include "platform/host/machine.h"
+#include "platform/host/midi_outputs.h"
 #include "platform/host/script.h"
 #include "platform/host/script_driver.h"
 #include "platform/host/sdl_window.h"
@@ -48,11 +49,7 @@ struct Machine::Impl final : HostEventSink {
   RandomGenerator rng;
 
   // MIDI OUT: the tracker always, the log and one output when asked for.
-  NoteTracker tracker;
-  std::unique_ptr<MidiLog> midiLog;
-  std::unique_ptr<SynthOutput> synth;
-  std::unique_ptr<MidiSink> outPort;
-  MidiFanOut fanOut;
+  std::unique_ptr<MidiOutputs> midiOut;
   std::unique_ptr<Mpu401> mpu;
 
   // Waking an idle wait (MIDI input arrives on another thread).

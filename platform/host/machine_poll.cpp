@@ -101,8 +101,7 @@ void Machine::Impl::RunDevices() {
   const int64_t now = Now();
   if (mpu) mpu->Run(now);
   interrupts.Serve();
-  if (synth && clock->IsVirtual()) synth->RenderUntil(now);
-  if (synth) synth->Tend();
+  midiOut->Run(now, clock->IsVirtual());
 }
 
 void Machine::Impl::PassIdleTime(bool evenAfterWork) {

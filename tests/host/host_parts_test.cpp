@@ -1,15 +1,18 @@
 // The host's parts alone: the idle rule (when an empty question lets program time pass), the
 // frame presenter (when a frame is shown on the window), the script driver (which line is
-// carried out when, and when the run has had its time) and the interrupts (which routine runs,
-// how often).
+// carried out when, and when the run has had its time), the interrupts (which routine runs,
+// how often) and the MIDI outputs (where MIDI OUT goes, and the silence at the end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "headless_machine.h"
 #include "platform/graphics/fonts.h"
 #include "platform/host/frame_presenter.h"
 #include "platform/host/idle_rule.h"
 #include "platform/host/interrupts.h"
+#include "platform/host/midi_outputs.h"
 #include "platform/host/script_driver.h"
 
 namespace hv::pc {
@@ -324,6 +327,49 @@ TEST(CpuInterrupts, EveryPendingLineIsServedInPriorityOrderWhileTheFlagIsSet) {
   rig.interrupts.Serve();
   EXPECT_EQ(rig.pic.InService(), 0);
   EXPECT_EQ(rig.pic.Pending(), 0);
+}
+
+// --- the MIDI outputs ------------------------------------------------------------------------
+
+struct RecordingPort final : MidiSink {
+  explicit RecordingPort(std::vector<std::vector<uint8_t>>& into) : got(into) {}
+  void Send(int64_t, std::span<const uint8_t> message) override {
+    got.emplace_back(message.begin(), message.end());
+  }
+  std::vector<std::vector<uint8_t>>& got;
+};
+
+TEST(MidiOutputs, EveryMessageReachesEachOutputAndTheEndSilencesWhatSounds) {
+  const std::string dir = test::MakeTempDir("midi-outputs");
+  std::vector<std::vector<uint8_t>> port;
+  MidiOutputs outputs(std::make_unique<MidiLog>(dir + "/midi.log"), nullptr,
+                      std::make_unique<RecordingPort>(port));
+  const std::vector<std::vector<uint8_t>> played = {
+      {0x90, 64, 80},
+      {0x80, 64, 0},  // a note on channel 1, ended
+      {0xC1, 40},
+      {0x91, 67, 90},  // a violin on channel 2, still sounding
+  };
+  for (size_t i = 0; i < played.size(); ++i)
+    outputs.Out().Send(static_cast<int64_t>(i) * 1000000, played[i]);
+  EXPECT_EQ(port, played);
+  EXPECT_TRUE(outputs.AnySounding());
+
+  port.clear();
+  outputs.Silence(5000000);
+  auto has = [&port](std::vector<uint8_t> m) {
+    return std::find(port.begin(), port.end(), m) != port.end();
+  };
+  EXPECT_TRUE(has({0x91, 67, 0}));   // the sounding note's note-off
+  EXPECT_FALSE(has({0x90, 64, 0}));  // the ended one needs none
+  for (const uint8_t status : {0xB0, 0xB1}) {
+    EXPECT_TRUE(has({status, 120, 0})) << int(status);  // all sound off
+    EXPECT_TRUE(has({status, 64, 0})) << int(status);   // sustain off
+  }
+  for (const auto& m : port) EXPECT_LE(m[0] & 0x0F, 1) << "a channel that never played";
+  // The log holds what the interface sent, in program milliseconds, not the host's silence.
+  EXPECT_EQ(test::ReadFileText(dir + "/midi.log"),
+            "0 90 40 50\n1000 80 40 00\n2000 C1 28\n3000 91 43 5A\n");
 }
 
 }  // namespace
