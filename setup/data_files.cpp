@@ -63,21 +63,33 @@ bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes)
   }
   const std::string temporary = SaveTemporaryName(name);
   uint16_t handle = 0;
-  if (files.Create(temporary, handle) != pc::kDosOk) {
-    ShowFileError(kDiskFull);
-    return false;
+  bool open = false, renamed = false;
+  bool stored = false;
+  try {
+    if (files.Create(temporary, handle) != pc::kDosOk) {
+      ShowFileError(kDiskFull);
+      return false;
+    }
+    open = true;
+    const auto count = static_cast<uint16_t>(bytes.size());
+    uint16_t done = 0;
+    stored = files.Write(handle, bytes.data(), count, done) == pc::kDosOk && done == count;
+    stored = stored && files.Commit(handle) == pc::kDosOk;
+    open = false;
+    stored = files.Close(handle) == pc::kDosOk && stored;
+    renamed = stored && files.Rename(temporary, name) == pc::kDosOk;
+  } catch (...) {
+    // The run ended inside one of the save's file calls (a signal while the disk kept it
+    // waiting): the save is rolled back unless its rename was done, and the old file stays.
+    if (open) files.Close(handle);
+    if (!renamed) files.Delete(temporary);
+    throw;
   }
-  const auto count = static_cast<uint16_t>(bytes.size());
-  uint16_t done = 0;
-  bool stored = files.Write(handle, bytes.data(), count, done) == pc::kDosOk && done == count;
-  stored = stored && files.Commit(handle) == pc::kDosOk;
-  stored = files.Close(handle) == pc::kDosOk && stored;
-  stored = stored && files.Rename(temporary, name) == pc::kDosOk;
-  if (!stored) {
+  if (!renamed) {
     files.Delete(temporary);
     ShowFileError(kDiskFull);
   }
-  return stored;
+  return renamed;
 }
 
 }  // namespace

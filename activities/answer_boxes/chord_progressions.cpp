@@ -258,6 +258,7 @@ namespace {
 
 constexpr int kLowestTonic = 60;  // C4
 constexpr int kTonics = 12;
+constexpr int kRowTries = 500;  // draws of a row in one key before another key
 
 // Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
 constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
@@ -303,16 +304,23 @@ ProgressionQuestion GenerateProgressionQuestion(int level, const ProgressionQues
   if (level == 3) accidentals = 3;
   const int previousRow =
       previous != nullptr ? previous->boxRows[static_cast<size_t>(previous->correctBox - 1)] : 0;
+  // The key first, so that every key of the level comes as often, however few of the rows its
+  // staff can write; then a row that fits it.
+  std::vector<int> tonics;
+  for (int tonic = kLowestTonic; tonic < kLowestTonic + kTonics; ++tonic) {
+    if (std::abs(kMajorSignature[KeyOfNote(tonic) - 1]) <= accidentals) tonics.push_back(tonic);
+  }
   ProgressionQuestion q;
   int row = 0;
   std::vector<int> others;
-  do {
-    row = pc::Random(PROGRESSION_ROWS) + 1;
-    q.tonic = kLowestTonic + pc::Random(kTonics);
-    others = RowsAtLevelDistance(level, row);
-  } while (row == previousRow || others.size() < 3 ||
-           std::abs(kMajorSignature[KeyOfNote(q.tonic) - 1]) > accidentals ||
-           !SpelledInKey(row, q.tonic));
+  for (bool found = false; !found;) {
+    q.tonic = tonics[static_cast<size_t>(pc::Random(static_cast<int>(tonics.size())))];
+    for (int attempt = 0; attempt < kRowTries && !found; ++attempt) {
+      row = pc::Random(PROGRESSION_ROWS) + 1;
+      others = RowsAtLevelDistance(level, row);
+      found = row != previousRow && others.size() >= 3 && SpelledInKey(row, q.tonic);
+    }
+  }
   q.correctBox = pc::Random(ANSWER_BOX_COUNT) + 1;
   for (size_t n = 0; n < ANSWER_BOX_COUNT; ++n) {
     if (static_cast<int>(n) + 1 == q.correctBox) {

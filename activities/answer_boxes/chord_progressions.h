@@ -60,8 +60,8 @@ struct ProgressionQuestion {
 // A practice question at `level` (1..4): the played row in a random box, the other boxes three
 // other rows that differ from it in three or more chords (level 1), in exactly two (level 2) or
 // in exactly one (levels 3 and 4); tonics from C4 to B4, level 1 in the keys of no or one
-// accidental, 2 up to two, 3 up to three, 4 every key. Never the played row of `previous` again
-// (nullptr: the first problem of a launch).
+// accidental, 2 up to two, 3 up to three, 4 every key, each key of the level equally often. Never
+// the played row of `previous` again (nullptr: the first problem of a launch).
 ProgressionQuestion GenerateProgressionQuestion(int level, const ProgressionQuestion* previous);
 
 // Makes `question`'s boxes and right box the running problem (the tonic is set after the first

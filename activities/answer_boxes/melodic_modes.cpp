@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
@@ -141,10 +142,23 @@ ModeQuestion GenerateModeQuestion(int level, const ModeQuestion* previous) {
     // Level 1 asks the two modes farthest apart: Phrygian (the darkest) and Lydian (the
     // brightest).
     q.mode = level <= 1 ? 2 + pc::Random(2) : pc::Random(4) + 1;
-    const int first = kLowestModeRoot + pc::Random(kHighestModeRoot - kLowestModeRoot + 1);
-    q.tonic = first - MODE_START_OFFSETS[static_cast<size_t>(q.mode - 1)];
-  } while (std::abs(kMajorSignature[KeyOfNote(q.tonic) - 1]) > accidentals || !Fits(q) ||
-           (previous != nullptr && q == *previous));
+    // The key next, each key of the level as often as the others; then one of the first notes
+    // of that key's mode that the staff can write up an octave.
+    std::vector<int> keys;
+    for (int key = 1; key <= 12; ++key) {
+      if (std::abs(kMajorSignature[key - 1]) <= accidentals) keys.push_back(key);
+    }
+    const int key = keys[static_cast<size_t>(pc::Random(static_cast<int>(keys.size())))];
+    std::vector<int> tonics;
+    for (int first = kLowestModeRoot; first <= kHighestModeRoot; ++first) {
+      const ModeQuestion candidate{q.mode,
+                                   first - MODE_START_OFFSETS[static_cast<size_t>(q.mode - 1)]};
+      if (KeyOfNote(candidate.tonic) == key && Fits(candidate)) tonics.push_back(candidate.tonic);
+    }
+    q.tonic = tonics.empty()
+                  ? 0
+                  : tonics[static_cast<size_t>(pc::Random(static_cast<int>(tonics.size())))];
+  } while (q.tonic == 0 || (previous != nullptr && q == *previous));
   return q;
 }
 

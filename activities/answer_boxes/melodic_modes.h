@@ -27,8 +27,9 @@ struct ModeQuestion {
 constexpr ModeQuestion FIXED_MODE_QUESTION = {1, 56};
 
 // A practice question at `level` (1..4): level 1 Phrygian or Lydian in the keys of no or one
-// accidental, 2 all four modes in the keys of up to two, 3 up to four, 4 every key. The mode
-// starts from F2 to G4; never `previous` again (nullptr: the first problem of a launch).
+// accidental, 2 all four modes in the keys of up to two, 3 up to four, 4 every key, each key of
+// the level equally often. The mode starts from F2 to G4; never `previous` again (nullptr: the
+// first problem of a launch).
 ModeQuestion GenerateModeQuestion(int level, const ModeQuestion* previous);
 
 // Makes `question` the running problem, with currentKey.

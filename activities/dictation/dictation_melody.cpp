@@ -139,8 +139,28 @@ void NormaliseDictationRange(DictationMelody& melody) {
   }
 }
 
-void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
-                            const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm) {
+namespace {
+
+// The staff positions of a row's skeleton notes on beats 1..5 (element beat - 1), for the tonic
+// at `tonicPosition`.
+std::array<int, DICTATION_BEATS> SkeletonPositions(int tonicPosition, int skeletonRow) {
+  const int8_t* degrees = MELODY_SKELETONS[skeletonRow - 1];
+  std::array<int, DICTATION_BEATS> positions{};
+  for (int k = 0; k < DICTATION_BEATS; ++k)
+    positions[static_cast<size_t>(k)] = tonicPosition - (degrees[k] - 1);
+  return positions;
+}
+
+// Beats of two eighths between skeleton notes this far apart add the same note whatever the draw.
+bool DrawDecidesNothing(int distance) {
+  return distance == 3 || distance == 4;
+}
+
+// The melody of a key, row and rhythm; `draw(beat, s, t)` gives the draw (1..100) for the added
+// note of a beat of two eighths from position s to t.
+template <class Draw>
+void Compose(DictationMelody& melody, int key, int skeletonRow,
+             const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm, Draw draw) {
   melody = DictationMelody{};
   key = std::clamp(key, 1, 12);
   skeletonRow = std::clamp(skeletonRow, 1, SKELETON_ROWS);
@@ -151,10 +171,11 @@ void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
     melody.SetBeatCode(beat, rhythm[static_cast<size_t>(beat - 1)]);
   }
 
-  const int8_t* degrees = MELODY_SKELETONS[skeletonRow - 1];
+  const std::array<int, DICTATION_BEATS> skeleton =
+      SkeletonPositions(melody.tonicPosition, skeletonRow);
   for (int k = 1; k <= DICTATION_BEATS; ++k) {
     melody.skeleton[static_cast<size_t>(k)] =
-        static_cast<int16_t>(melody.tonicPosition - (degrees[k - 1] - 1));
+        static_cast<int16_t>(skeleton[static_cast<size_t>(k - 1)]);
   }
   melody.notePosition[1] = melody.skeleton[1];
 
@@ -165,14 +186,10 @@ void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
       case BEAT_QUARTER:
         Append(melody, t);
         break;
-      case BEAT_TWO_EIGHTHS: {
-        const int d = std::abs(s - t);
-        // The draw is made for every distance but 3 and 4, even where it decides nothing.
-        const int r = (d == 3 || d == 4) ? 0 : pc::Random(100) + 1;
-        Append(melody, AddedNote(s, t, r));
+      case BEAT_TWO_EIGHTHS:
+        Append(melody, AddedNote(s, t, draw(beat, s, t)));
         Append(melody, t);
         break;
-      }
       default:
         break;  // the other codes add nothing here
     }
@@ -187,6 +204,42 @@ void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
     melody.notePitch[static_cast<size_t>(k)] = static_cast<uint8_t>(std::clamp(pitch, 0, 127));
   }
   NormaliseDictationRange(melody);
+}
+
+}  // namespace
+
+void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
+                            const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm) {
+  Compose(melody, key, skeletonRow, rhythm, [](int, int s, int t) {
+    // The draw is made for every distance but 3 and 4, even where it decides nothing.
+    return DrawDecidesNothing(std::abs(s - t)) ? 0 : pc::Random(100) + 1;
+  });
+}
+
+void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
+                            const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm,
+                            const AddedNoteDraws& draws) {
+  Compose(melody, key, skeletonRow, rhythm,
+          [&draws](int beat, int, int) { return draws[static_cast<size_t>(beat - 1)]; });
+}
+
+AddedNoteDraws DrawAddedNotes(int skeletonRow,
+                              const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm) {
+  AddedNoteDraws draws{};
+  // The added note depends only on where the skeleton notes lie relative to each other.
+  const std::array<int, DICTATION_BEATS> skeleton =
+      SkeletonPositions(TONIC_POSITIONS[1], std::clamp(skeletonRow, 1, SKELETON_ROWS));
+  for (int beat = 1; beat <= DICTATION_JUDGED_BEATS; ++beat) {
+    if (rhythm[static_cast<size_t>(beat - 1)] != BEAT_TWO_EIGHTHS) continue;
+    const int s = skeleton[static_cast<size_t>(beat - 1)];
+    const int t = skeleton[static_cast<size_t>(beat)];
+    if (DrawDecidesNothing(std::abs(s - t))) continue;
+    const int added = AddedNote(s, t, pc::Random(100) + 1);
+    int r = 1;
+    while (AddedNote(s, t, r) != added) ++r;
+    draws[static_cast<size_t>(beat - 1)] = static_cast<uint8_t>(r);
+  }
+  return draws;
 }
 
 void GenerateDictationMelody() {

@@ -89,6 +89,18 @@ void GenerateDictationMelody();
 // Sets currentKey. The added notes of two-eighth beats draw from the program's generator.
 void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
                             const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm);
+// The draws (1..100) that choose the added note of each beat of two eighths, beats 1..4
+// (element beat - 1); 0 where no draw is made (quarters; skeleton notes a fourth or fifth apart).
+using AddedNoteDraws = std::array<uint8_t, DICTATION_JUDGED_BEATS>;
+// ComposeDictationMelody with the added notes chosen by `draws` instead of the program's
+// generator: the same arguments always give the same melody.
+void ComposeDictationMelody(DictationMelody& melody, int key, int skeletonRow,
+                            const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm,
+                            const AddedNoteDraws& draws);
+// A draw from the program's generator for the added note of every beat of two eighths, each
+// the smallest draw that adds the same note (two melodies differ exactly when their draws do).
+AddedNoteDraws DrawAddedNotes(int skeletonRow,
+                              const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm);
 // Moves a melody that reaches above MIDI 79 or below MIDI 60 into that span, changing
 // currentKey with it (the pitches move by semitones, the positions by staff steps).
 void NormaliseDictationRange(DictationMelody& melody);

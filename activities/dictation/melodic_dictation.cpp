@@ -65,7 +65,7 @@ std::string MelodyItem(int skeletonRow) {
 std::string DrawnMelodyItem(const MelodyDraw& draw) {
   const int16_t keptKey = currentKey;
   const DictationMelody keptMelody = dictationMelody;
-  ComposeDictationMelody(dictationMelody, draw.key, draw.skeletonRow, draw.rhythm);
+  ComposeDrawnMelody(dictationMelody, draw);
   const std::string item = MelodyItem(draw.skeletonRow);
   dictationMelody = keptMelody;
   currentKey = keptKey;
@@ -83,7 +83,7 @@ void RunMelodicDictation() {
     if (PracticeMode()) {
       previous = DrawWantedItem([&] { return DrawMelodyProblem(PracticeLevel(), previous); },
                                 DrawnMelodyItem);
-      ComposeDictationMelody(dictationMelody, previous.key, previous.skeletonRow, previous.rhythm);
+      ComposeDrawnMelody(dictationMelody, previous);
       SetProblemItem(MelodyItem(previous.skeletonRow));
     } else {
       GenerateDictationMelody();

@@ -97,11 +97,16 @@ std::vector<std::pair<int, int>> IntervalPool(bool harmonic, int level) {
         add(index, weighted ? 3 : 1);
       }
       break;
-    default:
+    default: {
+      // The compound intervals as often as the simple ones together.
+      int simple = 0;
+      int compound = 0;
+      for (int index = 1; index <= INTERVAL_COUNT; ++index) (isSimple(index) ? simple : compound)++;
       for (int index = 1; index <= INTERVAL_COUNT; ++index) {
-        if (!isSimple(index)) add(index, 1);
+        add(index, isSimple(index) ? compound : simple);
       }
       break;
+    }
   }
   return pool;
 }
@@ -154,8 +159,41 @@ std::vector<int> RhythmPool(int level) {
   }
 }
 
-constexpr int kSmallLeap = 2;  // steps and thirds
-constexpr int kEasyKeys = 8;
+constexpr int kSmallLeap = 2;         // steps and thirds, in staff rows
+constexpr int kMelodyKeyTries = 200;  // draws of a row and rhythm in one key before another key
+
+// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
+constexpr int kMelodyKeySignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
+
+// The largest distance in staff rows between neighbouring notes of a melody.
+int LargestNeighbourDistance(const DictationMelody& melody) {
+  int largest = 0;
+  for (int k = 2; k <= melody.melodyLength; ++k) {
+    largest = std::max(largest, std::abs(melody.notePosition[static_cast<size_t>(k)] -
+                                         melody.notePosition[static_cast<size_t>(k - 1)]));
+  }
+  return largest;
+}
+
+// differs: practice-levels-keep-word
+// Whether the melody keeps the level's promise about its leaps.
+bool MelodyKeepsLevel(int level, const DictationMelody& melody, int skeletonLeap) {
+  const int largest = LargestNeighbourDistance(melody);
+  if (level <= 2) return skeletonLeap <= kSmallLeap && largest <= kSmallLeap;
+  if (level == 3) return true;
+  return skeletonLeap > kSmallLeap && largest > kSmallLeap;
+}
+
+// The key to compose `d` in so that it is written in `writtenKey`: the key itself when its range
+// keeps it, else the first key whose range moves it there; 0 when none does.
+int KeyComposedFor(int writtenKey, MelodyDraw d, DictationMelody& melody) {
+  for (int k = 0; k < 12; ++k) {
+    d.key = (writtenKey - 1 + k) % 12 + 1;
+    ComposeDrawnMelody(melody, d);
+    if (currentKey == writtenKey) return d.key;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -183,8 +221,8 @@ HiLoDraw DrawHiLoProblem(int level, const HiLoDraw& previous) {
 int IntervalSteps(int index) {
   const std::string_view name = Interval(index).name;
   static constexpr std::pair<std::string_view, int> kSizes[] = {
-      {"Second", 1},  {"Third", 2},  {"Fourth", 3}, {"Fifth", 4}, {"Sixth", 5},
-      {"Seventh", 6}, {"Octave", 7}, {"Ninth", 8},  {"Tenth", 9}};
+      {"Second", 1}, {"Third", 2}, {"Fourth", 3}, {"Fifth", 4},     {"Sixth", 5},   {"Seventh", 6},
+      {"Octave", 7}, {"Ninth", 8}, {"Tenth", 9},  {"Eleventh", 10}, {"Twelfth", 11}};
   for (const auto& [word, steps] : kSizes) {
     if (name.size() >= word.size() && name.substr(name.size() - word.size()) == word) return steps;
   }
@@ -274,32 +312,52 @@ int SkeletonLeap(int row) {
   return leap;
 }
 
+void ComposeDrawnMelody(DictationMelody& melody, const MelodyDraw& draw) {
+  ComposeDictationMelody(melody, draw.key, draw.skeletonRow, draw.rhythm, draw.addedNotes);
+}
+
+bool MelodyKeyAtLevel(int level, int key) {
+  if (key < 1 || key > 12) return false;
+  const int most = level <= 1 ? 2 : (level == 2 ? 3 : (level == 3 ? 4 : 6));
+  return std::abs(kMelodyKeySignature[key - 1]) <= most;
+}
+
 MelodyDraw DrawMelodyProblem(int level, const MelodyDraw& previous) {
+  std::vector<int> keys;
+  for (int key = 1; key <= 12; ++key) {
+    if (MelodyKeyAtLevel(level, key)) keys.push_back(key);
+  }
+  const int16_t keptKey = currentKey;
+  DictationMelody melody;
   MelodyDraw d;
-  bool fits = false;
-  do {
-    d.key = Between(1, level >= PRACTICE_LEVELS ? 12 : kEasyKeys);
-    d.skeletonRow = Between(1, SKELETON_ROWS);
-    const int leap = SkeletonLeap(d.skeletonRow);
-    d.rhythm.fill(BEAT_QUARTER);
-    switch (level) {
-      case 1:
-        break;
-      case 2:
-        d.rhythm[static_cast<size_t>(pc::Random(DICTATION_JUDGED_BEATS))] = BEAT_TWO_EIGHTHS;
-        break;
-      default:
-        for (uint8_t& code : d.rhythm) code = pc::Random(2) == 1 ? BEAT_TWO_EIGHTHS : BEAT_QUARTER;
-        break;
+  for (;;) {
+    // The key first, so that every key of the level comes as often, whatever its rows.
+    const int writtenKey = keys[static_cast<size_t>(pc::Random(static_cast<int>(keys.size())))];
+    bool found = false;
+    for (int attempt = 0; attempt < kMelodyKeyTries && !found; ++attempt) {
+      d = MelodyDraw{};
+      d.skeletonRow = Between(1, SKELETON_ROWS);
+      d.rhythm.fill(BEAT_QUARTER);
+      switch (level) {
+        case 1:
+          break;
+        case 2:
+          d.rhythm[static_cast<size_t>(pc::Random(DICTATION_JUDGED_BEATS))] = BEAT_TWO_EIGHTHS;
+          break;
+        default:
+          for (uint8_t& code : d.rhythm) {
+            code = pc::Random(2) == 1 ? BEAT_TWO_EIGHTHS : BEAT_QUARTER;
+          }
+          break;
+      }
+      d.addedNotes = DrawAddedNotes(d.skeletonRow, d.rhythm);
+      d.key = KeyComposedFor(writtenKey, d, melody);
+      found = d.key != 0 && MelodyKeepsLevel(level, melody, SkeletonLeap(d.skeletonRow)) &&
+              !(d == previous);
     }
-    if (level <= 2) {
-      fits = leap <= kSmallLeap;
-    } else if (level == 3) {
-      fits = true;
-    } else {
-      fits = leap > kSmallLeap;
-    }
-  } while (!fits || d == previous);
+    if (found) break;
+  }
+  currentKey = keptKey;
   return d;
 }
 

@@ -39,14 +39,16 @@ struct IntervalDraw {
   static constexpr int16_t kNoInterval = 99;  // no accidental of -2..+2 reaches the upper note
   bool operator==(const IntervalDraw&) const = default;
 };
-// Staff rows from the lower note to the upper: 1 a second .. 7 an octave, 8 a ninth, 9 a tenth.
+// Staff rows from the lower note to the upper: 1 a second .. 7 an octave, 8 a ninth, 9 a tenth,
+// 10 an eleventh, 11 a twelfth.
 int IntervalSteps(int index);
 // The interval `index` up from `lowerNote`, spelled.
 IntervalDraw SpellInterval(int index, int lowerNote);
 // Level 1: octave, fifth, major and minor third; 2: every simple interval (Harmonic Intervals:
 // without the seconds); 3: every simple interval, the sevenths and the tritones three times as
-// often; 4: the ninths and tenths. Lower notes 41..(79 - size); both notes on the staff with at
-// most one sharp or flat.
+// often; 4: the compound intervals (ninths, tenths, the perfect eleventh and twelfth) about as
+// often as the simple ones, all of both. Lower notes 41..(79 - size); both notes on the staff with
+// at most one sharp or flat.
 IntervalDraw DrawIntervalProblem(bool harmonic, int level, const IntervalDraw& previous);
 
 // --- Missing Notes -----------------------------------------------------------------------------
@@ -71,16 +73,24 @@ void SetDictationRhythm(const DictationRhythm& rhythm);
 
 // --- Melodic Dictation -------------------------------------------------------------------------
 struct MelodyDraw {
-  int key = 0;  // 1..12
+  int key = 0;  // 1..12, the key composed in (its range may move it to another)
   int skeletonRow = 0;
   std::array<uint8_t, DICTATION_JUDGED_BEATS> rhythm{};
+  AddedNoteDraws addedNotes{};
   bool operator==(const MelodyDraw&) const = default;
 };
 // The largest step between neighbouring skeleton notes of a row, in staff rows.
 int SkeletonLeap(int row);
-// Level 1: rows of steps and thirds, all quarters; 2: the same rows, one beat of two eighths;
-// 3: any row, up to four beats of eighths; 4: rows with a leap of a fourth or more, any rhythm.
-// Keys 1..8 on levels 1 to 3, all twelve on level 4.
+// The melody of a draw; sets currentKey to the key it is written in.
+void ComposeDrawnMelody(DictationMelody& melody, const MelodyDraw& draw);
+// The major keys (1..12, C = 1) a level writes its melodies in, each drawn equally often: level 1
+// those of up to two sharps or flats (C, G, D, F, B flat), 2 up to three (adding A and E flat),
+// 3 up to four (adding E and A flat), 4 all twelve.
+bool MelodyKeyAtLevel(int level, int key);
+// Level 1: rows of steps and thirds, all quarters; 2: the same, one beat of two eighths, the
+// added note also a step, a third or a repeat from both its neighbours; 3: any row, up to four
+// beats of eighths; 4: rows with a leap of a fourth or more that stays a fourth or more between two
+// neighbouring notes of the melody (the eighths do not fill it), any rhythm.
 MelodyDraw DrawMelodyProblem(int level, const MelodyDraw& previous);
 
 }  // namespace hv

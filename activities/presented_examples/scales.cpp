@@ -3,6 +3,7 @@
 #include "activities/presented_examples/scales.h"
 
 #include <string>
+#include <vector>
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
@@ -106,9 +107,23 @@ ScaleQuestion GenerateScaleQuestion(int level, const ScaleQuestion* previous) {
     } else {
       q.scaleType = pc::Random(4) + 1;
     }
-    q.rootNote = kLowestRoot + pc::Random(kHighestRoot - kLowestRoot + 1);
-  } while (!KeyWithin(q.scaleType, KeyOfNote(q.rootNote), accidentals) || !OctaveOnStaff(q) ||
-           (previous != nullptr && q == *previous));
+    q.rootNote = 0;
+    // The key next, each key of the type and level as often as the others; then one of the
+    // roots of that key whose octave the staff can write.
+    std::vector<int> keys;
+    for (int key = 1; key <= 12; ++key) {
+      if (KeyWithin(q.scaleType, key, accidentals)) keys.push_back(key);
+    }
+    const int key = keys[static_cast<size_t>(pc::Random(static_cast<int>(keys.size())))];
+    std::vector<int> roots;
+    for (int root = kLowestRoot; root <= kHighestRoot; ++root) {
+      ScaleQuestion candidate = q;
+      candidate.rootNote = root;
+      if (KeyOfNote(root) == key && OctaveOnStaff(candidate)) roots.push_back(root);
+    }
+    if (roots.empty()) continue;
+    q.rootNote = roots[static_cast<size_t>(pc::Random(static_cast<int>(roots.size())))];
+  } while (q.rootNote == 0 || (previous != nullptr && q == *previous));
   return q;
 }
 

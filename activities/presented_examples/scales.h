@@ -41,9 +41,9 @@ constexpr ScaleQuestion FIXED_SCALE_QUESTION = {MELODIC_MINOR_SCALE, 60};
 
 // A practice question at `level` (1..4): level 1 the major and the harmonic minor scale in the
 // keys of no or one accidental, 2 all four types in the keys of up to two accidentals, 3 all
-// four in every key, 4 only the three forms of the minor scale, in every key. Roots from F2 up
-// to where the octave above stays on the staff; never `previous` again (nullptr: the first
-// problem of a launch).
+// four in every key, 4 only the three forms of the minor scale, in every key; the types equally
+// often, and each type's keys equally often. Roots from F2 up to where the octave above stays on
+// the staff; never `previous` again (nullptr: the first problem of a launch).
 ScaleQuestion GenerateScaleQuestion(int level, const ScaleQuestion* previous);
 
 // Makes `question` the running problem, with currentKey and writingKey.

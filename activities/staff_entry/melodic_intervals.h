@@ -14,29 +14,19 @@ struct IntervalEntry {
   int semitones;
 };
 
-constexpr int INTERVAL_COUNT = 17;
-// Index 1..17 is element index - 1.
+constexpr int INTERVAL_COUNT = 19;
+// Index 1..19 is element index - 1.
 constexpr std::array<IntervalEntry, INTERVAL_COUNT> INTERVAL_TABLE = {{
-    {"Minor Second", 1},
-    {"Minor Third", 3},
-    {"Minor Sixth", 8},
-    {"Minor Seventh", 10},
-    {"Major Second", 2},
-    {"Major Third", 4},
-    {"Major Sixth", 9},
-    {"Major Seventh", 11},
-    {"Perfect Fourth", 5},
-    {"Perfect Fifth", 7},
-    {"Perfect Octave", 12},
-    {"Minor Ninth", 13},
-    {"Minor Tenth", 15},
-    {"Major Ninth", 14},
-    {"Major Tenth", 16},
-    {"Augmented Fourth", 6},
-    {"Diminished Fifth", 6},
+    {"Minor Second", 1},     {"Minor Third", 3},      {"Minor Sixth", 8},
+    {"Minor Seventh", 10},   {"Major Second", 2},     {"Major Third", 4},
+    {"Major Sixth", 9},      {"Major Seventh", 11},   {"Perfect Fourth", 5},
+    {"Perfect Fifth", 7},    {"Perfect Octave", 12},  {"Minor Ninth", 13},
+    {"Minor Tenth", 15},     {"Major Ninth", 14},     {"Major Tenth", 16},
+    {"Augmented Fourth", 6}, {"Diminished Fifth", 6}, {"Perfect Eleventh", 17},
+    {"Perfect Twelfth", 19},
 }};
 
-// Entry 1..17 of the table.
+// Entry 1..19 of the table.
 constexpr const IntervalEntry& Interval(int index) {
   return INTERVAL_TABLE[static_cast<size_t>(index - 1)];
 }

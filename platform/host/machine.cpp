@@ -65,9 +65,8 @@ Machine::Impl::Impl(const HostOptions& o)
   // The script is read whole before anything opens: a bad line stops the run at once.
   if (!o.scriptPath.empty()) {
     script.Load(LoadScript(o.scriptPath));
-    // The out dir is there from the start: a MIDI log or WAV file may be asked for inside it.
-    std::error_code ec;
-    if (!o.outDir.empty()) std::filesystem::create_directories(o.outDir, ec);
+    // A MIDI log or WAV file asked for inside the out dir is the first file written there.
+    MakeOutDirFor(o, {o.midiLog, o.audioOut});
   }
   SilenceLibraryMessages();
   if (!o.headless) PrepareSdl();

@@ -19,6 +19,7 @@
 #include "platform/host/script.h"
 #include "platform/host/script_driver.h"
 #include "platform/host/sdl_window.h"
+#include "platform/host/stop_signals.h"
 #include "platform/midi/midi_sink.h"
 #include "platform/midi/mpu401.h"
 #include "platform/midi/outputs.h"
@@ -135,10 +136,5 @@ constexpr int64_t kMaxVirtualIdleStepUs = 10000;
 // The BIOS video mode number for a graphics driver's mode.
 uint8_t BiosGraphicsMode(int driver, int mode);
 bool IsGraphicsVideoMode(uint8_t mode);
-
-// Stops on SIGINT / SIGTERM: the signal number, 0 when none came.
-void InstallStopSignals();
-void RestoreStopSignals();
-int PendingStopSignal();
 
 }  // namespace hv::pc

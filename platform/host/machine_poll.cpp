@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -56,7 +55,7 @@ void Machine::Impl::CheckStopSignal() {
       stoppedOverGraphics = true;
     }
     SyncVideoMode();
-    throw HaltRequest{sig == SIGINT ? 130 : 143, false};
+    throw HaltRequest{StopSignalExitCode(sig), false};
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
 #include "platform/host/report.h"
+#include "platform/host/stop_signals.h"
 #include "platform/log.h"
 #include "platform/midi/outputs.h"
 #include "shell/program.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv) {
   using namespace hv::pc;
+  // Before anything can sound or be written: a signal from here on ends the run cleanly.
+  InstallStopSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string message;
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
       log::Say(error);
       return 1;
     }
+    // A signal while the report was written let it finish; the exit still says so.
+    if (const int sig = PendingStopSignal()) return StopSignalExitCode(sig);
     return 0;
   }
 

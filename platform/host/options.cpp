@@ -1,8 +1,10 @@
 // The host options of the command line.
 #include "platform/host/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/devices/dos_files.h"
@@ -185,6 +187,27 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
   out = std::move(o);
   message.clear();
   return ParseOutcome::Run;
+}
+
+// differs: out-dir-at-first-file
+void MakeOutDirFor(const HostOptions& options, const std::vector<std::string>& files) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto normal = [&](const std::string& path) {
+    fs::path p = fs::absolute(path, ec).lexically_normal();
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();  // "dir/"
+    return p;
+  };
+  const fs::path dir = normal(options.outDir.empty() ? "." : options.outDir);
+  for (const std::string& file : files) {
+    if (file.empty()) continue;
+    const fs::path folder = normal(file).parent_path();
+    const auto [inDir, inFolder] =
+        std::mismatch(dir.begin(), dir.end(), folder.begin(), folder.end());
+    if (inDir != dir.end()) continue;  // not inside the out dir
+    fs::create_directories(dir, ec);
+    return;
+  }
 }
 
 }  // namespace hv::pc

@@ -52,4 +52,9 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
                               std::string& message);
 std::string UsageText();
 
+// The out dir (--out-dir) is made when a file is first written in it: at a script's first
+// screenshot or text dump, or at the start when the MIDI log or WAV file asked for lies in it
+// (one of `files`, "" for none). A run that writes nothing there makes no folder.
+void MakeOutDirFor(const HostOptions& options, const std::vector<std::string>& files);
+
 }  // namespace hv::pc

@@ -31,11 +31,17 @@ class AudioDevice {
   // Stops pulling and drops what was queued but not yet played (silence, when the synthesizer
   // stops it). Returns once no Render runs; none runs again before Start.
   virtual void Stop() = 0;
+  // True while the device's sound server is away (Start fails), or the stream it was playing
+  // has ended without a Stop: nothing started plays. A device that can get its server back
+  // tries by itself and is no longer lost once it has; one that cannot is never lost.
+  // Asked on the program's thread at any time.
+  virtual bool Lost() const { return false; }
 };
 
 // Both come stopped.
 // PulseAudio (or PipeWire's PulseAudio service): one connection for the whole run, a stream
-// only while started. Null, with `error`, when no server answers.
+// only while started. Null, with `error`, when no server answers. A server that goes away
+// later is waited for (Lost), and one line each says that sound is lost and that it is back.
 std::unique_ptr<AudioDevice> OpenPulseAudioDevice(int rate, AudioSource& source,
                                                   std::string& error);
 // Whatever SDL2 finds (its SDL_AUDIODRIVER choice): opened when started, closed when stopped.

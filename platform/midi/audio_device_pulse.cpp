@@ -5,10 +5,16 @@
 // buffer that starts with the note that started it. That is much sooner than opening a whole
 // device again (a new connection and its handshake come first), and a corked stream would
 // keep the server's sink running at the stream's latency.
+// A server that goes away (killed, restarted) is tried again a few times a second until it
+// answers; while it is away nothing plays, and the user is told when it goes and when it is
+// back. Connected, no timer runs.
 #include <pulse/pulseaudio.h>
 
 #include <array>
+#include <atomic>
+#include <cstdio>
 
+#include "platform/log.h"
 #include "platform/midi/audio_device.h"
 
 namespace hv::pc {
@@ -19,6 +25,18 @@ constexpr int kBufferFrames = 64;  // about 1.45 ms
 constexpr int kBufferBytes = kBufferFrames * 4;
 // How long the connection may take before the server counts as not answering.
 constexpr pa_usec_t kConnectLimitUs = 3 * PA_USEC_PER_SEC;
+// How often a server that went away is tried again: a connection to no server fails at once,
+// so this costs next to nothing, and a server back is heard from within a second.
+constexpr pa_usec_t kRetryUs = 250 * PA_USEC_PER_MSEC;
+
+// differs: sound-server-return
+void SaySoundIsLost() {
+  log::Say("the sound server has gone away: no sound until it is back");
+}
+
+void SaySoundIsBack() {
+  log::Say("the sound server is back: sound again");
+}
 
 // The mainloop's lock for one scope.
 class Locked {
@@ -39,12 +57,11 @@ class PulseAudioDevice final : public AudioDevice {
     if (loop_ == nullptr) return;
     {
       Locked lock(loop_);
+      live_ = false;  // nothing is tried again from here on
+      FreeTimer(retry_);
+      FreeTimer(limit_);
       DropStream();
-      if (context_ != nullptr) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-      }
+      DropContext();
     }
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
@@ -58,40 +75,30 @@ class PulseAudioDevice final : public AudioDevice {
       error = "cannot start PulseAudio's event loop";
       return false;
     }
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Harmovista");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "org.vantok.Harmovista");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "harmovista");
-    context_ =
-        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Harmovista", props);
-    pa_proplist_free(props);
-    if (context_ == nullptr) {
-      error = "cannot set up a PulseAudio connection";
-      return false;
-    }
-    pa_context_set_state_callback(context_, &PulseAudioDevice::OnContextState, this);
     if (pa_threaded_mainloop_start(loop_) < 0) {
       error = "cannot start PulseAudio's event loop";
       return false;
     }
     Locked lock(loop_);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      error = pa_strerror(pa_context_errno(context_));
-      return false;
-    }
-    pa_time_event* limit = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectLimitUs,
-                                                 &PulseAudioDevice::OnConnectLimit, this);
+    if (!NewContext(error)) return false;
     pa_context_state_t state = pa_context_get_state(context_);
     while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !connectTimedOut_) {
       pa_threaded_mainloop_wait(loop_);
       state = pa_context_get_state(context_);
     }
-    if (limit != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(limit);
-    if (state == PA_CONTEXT_READY) return true;
+    FreeTimer(limit_);
+    if (state == PA_CONTEXT_READY) {
+      connected_.store(true);
+      live_ = true;
+      return true;
+    }
     error = connectTimedOut_ ? "the PulseAudio server does not answer"
                              : pa_strerror(pa_context_errno(context_));
     return false;
   }
+
+  // While the server is away, or the stream it played has ended.
+  bool Lost() const override { return !connected_.load() || streamEnded_.load(); }
 
   // A new stream is quicker to the first sample than a running one (whose queue comes first),
   // so the device stops soon after every sound.
@@ -100,10 +107,11 @@ class PulseAudioDevice final : public AudioDevice {
   bool Start(std::string& error) override {
     Locked lock(loop_);
     if (stream_ != nullptr) return true;
-    if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
+    if (!connected_.load() || pa_context_get_state(context_) != PA_CONTEXT_READY) {
       error = "the PulseAudio server has gone";
       return false;
     }
+    streamEnded_.store(false);
     pa_sample_spec sample{};
     sample.format = PA_SAMPLE_S16NE;
     sample.rate = static_cast<uint32_t>(rate_);
@@ -114,6 +122,7 @@ class PulseAudioDevice final : public AudioDevice {
       return false;
     }
     pa_stream_set_write_callback(stream_, &PulseAudioDevice::OnWritable, this);
+    pa_stream_set_state_callback(stream_, &PulseAudioDevice::OnStreamState, this);
     // Two buffers queued at the server, and its sink run at that latency (with one, a sound
     // server's own scheduling leaves it short now and then); playing starts as soon as the
     // first buffer is there.
@@ -135,11 +144,88 @@ class PulseAudioDevice final : public AudioDevice {
   void Stop() override {
     Locked lock(loop_);  // no request is being answered while it is held
     DropStream();
+    streamEnded_.store(false);
   }
 
  private:
+  // A connection asked for, under the lock, with a limit on how long it may take. False, with
+  // `error`, when it cannot even be asked for.
+  bool NewContext(std::string& error) {
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Harmovista");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "org.vantok.Harmovista");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "harmovista");
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Harmovista", props);
+    pa_proplist_free(props);
+    if (context_ == nullptr) {
+      error = "cannot set up a PulseAudio connection";
+      return false;
+    }
+    pa_context_set_state_callback(context_, &PulseAudioDevice::OnContextState, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      error = pa_strerror(pa_context_errno(context_));
+      return false;
+    }
+    limit_ = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectLimitUs,
+                                   &PulseAudioDevice::OnConnectLimit, this);
+    return true;
+  }
+
+  void DropContext() {
+    if (context_ == nullptr) return;
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+  }
+
+  void FreeTimer(pa_time_event*& timer) {
+    if (timer == nullptr) return;
+    pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+    timer = nullptr;
+  }
+
+  // The connection's news, on the event loop's thread, once the first connection was made.
+  void Follow(pa_context_state_t state) {
+    if (state == PA_CONTEXT_READY) {
+      FreeTimer(limit_);
+      connected_.store(true);
+      if (away_) {
+        away_ = false;
+        SaySoundIsBack();
+      }
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+      FreeTimer(limit_);
+      connected_.store(false);
+      if (!away_) {
+        away_ = true;
+        SaySoundIsLost();
+      }
+      TryAgainLater();
+    }
+  }
+
+  void TryAgainLater() {
+    if (retry_ != nullptr || !live_) return;
+    // The event loop's timers run on the wall clock unless marked for libpulse's own clock,
+    // which only a connection can do: a context may be gone here.
+    timeval at{};
+    pa_gettimeofday(&at);
+    pa_timeval_add(&at, kRetryUs);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    retry_ = api->time_new(api, &at, &PulseAudioDevice::OnRetry, this);
+  }
+
+  void TryAgain() {
+    DropContext();
+    std::string error;
+    if (!NewContext(error)) TryAgainLater();
+  }
+
   void DropStream() {
     if (stream_ == nullptr) return;
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
@@ -160,13 +246,33 @@ class PulseAudioDevice final : public AudioDevice {
   static void OnWritable(pa_stream* stream, size_t bytes, void* user) {
     static_cast<PulseAudioDevice*>(user)->Fill(stream, bytes);
   }
-  static void OnContextState(pa_context*, void* user) {
-    pa_threaded_mainloop_signal(static_cast<PulseAudioDevice*>(user)->loop_, 0);
+  static void OnStreamState(pa_stream* stream, void* user) {
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+      static_cast<PulseAudioDevice*>(user)->streamEnded_.store(true);
+  }
+  static void OnContextState(pa_context* context, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    if (self->live_ && context == self->context_) self->Follow(pa_context_get_state(context));
+    pa_threaded_mainloop_signal(self->loop_, 0);
   }
   static void OnConnectLimit(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
     auto* self = static_cast<PulseAudioDevice*>(user);
-    self->connectTimedOut_ = true;
-    pa_threaded_mainloop_signal(self->loop_, 0);
+    self->FreeTimer(self->limit_);
+    if (!self->live_) {
+      self->connectTimedOut_ = true;
+      pa_threaded_mainloop_signal(self->loop_, 0);
+      return;
+    }
+    // A server that took the connection again but does not answer: given up, and tried again
+    // (the disconnection's news schedules it).
+    if (pa_context_get_state(self->context_) != PA_CONTEXT_READY)
+      pa_context_disconnect(self->context_);
+  }
+  static void OnRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+    auto* self = static_cast<PulseAudioDevice*>(user);
+    self->FreeTimer(self->retry_);
+    self->TryAgain();
   }
 
   int rate_;
@@ -175,6 +281,13 @@ class PulseAudioDevice final : public AudioDevice {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   bool connectTimedOut_ = false;
+  // Set once the first connection is made: from then on a lost one is tried again.
+  bool live_ = false;
+  bool away_ = false;  // said to be away, not yet said to be back
+  pa_time_event* limit_ = nullptr;
+  pa_time_event* retry_ = nullptr;
+  std::atomic<bool> connected_{false};
+  std::atomic<bool> streamEnded_{false};
   std::array<int16_t, 2 * kBufferFrames> buffer_{};
 };
 

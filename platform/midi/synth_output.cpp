@@ -3,7 +3,9 @@
 // - audio device (audio_device.h: PulseAudio where a server answers, else SDL2): the first
 //   buffer ties program time to the stream (the frame being rendered then is "now" plus one
 //   buffer of latency); later buffers nudge that tie so the latency stays one buffer however
-//   the device's clock drifts against the program's;
+//   the device's clock drifts against the program's; a device that loses its sound server
+//   (Lost) is stopped, what it had not played yet is dropped, and notes are not played until
+//   the server is back (the device waits for it by itself);
 // - virtual time: RenderUntil renders exactly the frames of the program time passed;
 // - real time without a device (headless, or no device could be opened): a thread of its
 //   own renders a little behind the clock into the WAV file.
@@ -112,6 +114,11 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
   // neither the program nor the sound server does any work while nothing sounds.
   void Tend() override {
     if (closed_ || mode_ != Mode::kDevice || !streamOpen_) return;
+    if (device_->Lost()) {
+      StopStream();
+      ForgetUnheard();
+      return;
+    }
     // The ring first: a message the device has taken cleared `quiet_` before it was taken.
     if (ring_.Empty() && quiet_.load()) StopStream();
   }
@@ -152,6 +159,8 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
       // Nothing renders: everything but a note takes effect at once, and a note starts the
       // device again, its onset at the start of the first buffer.
       const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+      // A note while the sound server is away is never heard, not even later.
+      if (noteOn && !deviceLost_ && device_->Lost()) return;
       if (!noteOn || deviceLost_) {
         engine_->Apply(message);
         return;
@@ -175,10 +184,11 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     std::copy(message.begin(), message.end(), m.bytes);
     ring_.Push(m);  // a full ring (the audio side stalled) loses the message
     // The note is waiting when the device asks for its first buffer. A device that cannot
-    // start leaves it to the engine at once (nothing else is in the ring while stopped).
+    // start for good leaves it to the engine at once (nothing else is in the ring while
+    // stopped); one whose server has just gone drops it.
     if (stopped && !RestartStream(timeUs)) {
       ring_.Pop();
-      engine_->Apply(message);
+      if (deviceLost_) engine_->Apply(message);
     }
   }
 
@@ -202,6 +212,21 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
              static_cast<long long>(stoppedAtUs_));
   }
 
+  // After the device lost its server: what it had not played is dropped but for the channels'
+  // settings (instruments, controllers), and no voice is left to sound on when it is back.
+  void ForgetUnheard() {
+    for (const TimedMessage* m = ring_.Peek(); m != nullptr; m = ring_.Peek()) {
+      const std::span<const uint8_t> message = m->Message();
+      const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+      if (!noteOn) engine_->Apply(message);
+      ring_.Pop();
+    }
+    for (uint8_t channel = 0; channel < 16; ++channel) {
+      const uint8_t allSoundOff[] = {static_cast<uint8_t>(0xB0 | channel), 120, 0};
+      engine_->Apply(allSoundOff);
+    }
+  }
+
   // The WAV file keeps the real timeline: the silence the closed device did not play.
   void WriteClosedSilence() {
     if (!wav_.IsOpen()) return;
@@ -223,6 +248,7 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     std::string error;
     if (StartStream(error)) return true;
     haveFirst_ = false;
+    if (device_->Lost()) return false;  // it comes back by itself
     deviceLost_ = true;
     log::Sayf("the audio device cannot be opened again (%s)", error.c_str());
     return false;

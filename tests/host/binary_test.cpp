@@ -191,6 +191,39 @@ TEST(Binary, ATextDumpOnTheGraphicsScreenOrTheTextScreen) {
   }
 }
 
+// The out dir is made when the first file is written in it, its parents with it: a run that
+// writes nothing there leaves no folder behind.
+TEST(Binary, TheOutDirIsMadeWithItsFirstFile) {
+  const struct {
+    const char* script;
+    const char* midiLog;  // in the test's folder, "" for none
+    bool made;
+    const char* file;  // what it holds then
+  } cases[] = {
+      {"wait 100\n", "", false, ""},
+      {"wait 100\nscreenshot first\n", "", true, "first.png"},
+      {"wait 100\nscreenshot sub/first\n", "", true, "sub/first.png"},
+      {"wait 100\n", "shots/deeper/midi.log", true, "midi.log"},
+      {"wait 100\n", "elsewhere/midi.log", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + c.midiLog);
+    const std::string dir = MakeTempDir("bin-out-dir");
+    const std::string out = dir + "/shots/deeper";
+    std::vector<std::string> args = {"--out-dir=" + out};
+    if (*c.midiLog != '\0') args.push_back("--midi-log=" + dir + "/" + c.midiLog);
+    const RunResult r = RunHarmovista(args, c.script, dir);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(std::filesystem::exists(out), c.made);
+    if (c.made) {
+      EXPECT_TRUE(FileExists(out + "/" + c.file));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir + "/shots"));
+      EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere"));
+    }
+  }
+}
+
 TEST(Binary, SigtermEndsARealTimeRunCleanly) {
   const std::string dir = MakeTempDir("bin-term");
   ChildProcess child(HV_BINARY, {"--headless", "--midi-out=none", "--midi-in=none"}, dir);
@@ -202,6 +235,22 @@ TEST(Binary, SigtermEndsARealTimeRunCleanly) {
   RunResult r = child.Wait(20000);
   EXPECT_EQ(r.exitCode, 143) << r.err;
   EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
+}
+
+// Started to outlive its terminal (nohup ignores SIGHUP for it), the program leaves the
+// hang-up ignored while it takes SIGTERM over.
+TEST(Binary, AHangUpIgnoredByNohupStaysIgnored) {
+  const std::string dir = MakeTempDir("bin-nohup");
+  ChildProcess child("nohup", {HV_BINARY, "--headless", "--midi-out=none", "--midi-in=none"}, dir);
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(child.Pid(), SIGTERM); }, 20000))
+      << "the program never took over SIGTERM";
+  EXPECT_FALSE(CatchesSignal(child.Pid(), SIGHUP));
+  child.Signal(SIGHUP);
+  child.Signal(SIGTERM);
+  const RunResult r = child.Wait(20000);
+  EXPECT_EQ(r.exitCode, 143) << "SIGTERM ended it, not the hang-up: " << r.err;
+  EXPECT_EQ(r.killedBy, 0);
 }
 
 TEST(Binary, SigintGives130) {

@@ -56,12 +56,13 @@ struct IntervalTheory {
 };
 // Interval names and what they mean.
 const std::map<std::string, IntervalTheory> kIntervals = {
-    {"Minor Second", {1, 1}},     {"Major Second", {1, 2}},   {"Minor Third", {2, 3}},
-    {"Major Third", {2, 4}},      {"Perfect Fourth", {3, 5}}, {"Augmented Fourth", {3, 6}},
-    {"Diminished Fifth", {4, 6}}, {"Perfect Fifth", {4, 7}},  {"Minor Sixth", {5, 8}},
-    {"Major Sixth", {5, 9}},      {"Minor Seventh", {6, 10}}, {"Major Seventh", {6, 11}},
-    {"Perfect Octave", {7, 12}},  {"Minor Ninth", {8, 13}},   {"Major Ninth", {8, 14}},
-    {"Minor Tenth", {9, 15}},     {"Major Tenth", {9, 16}},
+    {"Minor Second", {1, 1}},      {"Major Second", {1, 2}},   {"Minor Third", {2, 3}},
+    {"Major Third", {2, 4}},       {"Perfect Fourth", {3, 5}}, {"Augmented Fourth", {3, 6}},
+    {"Diminished Fifth", {4, 6}},  {"Perfect Fifth", {4, 7}},  {"Minor Sixth", {5, 8}},
+    {"Major Sixth", {5, 9}},       {"Minor Seventh", {6, 10}}, {"Major Seventh", {6, 11}},
+    {"Perfect Octave", {7, 12}},   {"Minor Ninth", {8, 13}},   {"Major Ninth", {8, 14}},
+    {"Minor Tenth", {9, 15}},      {"Major Tenth", {9, 16}},   {"Perfect Eleventh", {10, 17}},
+    {"Perfect Twelfth", {11, 19}},
 };
 
 struct ChordTheory {
@@ -203,7 +204,9 @@ void CheckIntervals(bool harmonic, int level, int k, const IntervalDraw& d,
       ASSERT_LE(theory.steps, 7);
       break;
     default:
-      ASSERT_GE(theory.steps, 8);
+      // Simple and compound, up to the perfect twelfth.
+      ASSERT_LE(theory.steps, 11);
+      ASSERT_LE(theory.semitones, 19);
       break;
   }
   ASSERT_GE(d.lowerNote, 41);
@@ -233,7 +236,7 @@ void RunIntervalGenerator(bool harmonic) {
       if (::testing::Test::HasFatalFailure()) return;
     }
     // Every interval of the level turns up.
-    const size_t expected[5] = {0, 4, harmonic ? 11u : 13u, 13, 4};
+    const size_t expected[5] = {0, 4, harmonic ? 11u : 13u, 13, 19};
     EXPECT_EQ(names.size(), expected[level]) << "level " << level;
   }
 }
@@ -244,6 +247,35 @@ TEST_F(Generators, MelodicIntervals) {
 
 TEST_F(Generators, HarmonicIntervals) {
   RunIntervalGenerator(true);
+}
+
+// Level 4 mixes the compound intervals up to the perfect twelfth with the simple ones: over 600
+// problems each kind is between a third and two thirds of them, and every compound interval of
+// a ninth to a twelfth (minor and major ninth and tenth, perfect eleventh and twelfth) comes.
+TEST_F(Generators, IntervalLevelFourMixesCompoundAndSimpleIntervals) {
+  const std::set<std::string> compounds = {"Minor Ninth", "Major Ninth",      "Minor Tenth",
+                                           "Major Tenth", "Perfect Eleventh", "Perfect Twelfth"};
+  for (const bool harmonic : {false, true}) {
+    SCOPED_TRACE(harmonic ? "harmonic" : "melodic");
+    pc::CurrentMachine().Rng().Seed(harmonic ? 44u : 4u);
+    std::map<std::string, int> drawn;
+    int compound = 0;
+    IntervalDraw previous;
+    for (int k = 0; k < 600; ++k) {
+      previous =
+          DrawIntervalProblem(harmonic, 4, k % PRACTICE_PROBLEMS != 0 ? previous : IntervalDraw{});
+      // Measured between the notes: more than an octave is compound.
+      const int semitones = previous.upperNote - previous.lowerNote;
+      const int rows = previous.lowerPosition - previous.upperPosition;
+      ASSERT_LE(semitones, 19);
+      ASSERT_LE(rows, 11);
+      if (semitones > 12) ++compound;
+      ++drawn[std::string(Interval(previous.index).name)];
+    }
+    EXPECT_GE(compound, 200);
+    EXPECT_LE(compound, 400);
+    for (const std::string& name : compounds) EXPECT_GT(drawn[name], 0) << name;
+  }
 }
 
 // A minor second above A is B flat, an augmented fourth above F is B, a diminished fifth above
@@ -386,6 +418,13 @@ TEST_F(Generators, RhythmicDictation) {
   }
 }
 
+// Sharps or flats in the signature of major key `key` (1..12).
+int Accidentals(int key) {
+  const std::array<int, 7> signature = KeySignature(key);
+  return static_cast<int>(
+      std::count_if(signature.begin(), signature.end(), [](int a) { return a != 0; }));
+}
+
 int Leap(int row) {
   int leap = 0;
   for (int k = 1; k < 5; ++k) {
@@ -417,11 +456,15 @@ void CheckMelody(int level, const MelodyDraw& d) {
     default:  // no level: any problem
       break;
   }
-  ASSERT_LE(d.key, level == 4 || level == 0 ? 12 : 8);
+  ASSERT_GE(d.key, 1);
+  ASSERT_LE(d.key, 12);
   DictationMelody melody;
-  ComposeDictationMelody(melody, d.key, d.skeletonRow, d.rhythm);
+  ComposeDrawnMelody(melody, d);
   const int key = currentKey;  // the key it is written in after the range is normalised
   const std::array<int, 7> signature = KeySignature(key);
+  // Levels 1 to 3 write in the keys of at most two, three or four sharps or flats.
+  const int mostAccidentals[5] = {7, 2, 3, 4, 7};
+  ASSERT_LE(Accidentals(key), mostAccidentals[level]) << "key " << key;
   ASSERT_EQ(melody.melodyLength, 5 + eighths);
   for (int n = 1; n <= melody.melodyLength; ++n) {
     const int position = melody.notePosition[static_cast<size_t>(n)];
@@ -464,11 +507,87 @@ TEST_F(Generators, MelodicDictation) {
       CheckMelody(level, first);
       CheckMelody(level, second);
       if (HasFatalFailure()) return;
-      keys.insert(first.key);
+      DictationMelody melody;
+      ComposeDrawnMelody(melody, first);
+      keys.insert(currentKey);  // the key it is written in
       rows.insert(first.skeletonRow);
     }
-    EXPECT_EQ(keys.size(), level == 4 ? 12u : 8u) << "level " << level;
+    const size_t levelKeys[5] = {0, 5, 7, 9, 12};
+    EXPECT_EQ(keys.size(), levelKeys[level]) << "level " << level;
     EXPECT_GE(rows.size(), 6u) << "level " << level;
+  }
+}
+
+// What each level of Melodic Dictation promises, measured between the notes of 600 melodies as
+// they are played: the written keys (every key of up to `accidentals` sharps or flats, none more
+// than twice as often as another), the largest interval between neighbouring notes, and for
+// level 4 a leap of a fourth or more between two neighbouring notes (the eighths do not fill it).
+TEST_F(Generators, MelodicDictationLevelsKeepTheirWord) {
+  const struct {
+    int level;
+    int accidentals;
+    size_t keys;
+    int widestStep;  // semitones between neighbouring notes, at most
+    int leastLeap;   // the melody's widest interval between neighbours, at least
+  } cases[] = {
+      {1, 2, 5, 4, 0},    // steps and thirds: C, G, D, F, B flat
+      {2, 3, 7, 4, 0},    // steps and thirds, adding A and E flat
+      {3, 4, 9, 24, 0},   // adding E and A flat
+      {4, 6, 12, 24, 5},  // a fourth or more
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    pc::CurrentMachine().Rng().Seed(static_cast<uint32_t>(300 + c.level));
+    std::map<int, int> keys;
+    std::set<std::vector<int>> different;  // the pitches and note values played
+    MelodyDraw previous;
+    for (int k = 0; k < 600; ++k) {
+      previous = DrawMelodyProblem(c.level, k % PRACTICE_PROBLEMS != 0 ? previous : MelodyDraw{});
+      DictationMelody melody;
+      ComposeDrawnMelody(melody, previous);
+      ++keys[currentKey];
+      ASSERT_LE(Accidentals(currentKey), c.accidentals);
+      std::vector<int> played(melody.notePitch.begin(), melody.notePitch.end());
+      for (int beat = 1; beat <= 4; ++beat) played.push_back(melody.BeatCode(beat));
+      different.insert(played);
+      std::string notes;
+      int widest = 0;
+      for (int n = 1; n <= melody.melodyLength; ++n) {
+        notes += " " + std::to_string(melody.notePitch[static_cast<size_t>(n)]);
+        if (n == 1) continue;
+        widest = std::max(widest, std::abs(melody.notePitch[static_cast<size_t>(n)] -
+                                           melody.notePitch[static_cast<size_t>(n - 1)]));
+      }
+      ASSERT_LE(widest, c.widestStep) << "melody" << notes;
+      ASSERT_GE(widest, c.leastLeap) << "melody" << notes;
+    }
+    EXPECT_EQ(keys.size(), c.keys);
+    // Enough different melodies for a launch of ten without a repeat.
+    EXPECT_GE(different.size(), 10u);
+    const auto [least, most] = std::minmax_element(
+        keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_LE(most->second, 2 * least->second)
+        << "key " << most->first << " " << most->second << " times, key " << least->first << " "
+        << least->second << " times";
+  }
+}
+
+// The melody of a draw is the same every time it is composed, whatever the program's generator
+// draws in between: the added eighths are part of the draw.
+TEST_F(Generators, AMelodyDrawAlwaysGivesTheSameMelody) {
+  pc::CurrentMachine().Rng().Seed(7u);
+  for (int k = 0; k < 200; ++k) {
+    const MelodyDraw d = DrawMelodyProblem(3, MelodyDraw{});
+    DictationMelody first;
+    ComposeDrawnMelody(first, d);
+    const int firstKey = currentKey;
+    for (int n = 0; n < 1 + k % 5; ++n) pc::Random(100);
+    DictationMelody again;
+    ComposeDrawnMelody(again, d);
+    ASSERT_EQ(currentKey, firstKey);
+    ASSERT_EQ(again.melodyLength, first.melodyLength);
+    ASSERT_EQ(again.notePitch, first.notePitch);
+    ASSERT_EQ(again.notePosition, first.notePosition);
   }
 }
 
@@ -485,6 +604,7 @@ TEST_F(Generators, EveryMelodyStaysOnTheStaffInItsKey) {
           d.rhythm[static_cast<size_t>(beat)] = static_cast<uint8_t>((eighths >> beat) & 1 ? 2 : 1);
         }
         SeedGenerator(key, row * 16 + eighths);
+        d.addedNotes = DrawAddedNotes(row, d.rhythm);
         CheckMelody(0, d);
         if (HasFatalFailure()) return;
       }

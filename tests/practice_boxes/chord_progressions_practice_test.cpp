@@ -3,6 +3,7 @@
 // other boxes differ from the played progression in as many chords as the level asks.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -154,6 +155,25 @@ TEST(ChordProgressionsPractice, EveryLevelVoicesWritesSpellsAndJudgesItsQuestion
     EXPECT_EQ(rightBoxesSeen.size(), 4u) << "level " << c.level;
     EXPECT_EQ(signaturesSeen.size(), static_cast<size_t>(std::min(2 * c.accidentals + 1, 12)))
         << "level " << c.level;
+  }
+}
+
+// Over 600 problems every key of a level's signatures comes, none more than twice as often as
+// another, however few progressions the staff can write in it.
+TEST(ChordProgressionsPractice, EveryLevelDrawsItsKeysEvenly) {
+  test::ActivityRig rig(CHORD_PROGRESSIONS);
+  for (const LevelCase& c : kLevels) {
+    const std::string level = "level " + std::to_string(c.level);
+    SeedFixed(static_cast<uint32_t>(200 + c.level));
+    std::map<int, int> keys;  // pitch class of the tonic heard first -> draws
+    ProgressionQuestion previous;
+    for (int k = 0; k < 600; ++k) {
+      const ProgressionQuestion q =
+          GenerateProgressionQuestion(c.level, k % kProblemsPerLaunch != 0 ? &previous : nullptr);
+      previous = q;
+      ++keys[q.tonic % 12];
+    }
+    ExpectEvenSpread(keys, MajorKeysWithin(c.accidentals), level);
   }
 }
 

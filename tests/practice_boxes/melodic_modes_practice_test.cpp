@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,34 @@ TEST(MelodicModesPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
     // key six flats).
     EXPECT_EQ(signaturesSeen.size(), static_cast<size_t>(std::min(2 * c.accidentals + 1, 12)))
         << "level " << c.level;
+  }
+}
+
+// Over 600 problems a level's modes come equally often and the major keys they are taken from
+// are every key of the level's signatures, none more than twice as often as another; a level has
+// ten different problems or more.
+TEST(MelodicModesPractice, EveryLevelDrawsItsModesAndKeysEvenly) {
+  test::ActivityRig rig(MELODIC_MODES);
+  for (const LevelCase& c : kLevels) {
+    const std::string level = "level " + std::to_string(c.level);
+    SeedFixed(static_cast<uint32_t>(100 + c.level));
+    std::map<int, int> modes;
+    std::map<int, int> keys;                  // pitch class of the major key's tonic -> draws
+    std::set<std::pair<int, int>> different;  // mode and tonic
+    ModeQuestion previous;
+    for (int k = 0; k < 600; ++k) {
+      const ModeQuestion q =
+          GenerateModeQuestion(c.level, k % kProblemsPerLaunch != 0 ? &previous : nullptr);
+      previous = q;
+      ++modes[q.mode];
+      ++keys[q.tonic % 12];
+      different.emplace(q.mode, q.tonic);
+      EXPECT_LE(std::abs(MajorKeySignature(q.tonic % 12)), c.accidentals) << level;
+    }
+    ExpectEvenSpread(modes, c.modes.size(), level + " modes");
+    ExpectEvenSpread(keys, MajorKeysWithin(c.accidentals), level + " keys");
+    // Enough different problems for a launch of ten without a repeat.
+    EXPECT_GE(different.size(), 10u) << level;
   }
 }
 

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "activities/frame/frame.h"
 #include "activity_rig.h"
 #include "notation/score.h"
+#include "platform/host/machine.h"
 #include "platform/pc.h"
 #include "state/state.h"
 #include "state/student_record.h"
@@ -101,6 +105,38 @@ inline void SeedLaunch(int launch) {
   (void)launch;
   pc::Delay(10);
   pc::Randomize();
+}
+
+// Seeds the program's generator with `seed`, the same in every run.
+inline void SeedFixed(uint32_t seed) {
+  pc::CurrentMachine().Rng().Seed(seed);
+}
+
+// --- keys, from music theory --------------------------------------------------------------------
+// Sharps (+) or flats (-) of the major key on pitch class `pc` (C = 0): its place on the circle
+// of fifths, F sharp with six sharps.
+inline int MajorKeySignature(int pc) {
+  const int fifths = (7 * ((pc % 12 + 12) % 12)) % 12;
+  return fifths <= 6 ? fifths : fifths - 12;
+}
+// The pitch classes whose major key has at most `accidentals` sharps or flats.
+inline size_t MajorKeysWithin(int accidentals) {
+  size_t n = 0;
+  for (int pc = 0; pc < 12; ++pc) n += std::abs(MajorKeySignature(pc)) <= accidentals ? 1 : 0;
+  return n;
+}
+
+// `counts` holds `keys` different keys, none drawn more than twice as often as another.
+template <class Key>
+void ExpectEvenSpread(const std::map<Key, int>& counts, size_t keys, const std::string& what) {
+  EXPECT_EQ(counts.size(), keys) << what;
+  if (counts.empty()) return;
+  const auto [least, most] =
+      std::minmax_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; });
+  EXPECT_LE(most->second, 2 * least->second)
+      << what << ": key " << most->first << " " << most->second << " times, key " << least->first
+      << " " << least->second << " times";
 }
 
 // --- judging -------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,55 @@ TEST(ScalesPractice, EveryLevelWritesSpellsAndJudgesItsQuestions) {
     EXPECT_EQ(formsSeen, c.forms) << "level " << c.level;
     if (c.accidentals == 8) {
       EXPECT_GE(keysSeen.size(), 12u) << "level " << c.level;
+    }
+  }
+}
+
+// Sharps or flats of the key of a scale on pitch class `pc`: a minor key has the signature of
+// the major key a minor third above it.
+int ScaleKeySignature(bool minor, int pc) {
+  return MajorKeySignature(minor ? pc + 3 : pc);
+}
+
+// Over 600 problems of each scale type a level asks, the types come equally often and every key
+// the level allows for a type comes, none more than twice as often as another of that type
+// (whatever roots the staff can take in that key); a level has ten different problems or more.
+TEST(ScalesPractice, EveryLevelDrawsItsTypesAndKeysEvenly) {
+  test::ActivityRig rig(SCALES);
+  for (const LevelCase& c : kLevels) {
+    const std::string level = "level " + std::to_string(c.level);
+    const int problems = 600 * static_cast<int>(c.forms.size());
+    SeedFixed(static_cast<uint32_t>(c.level));
+    std::map<int, int> types;
+    std::map<int, std::map<int, int>> keysByType;  // type -> pitch class of the root -> draws
+    std::set<std::pair<int, int>> different;       // type and root
+    ScaleQuestion previous;
+    for (int k = 0; k < problems; ++k) {
+      const ScaleQuestion q =
+          GenerateScaleQuestion(c.level, k % kProblemsPerLaunch != 0 ? &previous : nullptr);
+      previous = q;
+      ++types[q.scaleType];
+      ++keysByType[q.scaleType][q.rootNote % 12];
+      different.emplace(q.scaleType, q.rootNote);
+    }
+    // Enough different problems for a launch of ten without a repeat.
+    EXPECT_GE(different.size(), 10u) << level;
+    ExpectEvenSpread(types, c.forms.size(), level + " types");
+    for (const auto& [type, keys] : keysByType) {
+      const ScaleForm& form = kForms[type - 1];
+      ASSERT_TRUE(c.forms.contains(form.label)) << level;
+      size_t allowed = 0;
+      for (int pc = 0; pc < 12; ++pc) {
+        // D-flat minor is written with its eight flats where every key is asked.
+        allowed +=
+            c.accidentals >= 8 || std::abs(ScaleKeySignature(form.minor, pc)) <= c.accidentals;
+      }
+      for (const auto& [pc, count] : keys) {
+        EXPECT_TRUE(c.accidentals >= 8 ||
+                    std::abs(ScaleKeySignature(form.minor, pc)) <= c.accidentals)
+            << level << " " << form.label << " on pitch class " << pc;
+      }
+      ExpectEvenSpread(keys, allowed, level + " " + form.label + " keys");
     }
   }
 }

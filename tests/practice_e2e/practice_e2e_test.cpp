@@ -269,8 +269,8 @@ TEST(PracticeE2e, TheLevelFitsTheStatusLineOnEveryAdapter) {
   }
 }
 
-// A level-4 Melodic Intervals problem (a ninth or tenth) confirmed with no note: the right
-// answer is written as the interval spells it and named.
+// A level-4 Melodic Intervals problem (a compound interval, here a perfect eleventh from A2)
+// confirmed with no note: the right answer is written as the interval spells it and named.
 TEST(PracticeE2e, ACompoundIntervalIsShownSpelledBySize) {
   const std::string dir = test::PreparedStudentDir("practice_intervals", {});
   Script script(test::kVgaScreen);
@@ -301,12 +301,12 @@ TEST(PracticeE2e, AGeneratedMelodyIsWrittenInItsKey) {
   script.Line("key ALT-B").Settle(40);
   test::SaveAndQuit(script);
   ASSERT_EQ(RunPractice(script, dir, "--practice=3").exitCode, 0);
-  // Three different problems; the second, in E flat major, kept as a picture.
+  // Three different problems; the second, in E major, kept as a picture.
   const test::PngImage melodies[3] = {test::Picture(dir, "melody1"), test::Picture(dir, "melody2"),
                                       test::Picture(dir, "melody3")};
   EXPECT_GT(DifferingPixels(melodies[0], melodies[1]), 100);
   EXPECT_GT(DifferingPixels(melodies[1], melodies[2]), 100);
-  ExpectKept(dir, "melody2", "melody_in_e_flat");
+  ExpectKept(dir, "melody2", "melody_in_e");
   test::Done(dir);
 }
 

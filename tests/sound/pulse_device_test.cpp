@@ -1,6 +1,7 @@
 // The built-in synthesizer heard through a real PulseAudio server of the test's own (a null
 // sink, recorded from its monitor): the stream is there only while something sounds, the
-// first note after a silence reaches the sink whole, and a server that fails costs no hang.
+// first note after a silence reaches the sink whole, a server that fails costs no hang, and
+// one that comes back is heard again.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -147,6 +148,67 @@ TEST_F(PulseDevice, AServerThatDiesCostsNoHang) {
   synth->Close();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "no hang";
   EXPECT_TRUE(ReadWav(dir + "/heard.wav").channels == 2) << "the WAV file is closed whole";
+}
+
+// The loudest sample of a raw recording from `from` on.
+int Peak(const std::vector<int16_t>& samples, size_t from) {
+  int peak = 0;
+  for (size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+  return peak;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The sound server killed while a note sounds and started again on the same socket: the
+// program connects again by itself and the next note is heard at the sink; the user is told
+// once that sound is lost and once that it is back, however many notes fell in between.
+TEST_F(PulseDevice, SoundComesBackWithTheServer) {
+  synth = OpenSynth();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return server->HasClient("Harmovista"); }, 5000));
+  testing::internal::CaptureStderr();
+  synth->SendLive(clock.NowUs(), kOn);
+  ASSERT_TRUE(TendUntil([&] { return server->PlaybackStreams() == 1; }, 2000));
+  server->Kill(SIGKILL);
+  // Notes while no server is there go nowhere, and cost no wait.
+  for (int i = 0; i < 3; ++i) {
+    synth->SendLive(clock.NowUs(), kOff);
+    TendFor(20);
+    synth->SendLive(clock.NowUs(), kOn);
+    TendFor(20);
+  }
+  synth->SendLive(clock.NowUs(), kOff);
+
+  ASSERT_TRUE(server->Start()) << server->Failure();
+  const auto back = std::chrono::steady_clock::now();
+  const bool reconnected = TendUntil([&] { return server->HasClient("Harmovista"); }, 10000);
+  const double tookMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - back).count();
+  ASSERT_TRUE(reconnected) << "the program never connected to the server again";
+  RecordProperty("reconnect_ms", static_cast<int>(tookMs));
+  EXPECT_EQ(server->PlaybackStreams(), 0) << "no stream before the next note";
+
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000))
+      << "the recorder is running";
+  const size_t before = ReadRawSamples(recording).size();
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return server->PlaybackStreams() == 1; }, 2000))
+      << "the next note brings a stream";
+  EXPECT_TRUE(TendUntil([&] { return Peak(ReadRawSamples(recording), before) > 1000; }, 5000))
+      << "the next note is heard at the sink";
+  synth->SendLive(clock.NowUs(), kOff);
+  synth->Close();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(CountOf(said, "the sound server has gone away"), 1u) << said;
+  EXPECT_EQ(CountOf(said, "the sound server is back"), 1u) << said;
+  EXPECT_LT(said.find("gone away"), said.find("is back")) << said;
+  EXPECT_EQ(CountOf(said, "\n"), 2u) << "nothing else is said: " << said;
 }
 
 // A socket that takes the connection and never answers (a hung server) is given up after a

@@ -34,15 +34,23 @@ TEST(HiLoAnswerRight, TheSideOfTheFirstNoteDecides) {
   }
 }
 
+// Every interval up to a tenth from F4 stays on the staff, and every interval of the table (up
+// to the twelfth) from F3.
 TEST(IntervalTable, NamesFitAndEveryIntervalFromF4StaysOnTheStaff) {
+  constexpr int kMajorTenth = 16;
+  constexpr int kF3 = MELODIC_FIRST_NOTE - 12;
   for (int index = 1; index <= INTERVAL_COUNT; ++index) {
     const IntervalEntry& interval = Interval(index);
     EXPECT_LE(interval.name.size(), 16u) << index;
     EXPECT_GE(interval.semitones, 1) << index;
     int16_t position = -1;
     int16_t accidental = 0;
-    MidiNoteToStaff(MELODIC_FIRST_NOTE + interval.semitones, MELODIC_KEY, position, accidental);
-    EXPECT_NE(position, -1) << interval.name;
+    if (interval.semitones <= kMajorTenth) {
+      MidiNoteToStaff(MELODIC_FIRST_NOTE + interval.semitones, MELODIC_KEY, position, accidental);
+      EXPECT_NE(position, -1) << interval.name;
+    }
+    MidiNoteToStaff(kF3 + interval.semitones, MELODIC_KEY, position, accidental);
+    EXPECT_NE(position, -1) << interval.name << " from F3";
   }
 }
 

@@ -183,6 +183,7 @@ RunResult ChildProcess::Wait(int timeoutMs) {
     result_.exitCode = WEXITSTATUS(status_);
   } else if (WIFSIGNALED(status_)) {
     result_.exitCode = 128 + WTERMSIG(status_);
+    result_.killedBy = WTERMSIG(status_);
   }
   return result_;
 }

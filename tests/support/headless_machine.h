@@ -48,6 +48,7 @@ pc::HostOptions HeadlessHostOptions(const HeadlessOptions& options);
 
 struct RunResult {
   int exitCode = -1;  // the process's exit code, or 128 + signal
+  int killedBy = 0;   // the signal that ended the process, 0 when it exited by itself
   std::string out;
   std::string err;
 };
