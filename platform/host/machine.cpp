@@ -133,11 +133,7 @@ Machine::Impl::~Impl() {
 }
 
 void Machine::Impl::Wake() {
-  {
-    std::lock_guard<std::mutex> lock(wakeMutex);
-    wakeFlag = true;
-  }
-  wakeCv.notify_all();
+  wake.Wake();
   if (!options.headless) SdlWindow::Wake();
 }
 

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "platform/host/script_driver.h"
 #include "platform/host/sdl_window.h"
 #include "platform/host/stop_signals.h"
+#include "platform/host/wake_signal.h"
 #include "platform/midi/midi_sink.h"
 #include "platform/midi/mpu401.h"
 #include "platform/midi/outputs.h"
@@ -54,9 +53,7 @@ struct Machine::Impl final : HostEventSink {
   std::unique_ptr<Mpu401> mpu;
 
   // Waking an idle wait (MIDI input arrives on another thread).
-  std::mutex wakeMutex;
-  std::condition_variable wakeCv;
-  bool wakeFlag = false;
+  WakeSignal wake;
   std::unique_ptr<MidiInput> midiIn;
 
   std::unique_ptr<SdlWindow> window;

@@ -146,9 +146,7 @@ void Machine::Impl::WaitReal(int64_t timeoutUs, bool exact) {
       std::this_thread::sleep_for(std::chrono::microseconds(left));
     return;
   }
-  std::unique_lock<std::mutex> lock(wakeMutex);
-  wakeCv.wait_for(lock, std::chrono::microseconds(timeoutUs), [this] { return wakeFlag; });
-  wakeFlag = false;
+  wake.Wait(timeoutUs);
 }
 
 // --- host events -----------------------------------------------------------------------------

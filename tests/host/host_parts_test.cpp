@@ -1,10 +1,12 @@
 // The host's parts alone: the idle rule (when an empty question lets program time pass), the
 // frame presenter (when a frame is shown on the window), the script driver (which line is
 // carried out when, and when the run has had its time), the interrupts (which routine runs,
-// how often) and the MIDI outputs (where MIDI OUT goes, and the silence at the end).
+// how often), the MIDI outputs (where MIDI OUT goes, and the silence at the end) and the wake
+// signal (an idle wait ended from another thread).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "headless_machine.h"
@@ -14,6 +16,7 @@
 #include "platform/host/interrupts.h"
 #include "platform/host/midi_outputs.h"
 #include "platform/host/script_driver.h"
+#include "platform/host/wake_signal.h"
 
 namespace hv::pc {
 namespace {
@@ -370,6 +373,22 @@ TEST(MidiOutputs, EveryMessageReachesEachOutputAndTheEndSilencesWhatSounds) {
   // The log holds what the interface sent, in program milliseconds, not the host's silence.
   EXPECT_EQ(test::ReadFileText(dir + "/midi.log"),
             "0 90 40 50\n1000 80 40 00\n2000 C1 28\n3000 91 43 5A\n");
+}
+
+// --- the wake signal -------------------------------------------------------------------------
+
+// A wake given before the wait ends it, and only that one wait; a wake from another thread
+// ends a long wait (a broken signal would let this test sit out the whole minute and fail).
+TEST(WakeSignal, AWakeEndsOneWaitFromAnyThread) {
+  constexpr int64_t kMinuteUs = 60LL * 1000 * 1000;
+  WakeSignal signal;
+  EXPECT_FALSE(signal.Wait(1000));
+  signal.Wake();
+  EXPECT_TRUE(signal.Wait(kMinuteUs));
+  EXPECT_FALSE(signal.Wait(1000));  // used up
+  std::thread midiThread([&signal] { signal.Wake(); });
+  EXPECT_TRUE(signal.Wait(kMinuteUs));
+  midiThread.join();
 }
 
 }  // namespace
