@@ -135,6 +135,7 @@ void MpuRemoveHandler() {
   pc::SetCtrlBreakCheck(true);
 }
 
+// differs: driver-waits-bounded
 void MpuCommand(uint8_t command) {
   bool ready = false;
   for (int poll = 0; poll < MPU_READY_POLLS; ++poll) {
@@ -160,6 +161,7 @@ void MpuCommand(uint8_t command) {
   EnableIrqLine(irq);
 }
 
+// differs: driver-waits-bounded
 void MpuWriteData(uint8_t value) {
   for (int poll = 0; poll < MPU_WAIT_POLLS; ++poll) {
     const uint8_t status = pc::InPort(StatusPort());
