@@ -202,7 +202,6 @@ void PlayAudition(int a) {
       r.status = source[k].status;
       r.data1 = source[k].data1;
       r.data2 = source[k].data2;
-      // differs: audition-velocities
       if (source[k].timing != MPU_TIMING_OVERFLOW && source[k].status < 0xF0) change(r);
     }
   };
@@ -210,6 +209,7 @@ void PlayAudition(int a) {
     return [instrument](EventRecord& r) {
       const InstrumentEntry& entry = setup.Instrument(instrument);
       r.status = static_cast<uint8_t>(r.status + (entry.channel & 0x0F));
+      // differs: audition-velocities
       if (IsNoteOn(r.status) && r.data2 != 0) r.data2 = entry.velocity & 0x7F;
     };
   };
