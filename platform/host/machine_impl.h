@@ -1,4 +1,9 @@
-// The machine's insides, shared by its implementation files (not for other users).
+// The machine's insides, shared by its implementation files (not for other users): the clocks,
+// the devices, and the host's parts, each a unit of its own that is tested alone: the MIDI
+// outputs (midi_outputs.h), the wake signal (wake_signal.h), the answer history, the CPU's
+// interrupts (interrupts.h), the script driver (script_driver.h), the idle rule (idle_rule.h)
+// and the frame presenter (frame_presenter.h). What is left here is their composition and the
+// wait points that run them (machine_poll.cpp, machine_queries.cpp).
 #pragma once
 
 #include <array>
