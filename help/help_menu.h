@@ -5,8 +5,14 @@
 
 namespace hv {
 
-// The Help menu's remembered item (highlight codes 29..32). SetDefaults puts 29 back.
-inline int16_t lastHelpItem = 29;
+// The Help menu's remembered item (highlight codes 29..32).
+struct HelpMenuRecord {
+  int16_t lastHelpItem = 29;
+};
+inline HelpMenuRecord helpMenuState;
+// The name the program uses, bound to the record's field (reset in one assignment by
+// ResetProgramState).
+inline int16_t& lastHelpItem = helpMenuState.lastHelpItem;
 
 void OpenHelpMenu();
 

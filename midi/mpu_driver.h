@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "state/state.h"
+
 namespace hv {
 
 // --- fixed tables --------------------------------------------------------------------------
@@ -77,9 +79,6 @@ struct MidiEventBuffer {
   const MidiEvent& Entry(int number) const { return events[number - 1]; }
 };
 
-inline MidiEventBuffer midiEventBuffer;
-inline uint16_t writeIndex = 1;  // the entry the next event fills, 1..512
-
 // The number of the newest entry: writeIndex - 1, or 512 when writeIndex is 1.
 int NewestMidiEventNumber();
 
@@ -112,9 +111,6 @@ void SetLink(EventRecord& record, RecordPointer next);
 constexpr int EVENT_BLOCK_COUNT = 4;
 constexpr int EVENT_AREA_RECORDS = 8192;
 constexpr int EVENT_AREA_BYTES = EVENT_AREA_RECORDS * 8;
-inline std::array<EventRecord, EVENT_AREA_RECORDS> eventArea{};
-inline std::array<EventRecord*, EVENT_BLOCK_COUNT + 1> eventBlocks{
-    nullptr, eventArea.data(), eventArea.data(), eventArea.data(), eventArea.data()};
 
 // The record a pointer names; null for block 0, an unknown block or an offset past the area.
 EventRecord* RecordAt(RecordPointer pointer);
@@ -145,20 +141,47 @@ struct TrackTable {
   TrackPointers& Track(int track) { return tracks[track - 1]; }
   const TrackPointers& Track(int track) const { return tracks[track - 1]; }
 };
-inline TrackTable trackTable;
 
-// --- handler state (shared with the interrupt routine) ---------------------------------------
-inline bool handlerBusy = false;
-inline uint8_t runningStatus = 0x90;
-inline uint8_t runningDataCount = 2;
-inline bool playing = false;
-inline bool playEnded = false;
-inline bool mpuResponding = false;
-inline uint8_t clockCount = 0;
-inline uint8_t beatCount = 1;
-inline uint16_t measureCount = 1;
-inline uint8_t beatsPerMeasure = 4;
-inline uint8_t clocksPerBeat = 2;
+// --- the driver's variables ------------------------------------------------------------------
+// The MIDI input ring, the event area, the track table and the handler state (shared with the
+// interrupt routine). playing and playEnded, which the layers above test too, are in the program
+// state (state/state.h).
+struct MpuDriverRecord {
+  MidiEventBuffer midiEventBuffer;
+  uint16_t writeIndex = 1;  // the entry the next event fills, 1..512
+  std::array<EventRecord, EVENT_AREA_RECORDS> eventArea{};
+  TrackTable trackTable;
+  bool handlerBusy = false;
+  uint8_t runningStatus = 0x90;
+  uint8_t runningDataCount = 2;
+  bool mpuResponding = false;
+  uint8_t clockCount = 0;
+  uint8_t beatCount = 1;
+  uint16_t measureCount = 1;
+  uint8_t beatsPerMeasure = 4;
+  uint8_t clocksPerBeat = 2;
+};
+inline MpuDriverRecord mpuState;
+
+// The names the program uses, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline MidiEventBuffer& midiEventBuffer = mpuState.midiEventBuffer;
+inline uint16_t& writeIndex = mpuState.writeIndex;
+inline std::array<EventRecord, EVENT_AREA_RECORDS>& eventArea = mpuState.eventArea;
+inline TrackTable& trackTable = mpuState.trackTable;
+inline bool& handlerBusy = mpuState.handlerBusy;
+inline uint8_t& runningStatus = mpuState.runningStatus;
+inline uint8_t& runningDataCount = mpuState.runningDataCount;
+inline bool& mpuResponding = mpuState.mpuResponding;
+inline uint8_t& clockCount = mpuState.clockCount;
+inline uint8_t& beatCount = mpuState.beatCount;
+inline uint16_t& measureCount = mpuState.measureCount;
+inline uint8_t& beatsPerMeasure = mpuState.beatsPerMeasure;
+inline uint8_t& clocksPerBeat = mpuState.clocksPerBeat;
+
+// The memory blocks 1..4 of the streams, all the one event area (a fixed map, not reset).
+inline std::array<EventRecord*, EVENT_BLOCK_COUNT + 1> eventBlocks{
+    nullptr, eventArea.data(), eventArea.data(), eventArea.data(), eventArea.data()};
 
 // --- operations ------------------------------------------------------------------------------
 // Immediate messages, playback and MIDI input go to the interface only while mpuResponding:

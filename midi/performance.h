@@ -1,10 +1,12 @@
 // PerformanceSettings: how examples and scores are performed. The saved fields live in the
 // SetupRecord (articulation, voiceRotate, defaultInstrument, replayCount; state/setup_record.h),
-// speed, noteLength and soundingLength in the program state (state/state.h); the current
-// instrument is kept here. These helpers derive the timings from them.
+// speed, noteLength, soundingLength and the current instrument in the program state
+// (state/state.h). These helpers derive the timings from them.
 #pragma once
 
 #include <cstdint>
+
+#include "state/state.h"
 
 namespace hv {
 
@@ -20,8 +22,7 @@ constexpr int16_t SPEED_STEP = 5;
 constexpr int16_t SPEED_DEFAULT = 55;
 constexpr uint8_t REPLAY_COUNT_MAX = 100;
 
-// The instrument (1..16) of the immediate players. Never saved.
-inline uint8_t currentInstrument = 1;
+// The instrument of the immediate players is currentInstrument (state/state.h).
 
 // Milliseconds a note sounds within `length`: a quarter of it for Staccato, 0.7 of it for
 // Legato (both truncated; computed exactly), all of it for Slurred and Tied.

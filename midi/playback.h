@@ -33,8 +33,15 @@ const SourceTrack& TitleTrack(int track);
 const SourceTrack& AuditionTrack(int track);
 
 // Where BuildMusicStreams put each stream (first record of the track).
-inline RecordPointer titleTrackStart[4];
-inline RecordPointer auditionTrackStart[3];
+struct PlaybackRecord {
+  RecordPointer titleTrackStart[4];
+  RecordPointer auditionTrackStart[3];
+};
+inline PlaybackRecord playbackState;
+// The names the program uses, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline RecordPointer (&titleTrackStart)[4] = playbackState.titleTrackStart;
+inline RecordPointer (&auditionTrackStart)[3] = playbackState.auditionTrackStart;
 
 // Builds the title and audition streams with the current instrument table.
 void BuildMusicStreams();

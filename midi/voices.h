@@ -10,8 +10,18 @@
 
 namespace hv {
 
-// Velocity of the signal sounds: the mean velocity of instruments 1..12 (set at start-up).
-inline uint8_t effectsVelocity = 80;
+struct VoicesRecord {
+  // Velocity of the signal sounds: the mean velocity of instruments 1..12 (set at start-up).
+  uint8_t effectsVelocity = 80;
+  // Four chords of four MIDI notes (0 = no note), filled by Chord Progressions before it calls
+  // the progression players. Chords and notes are numbered from 1 (index 0 is chord 1).
+  std::array<std::array<int16_t, 4>, 4> progressionChords{};
+};
+inline VoicesRecord voicesState;
+// The names the program uses, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline uint8_t& effectsVelocity = voicesState.effectsVelocity;
+inline std::array<std::array<int16_t, 4>, 4>& progressionChords = voicesState.progressionChords;
 
 // Semitone offsets from the tonic, eight going up and seven coming down, rows 1..8: major,
 // natural minor, harmonic minor, melodic minor, dorian, phrygian, lydian, mixolydian.
@@ -27,10 +37,6 @@ constexpr int8_t SCALE_TABLE[SCALE_ROWS][SCALE_STEPS] = {
     {0, 2, 4, 6, 7, 9, 11, 12, 11, 9, 7, 6, 4, 2, 0},
     {0, 2, 4, 5, 7, 9, 10, 12, 10, 9, 7, 5, 4, 2, 0},
 };
-
-// Four chords of four MIDI notes (0 = no note), filled by Chord Progressions before it calls
-// the progression players. Chords and notes are numbered from 1 (index 0 is chord 1).
-inline std::array<std::array<int16_t, 4>, 4> progressionChords{};
 
 // One beat of a rhythm pattern: the first byte is its BeatRhythmCode.
 struct RhythmBeat {

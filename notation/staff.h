@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "state/command_codes.h"
+
 namespace hv {
 
 // StaffPosition: 10..33, a higher number is a lower place; 10..21 treble, 22..33 bass;
@@ -27,6 +29,12 @@ constexpr int16_t SHARP = 47;
 constexpr int16_t NATURAL = 48;
 constexpr int16_t FLAT = 49;
 constexpr int16_t DOUBLE_FLAT = 50;
+// A staff row's or an icon's CommandCode is its StaffPosition, NoteCode or AccidentalCode.
+static_assert(FIRST_STAFF_POSITION == CMD_FIRST_STAFF_ROW &&
+              LAST_PITCHED_POSITION == CMD_LAST_PITCHED_ROW &&
+              LAST_STAFF_POSITION == CMD_LAST_STAFF_ROW);
+static_assert(WHOLE_NOTE == CMD_FIRST_NOTE_ICON && SIXTEENTH_NOTE == CMD_LAST_NOTE_ICON &&
+              DOUBLE_SHARP == CMD_FIRST_ACCIDENTAL_ICON && DOUBLE_FLAT == CMD_LAST_ACCIDENTAL_ICON);
 inline bool IsNoteCode(int code) {
   return code >= WHOLE_NOTE && code <= SIXTEENTH_NOTE;
 }

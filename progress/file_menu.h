@@ -6,9 +6,16 @@
 namespace hv {
 
 // The File menu's remembered item (highlight codes 59..63) and the one highlighted while the
-// menu is open. SetDefaults puts 59 back.
-inline int16_t lastFileItem = 59;
-inline int16_t previousFileItem = 59;
+// menu is open.
+struct FileMenuRecord {
+  int16_t lastFileItem = 59;
+  int16_t previousFileItem = 59;
+};
+inline FileMenuRecord fileMenuState;
+// The names the program uses, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline int16_t& lastFileItem = fileMenuState.lastFileItem;
+inline int16_t& previousFileItem = fileMenuState.previousFileItem;
 
 void OpenFileMenu();
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "state/screen_metrics.h"
+#include "state/state.h"
 
 namespace hv {
 
-// The graphics screen is up (between OpenGraphics at start-up and the way out).
-inline bool graphicsOpen = false;
+// Whether the graphics screen is up is graphicsOpen (state/state.h).
 
 // --- operations ----------------------------------------------------------------------------------
 // Detects the display, opens the graphics screen in the preferred mode, applies the colours,

@@ -25,10 +25,19 @@ void StepCrossbars(uint8_t scanCode);
 // pointer's cell in the text screen memory, and the cell saved under the inverted pointer
 // (character in the low byte, attribute in the high byte). Without a mouse the program draws
 // the pointer itself as an inverted cell.
-inline int16_t textPointerX = 312;
-inline int16_t textPointerY = 96;
-inline uint16_t textPointerOffset = 96 * 20 + 312 / 4;
-inline uint16_t textPointerSaved = 0;
+struct TextPointerRecord {
+  int16_t textPointerX = 312;
+  int16_t textPointerY = 96;
+  uint16_t textPointerOffset = 96 * 20 + 312 / 4;
+  uint16_t textPointerSaved = 0;
+};
+inline TextPointerRecord textPointer;
+// The names the program uses, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline int16_t& textPointerX = textPointer.textPointerX;
+inline int16_t& textPointerY = textPointer.textPointerY;
+inline uint16_t& textPointerOffset = textPointer.textPointerOffset;
+inline uint16_t& textPointerSaved = textPointer.textPointerSaved;
 
 // Points the keyboard pointer at (x, y) and its cell (no drawing).
 void SetTextPointer(int x, int y);

@@ -150,7 +150,7 @@ void DispatchCommand(int16_t code) {
     default:
       break;
   }
-  if (code >= CMD_FIRST_STAFF_ROW && code <= 32) {
+  if (code >= CMD_FIRST_STAFF_ROW && code <= CMD_LAST_PITCHED_ROW) {
     PlaceIcon(code, commandX, currentIcon);
   } else if ((code >= CMD_FIRST_NOTE_ICON && code <= CMD_LAST_NOTE_ICON) ||
              (code >= CMD_FIRST_ACCIDENTAL_ICON && code <= CMD_LAST_ACCIDENTAL_ICON)) {

@@ -62,6 +62,7 @@ uint32_t RequiredPulldownMemory() {
 }
 
 void StartUp() {
+  ResetProgramState();
   SetDefaults();
   startingUp = true;
   ReadSetupFileIfThere();

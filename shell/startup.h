@@ -9,8 +9,15 @@
 
 namespace hv {
 
+// Puts every layer's program-wide variables back to the values a fresh run starts with (the
+// member initialisers of their records; the setup and student records and the score empty).
+// Start-up calls it first; every test that runs program code in its process calls it (the
+// headless machine does) so that no test sees what an earlier one left.
+void ResetProgramState();
+
 // Fills the program-wide state, the SetupRecord, the PerformanceSettings, the student tallies
-// and the remembered pull-down items with their start values.
+// and the remembered pull-down items with their start values (the design's start-up step, which
+// also draws the first instrument).
 void SetDefaults();
 
 // Start-up steps 2 to 15 (defaults, setup file, MIDI interface, command line, graphics, memory,

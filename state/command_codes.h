@@ -17,9 +17,10 @@ enum CommandCode : int16_t {
   CMD_ABORT = 6,  // also the Highlight item of the aBort menu entry
   CMD_LOGO = 7,   // the maker's entry of the menu bar: the logo tune
   CMD_STATISTICS = 8,
-  CMD_FIRST_STAFF_ROW = 10,  // 10..33: the StaffPosition of a staff row
-  CMD_LAST_STAFF_ROW = 33,
-  CMD_FIRST_NOTE_ICON = 35,  // 35..39: the note icons (NoteCode)
+  CMD_FIRST_STAFF_ROW = 10,   // 10..33: the StaffPosition of a staff row
+  CMD_LAST_PITCHED_ROW = 32,  // the last row a note can be placed on in Free Form Play
+  CMD_LAST_STAFF_ROW = 33,    // the ledger line below the bass staff (Melodic Dictation only)
+  CMD_FIRST_NOTE_ICON = 35,   // 35..39: the note icons (NoteCode)
   CMD_LAST_NOTE_ICON = 39,
   CMD_OOPS = 40,
   CMD_OKAY = 41,  // also "a box was chosen" in the answer-box loops

@@ -8,11 +8,18 @@
 
 namespace hv {
 
-// Set by every mouse reset: the driver answered the reset with 0xFFFF.
-inline bool mousePresent = false;
+struct MouseRecord {
+  // Set by every mouse reset: the driver answered the reset with 0xFFFF.
+  bool mousePresent = false;
+  // The register block of the driver calls, kept between calls.
+  pc::MouseRegs mouseRegs;
+};
+inline MouseRecord mouseState;
 
-// The register block of the driver calls, kept between calls.
-inline pc::MouseRegs mouseRegs;
+// The names the program uses, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline bool& mousePresent = mouseState.mousePresent;
+inline pc::MouseRegs& mouseRegs = mouseState.mouseRegs;
 
 // What MouseButtonPresses reports.
 struct ButtonPresses {

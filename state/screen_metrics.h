@@ -12,29 +12,47 @@
 namespace hv {
 
 // --- screen metrics (set by OpenGraphics, read-only afterwards) --------------------------------
-inline int16_t graphDriver = 0;  // driver number reported by detection (1 CGA .. 10 PC3270)
-inline int16_t graphMode = 0;    // the preferred mode of graphDriver, the mode in use
-inline int16_t maxX = 639;       // largest device x and y
-inline int16_t maxY = 349;
-inline int16_t centreX = 319;  // maxX div 2, maxY div 2
-inline int16_t centreY = 174;
-inline int16_t maxColor = 15;          // largest colour number of the mode
-inline double ScaleX = 639.0 / 640.0;  // maxX / 640
-inline double ScaleY = 349.0 / 350.0;  // maxY / 350
-inline int16_t y175 = 174;             // Round(175 x ScaleY), used by the note drawing
-inline uint16_t textSegment = 0xB800;  // text-screen memory of the text-mode boxes
+struct ScreenMetricsRecord {
+  int16_t graphDriver = 0;  // driver number reported by detection (1 CGA .. 10 PC3270)
+  int16_t graphMode = 0;    // the preferred mode of graphDriver, the mode in use
+  int16_t maxX = 639;       // largest device x and y
+  int16_t maxY = 349;
+  int16_t centreX = 319;  // maxX div 2, maxY div 2
+  int16_t centreY = 174;
+  int16_t maxColor = 15;          // largest colour number of the mode
+  double ScaleX = 639.0 / 640.0;  // maxX / 640
+  double ScaleY = 349.0 / 350.0;  // maxY / 350
+  int16_t y175 = 174;             // Round(175 x ScaleY), used by the note drawing
+  uint16_t textSegment = 0xB800;  // text-screen memory of the text-mode boxes
+  // The colours the drawing code passes to the graphics library, element k for what slot k
+  // labels (1 frame lines, 2 staff lines, 3 menu texts, 4 icons, 5 pull-down frames, 6 pull-down
+  // texts, 7 title, 8 notes and answer marks, 9 background fills, 10 message texts, 11..18 text
+  // screens). Index 0 is unused so that DrawColor[k] reads as slot k. Derived by
+  // ApplyColorScheme, never saved.
+  std::array<int16_t, kColorSlots + 1> DrawColor{};
+};
+inline ScreenMetricsRecord screenMetrics;
+
+// The names the program uses, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline int16_t& graphDriver = screenMetrics.graphDriver;
+inline int16_t& graphMode = screenMetrics.graphMode;
+inline int16_t& maxX = screenMetrics.maxX;
+inline int16_t& maxY = screenMetrics.maxY;
+inline int16_t& centreX = screenMetrics.centreX;
+inline int16_t& centreY = screenMetrics.centreY;
+inline int16_t& maxColor = screenMetrics.maxColor;
+inline double& ScaleX = screenMetrics.ScaleX;
+inline double& ScaleY = screenMetrics.ScaleY;
+inline int16_t& y175 = screenMetrics.y175;
+inline uint16_t& textSegment = screenMetrics.textSegment;
+inline std::array<int16_t, kColorSlots + 1>& DrawColor = screenMetrics.DrawColor;
 
 // The virtual screen every position is given on.
 constexpr double VIRTUAL_WIDTH = 640.0;
 constexpr double VIRTUAL_HEIGHT = 350.0;
 
 // --- colours -----------------------------------------------------------------------------------
-// The colours the drawing code passes to the graphics library, element k for what slot k labels
-// (1 frame lines, 2 staff lines, 3 menu texts, 4 icons, 5 pull-down frames, 6 pull-down texts,
-// 7 title, 8 notes and answer marks, 9 background fills, 10 message texts, 11..18 text screens).
-// Index 0 is unused so that DrawColor[k] reads as slot k. Derived by ApplyColorScheme, never saved.
-inline std::array<int16_t, kColorSlots + 1> DrawColor{};
-
 // Colour number (0..15) to the 6-bit palette value of the 16-colour adapters.
 constexpr std::array<uint8_t, 16> PALETTE_TABLE = {0,  1,  2,  3,  4,  5,  20, 7,
                                                    56, 57, 58, 59, 60, 61, 62, 63};

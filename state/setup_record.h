@@ -9,6 +9,9 @@
 namespace hv {
 
 constexpr int kInstrumentCount = 16;
+// The drum rows the rhythm activities give their programs: the snare and the open hi-hat.
+constexpr int kSnareInstrument = 13;
+constexpr int kOpenHiHatInstrument = 16;
 constexpr int kNamedInstruments = 11;
 constexpr int kColorSlots = 18;
 constexpr uint8_t NOT_SET_UP_CHANNEL = 16;  // row 1 channel of a table never set up

@@ -8,6 +8,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -15,6 +16,7 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -47,9 +49,6 @@ constexpr std::array<ArpeggioType, ARPEGGIO_TYPES> ARPEGGIO_TABLE = {{
     {4, 8, 10, MAJOR_MODE, 1, 0},
 }};
 
-// This activity keeps its own copy of the triad labels.
-constexpr std::array<std::string_view, ANSWER_BOX_COUNT> TRIAD_LABELS = {"Major", "Minor",
-                                                                         "Diminishd", "Augmented"};
 constexpr std::array<std::string_view, ANSWER_BOX_COUNT> SEVENTH_LABELS = {"Major m7", "Minor m7",
                                                                            "Dim. d7", "Aug. m7"};
 
@@ -235,9 +234,10 @@ std::string ArpeggioItem() {
 }
 
 void RunArpeggioIdent() {
-  BeginActivity();
   ArpeggioQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = ARPEGGIO_IDENT;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     ArpeggioQuestion question = FIXED_ARPEGGIO_QUESTION;
@@ -256,7 +256,7 @@ void RunArpeggioIdent() {
     SetArpeggioProblem(question);
     SetProblemItem(ArpeggioItem());
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     DrawArpeggio();
     NextVoice();
@@ -269,12 +269,12 @@ void RunArpeggioIdent() {
     loop.drawBoxes = [] { DrawBoxes(); };
     loop.replay = [] { PlayQuestion(); };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, RightBox(), loop.replay)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, RightBox(), loop.replay)) return false;
 
-    DrawStatusLine(ARPEGGIO_IDENT, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

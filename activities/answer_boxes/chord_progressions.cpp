@@ -13,6 +13,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -21,6 +22,7 @@
 #include "notation/ordering.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -260,9 +262,6 @@ constexpr int kLowestTonic = 60;  // C4
 constexpr int kTonics = 12;
 constexpr int kRowTries = 500;  // draws of a row in one key before another key
 
-// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
-constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
-
 // The rows that differ from row `row` in the chords a level asks.
 std::vector<int> RowsAtLevelDistance(int level, int row) {
   std::vector<int> rows;
@@ -350,9 +349,10 @@ void PlayReference() {
 }  // namespace
 
 void RunChordProgressions() {
-  BeginActivity();
   ProgressionQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = CHORD_PROGRESSIONS;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     // Outside practice mode: rows 4, 8, 12 and 16 in the boxes, row 8 played in F.
     ProgressionQuestion question;
@@ -371,7 +371,7 @@ void RunChordProgressions() {
     previous = question;
     SetProgressionBoxes(question);
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     SetProgressionTonic(question.tonic);
     SetProblemItem(ProgressionItem());
@@ -398,13 +398,13 @@ void RunChordProgressions() {
       PlayBrokenProgression();
     };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
     // A wrong answer hears the chords again without the tonic.
-    if (!JudgeAnswerBox(chosenBox, progression.correctBox, [] { PlayProgression(); })) return;
+    if (!JudgeAnswerBox(chosenBox, progression.correctBox, [] { PlayProgression(); })) return false;
 
-    DrawStatusLine(CHORD_PROGRESSIONS, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

@@ -12,6 +12,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -260,9 +261,10 @@ void DrawBoxes() {
 }  // namespace
 
 void RunFourNoteChords() {
-  BeginActivity();
   FourNoteChordQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = FOUR_NOTE_CHORDS;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     if (PracticeMode()) {
       // The item is named from the problem as the activity sets it up.
@@ -292,7 +294,7 @@ void RunFourNoteChords() {
 
     SetProblemItem(FourNoteChordItem());
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     DrawFourNoteChord();
     NextVoice();
@@ -308,12 +310,12 @@ void RunFourNoteChords() {
       loop.arpeggio = [] { PlayArpeggio(4, chord.chordNotes); };
     }
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, chord.correctBox, loop.replay)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, chord.correctBox, loop.replay)) return false;
 
-    DrawStatusLine(FOUR_NOTE_CHORDS, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

@@ -11,6 +11,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -18,6 +19,7 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -68,9 +70,6 @@ void PlaceModeNote(int position, int accidental, int accidentalX, int noteX) {
 constexpr int kLowestModeRoot = 41;
 constexpr int kHighestModeRoot = 67;
 constexpr int kTopPosition = 10;
-
-// Sharps (+) or flats (-) of the major keys C, D flat, D, ..., B (keys 1..12).
-constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
 
 // modeRoot from the key's tonic to the mode's first note.
 void MoveToFirstNote() {
@@ -187,9 +186,10 @@ int ModeRightBox() {
 }
 
 void RunMelodicModes() {
-  BeginActivity();
   ModeQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = MELODIC_MODES;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
@@ -212,7 +212,7 @@ void RunMelodicModes() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     NextVoice();
@@ -225,12 +225,12 @@ void RunMelodicModes() {
     loop.drawBoxes = [] { DrawBoxes(); };
     loop.replay = [] { PlayQuestion(); };
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, mode.correctBox, loop.replay)) return;
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, mode.correctBox, loop.replay)) return false;
 
-    DrawStatusLine(MELODIC_MODES, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

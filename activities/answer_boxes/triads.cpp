@@ -8,6 +8,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -178,7 +179,6 @@ std::string TriadItem() {
 }
 
 void RunTriads() {
-  BeginActivity();
   TriadQuestion previous;
   // The inversion's name while its question stands (the staff texts' colour and place); it goes
   // with the question.
@@ -190,7 +190,9 @@ void RunTriads() {
     if (!label.empty()) EraseAnswerName(label);
     label.clear();
   };
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = TRIADS;
+  launch.problem = [&](int problem) {
     eraseLabel();
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
@@ -208,7 +210,7 @@ void RunTriads() {
     SetTriadProblem(question);
     SetProblemItem(TriadItem());
 
-    if (AbortedAtFirstPoll()) return;
+    if (AbortedAtFirstPoll()) return false;
 
     DrawTriad();
     label = InversionLabel(question);
@@ -229,13 +231,13 @@ void RunTriads() {
     if (!RunAnswerBoxLoop(loop, chosenBox) ||
         !JudgeAnswerBox(chosenBox, triad.question.type, loop.replay)) {
       eraseLabel();
-      return;
+      return false;
     }
 
-    DrawStatusLine(TRIADS, problem);
-  }
-  eraseLabel();
-  FinishLaunch();
+    return true;
+  };
+  launch.beforeFinish = [&] { eraseLabel(); };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

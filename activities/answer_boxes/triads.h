@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "activities/frame/frame.h"
+#include "notation/theory.h"
 
 namespace hv {
 
@@ -17,8 +18,7 @@ constexpr int MINOR_TRIAD = 2;
 constexpr int DIMINISHED_TRIAD = 3;
 constexpr int AUGMENTED_TRIAD = 4;
 
-constexpr std::array<std::string_view, ANSWER_BOX_COUNT> TRIAD_LABELS = {"Major", "Minor",
-                                                                         "Diminishd", "Augmented"};
+// The boxes' labels are TRIAD_LABELS (notation/theory.h).
 
 // Which chord note is in the bass.
 constexpr int ROOT_POSITION = 0;

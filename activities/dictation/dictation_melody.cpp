@@ -7,6 +7,7 @@
 
 #include "activities/frame/frame.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 
 namespace hv {
@@ -31,9 +32,6 @@ const BeatRhythm& BeatRhythmOf(int code) {
 }
 
 namespace {
-
-// Semitones above C of the seven letters, C D E F G A B.
-constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
 
 int FloorDiv(int a, int b) {
   int q = a / b;

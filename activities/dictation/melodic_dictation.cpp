@@ -10,6 +10,7 @@
 #include "activities/dictation/dictation_loop.h"
 #include "activities/dictation/dictation_melody.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -75,9 +76,10 @@ std::string DrawnMelodyItem(const MelodyDraw& draw) {
 }  // namespace
 
 void RunMelodicDictation() {
-  BeginActivity();
   MelodyDraw previous;  // the generated problem before this one
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = MELODIC_DICTATION;
+  launch.problem = [&](int /*problem*/) {
     BeginProblemOnEmptyStaves(kStaffLayout);
 
     if (PracticeMode()) {
@@ -97,7 +99,7 @@ void RunMelodicDictation() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     NextVoice();
@@ -114,7 +116,7 @@ void RunMelodicDictation() {
     // differs: dictation-abort-stops-music
     if (!RunDictationAnswerLoop(loop)) {
       StopDictationPlayback();
-      return;
+      return false;
     }
 
     const int result = GradeMelodicDictation();
@@ -135,13 +137,13 @@ void RunMelodicDictation() {
     if (commandCode == CMD_ABORT) {
       // The try stays counted; no status line. The melody does not play on after aBort.
       StopDictationPlayback();
-      return;
+      return false;
     }
 
     StopDictationPlayback();
-    DrawStatusLine(MELODIC_DICTATION, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

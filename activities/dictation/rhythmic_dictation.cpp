@@ -9,6 +9,7 @@
 #include "activities/dictation/dictation_loop.h"
 #include "activities/dictation/dictation_melody.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/staff_problems.h"
@@ -18,6 +19,7 @@
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
+#include "state/setup_record.h"
 #include "state/state.h"
 #include "state/student_record.h"
 
@@ -26,9 +28,6 @@ namespace hv {
 namespace {
 
 constexpr int kStaffLayout = 3;  // two bass staves
-// The drum sounds: the snare (instrument 13) and the open hi-hat (16) get their programs.
-constexpr int kSnareInstrument = 13;
-constexpr int kOpenHiHatInstrument = 16;
 constexpr unsigned kWrongAnswerPauseMs = 1500;
 
 void PlayDictationRhythm() {
@@ -54,9 +53,10 @@ std::string RhythmItem(const DictationRhythm& rhythm) {
 }  // namespace
 
 void RunRhythmicDictation() {
-  BeginActivity();
   DictationRhythm previous{};  // the generated rhythm before this one
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = RHYTHMIC_DICTATION;
+  launch.problem = [&](int /*problem*/) {
     BeginProblemOnEmptyStaves(kStaffLayout);
     if (PracticeMode()) {
       previous = DrawWantedItem([&] { return DrawDictationRhythm(PracticeLevel(), previous); },
@@ -73,13 +73,13 @@ void RunRhythmicDictation() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
     PlayDictationRhythm();
 
     DictationLoop loop;
     loop.replay = PlayDictationRhythm;
-    if (!RunDictationAnswerLoop(loop)) return;
+    if (!RunDictationAnswerLoop(loop)) return false;
 
     if (GradeRhythmicDictation()) {
       PlayCorrectSignal();
@@ -95,10 +95,10 @@ void RunRhythmicDictation() {
     DrawRhythmAnswer();
     PlayDictationRhythm();
     WaitForClickOrKey();
-    if (commandCode == CMD_ABORT) return;  // the try stays counted; no status line
-    DrawStatusLine(RHYTHMIC_DICTATION, problem);
-  }
-  FinishLaunch();
+    if (commandCode == CMD_ABORT) return false;  // the try stays counted; no status line
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

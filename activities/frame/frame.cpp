@@ -108,12 +108,12 @@ void ActOnPollCommand() {
     default:
       break;
   }
-  if (code >= FIRST_STAFF_POSITION && code <= LAST_PITCHED_POSITION) {
+  if (code >= CMD_FIRST_STAFF_ROW && code <= CMD_LAST_PITCHED_ROW) {
     PlaceIcon(code, commandX, currentIcon);
-  } else if (code == LAST_STAFF_POSITION) {
+  } else if (code == CMD_LAST_STAFF_ROW) {
     if (currentActivity == MELODIC_DICTATION) PlaceIcon(code, commandX, currentIcon);
-  } else if ((code >= WHOLE_NOTE && code <= SIXTEENTH_NOTE) ||
-             (code >= DOUBLE_SHARP && code <= DOUBLE_FLAT)) {
+  } else if ((code >= CMD_FIRST_NOTE_ICON && code <= CMD_LAST_NOTE_ICON) ||
+             (code >= CMD_FIRST_ACCIDENTAL_ICON && code <= CMD_LAST_ACCIDENTAL_ICON)) {
     SelectIcon(code);
   }
 }

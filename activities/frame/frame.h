@@ -4,7 +4,8 @@
 //
 // An activity runs inside ActivityMenu (activities/activity_menu.h) with currentActivity set to
 // its ActivityId; the tally helpers below change the running activity's own pair only.
-// The calling order inside an activity: BeginActivity, then for each of its ProblemsPerLaunch()
+// The calling order inside an activity (RunLaunch, activities/frame/launch.h, runs the launch's
+// part of it): BeginActivity, then for each of its ProblemsPerLaunch()
 // problems (activities/practice/practice.h; one without practice mode) CountTry and
 // timesHeard := 1, one ActivityInputPoll (aBort there: WithdrawTry and return), set up the
 // problem and currentKey, NextVoice, draw and play the question, an answer loop
@@ -32,10 +33,17 @@ constexpr unsigned WRONG_ANSWER_PAUSE_MS = 1500;  // after the pointer marks the
 constexpr int ACTIVITY_INSTRUMENT_COUNT = 11;     // the first instrument is 1..11
 
 // --- shared activity state -----------------------------------------------------------------------
-// The pitch class that decides how notes are written, 1..12 (C = 1 .. B = 12).
-inline int16_t currentKey = 1;
-// Times the question of the running problem has been heard (1 when the problem starts).
-inline int16_t timesHeard = 1;
+struct FrameRecord {
+  // The pitch class that decides how notes are written, 1..12 (C = 1 .. B = 12).
+  int16_t currentKey = 1;
+  // Times the question of the running problem has been heard (1 when the problem starts).
+  int16_t timesHeard = 1;
+};
+inline FrameRecord frameState;
+// The names the activities use, bound to the record's fields (reset in one assignment by
+// ResetProgramState).
+inline int16_t& currentKey = frameState.currentKey;
+inline int16_t& timesHeard = frameState.timesHeard;
 
 // The key of MIDI note n: (n mod 12) + 1.
 int16_t KeyOfNote(int note);

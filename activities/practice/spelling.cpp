@@ -2,6 +2,7 @@
 #include "activities/practice/spelling.h"
 
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 
 namespace hv {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kMiddleCPosition = LAST_TREBLE_POSITION;
 constexpr int kMiddleC = 60;
-constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr const char* kLetterNames[7] = {"C", "D", "E", "F", "G", "A", "B"};
 constexpr const char* kAccidentalWords[5] = {"-double-flat", "-flat", "", "-sharp",
                                              "-double-sharp"};

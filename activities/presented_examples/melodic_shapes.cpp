@@ -2,6 +2,7 @@
 // played one after another while their boxes appear, and the student picks the drawn one.
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/presented_examples/box_presentation.h"
@@ -67,9 +68,10 @@ LoopSignal PresentAgain(int& chosenBox) {
 }  // namespace
 
 void RunMelodicShapes() {
-  BeginActivity();
   ShapesQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = MELODIC_SHAPES;
+  launch.problem = [&](int problem) {
     entryCount = 0;
     DrawEmptyStaves(1);
     CountTry();
@@ -93,7 +95,7 @@ void RunMelodicShapes() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     shapes.rightShape = question.rightShape;
@@ -107,23 +109,23 @@ void RunMelodicShapes() {
     shapes.presented = presentation.presented;
     if (signal == LoopSignal::Aborted) {
       WithdrawTry();
-      return;
+      return false;
     }
     if (signal == LoopSignal::Continue) {
       AnswerBoxLoop loop;
       loop.redrawQuestion = RedrawShape;
       loop.drawBoxes = DrawFourBoxes;
       loop.representation = PresentAgain;
-      if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+      if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
     }
 
     DrawRightBoxIfMissing(shapes.rightShape, shapes.presented);
     if (!JudgeAnswerBox(chosenBox, shapes.rightShape, [] { PlayShapeOf(shapes.rightShape); })) {
-      return;
+      return false;
     }
-    DrawStatusLine(MELODIC_SHAPES, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

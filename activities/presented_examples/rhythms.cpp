@@ -5,6 +5,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/presented_examples/box_presentation.h"
@@ -12,6 +13,7 @@
 #include "midi/voices.h"
 #include "notation/glyphs.h"
 #include "screen/status_line.h"
+#include "state/setup_record.h"
 #include "state/state.h"
 #include "state/student_record.h"
 
@@ -22,9 +24,6 @@ namespace {
 // The pause after each rhythm of the first presentation, and of a presentation on Replay.
 constexpr unsigned kFirstPauseMs = 1400;
 constexpr unsigned kReplayPauseMs = 1200;
-// The drum sounds: the snare (instrument 13) and the open hi-hat (16) get their programs.
-constexpr int kSnareInstrument = 13;
-constexpr int kOpenHiHatInstrument = 16;
 
 struct RhythmsProblem {
   int rightRhythm = 2;  // fixed in this edition
@@ -68,9 +67,10 @@ LoopSignal PresentAgain(int& chosenBox) {
 }  // namespace
 
 void RunRhythms() {
-  BeginActivity();
   RhythmQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = RHYTHMS;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(3);
     int rightRhythm = 2;  // outside practice mode: the bank, box 2 written
     if (PracticeMode()) {
@@ -96,7 +96,7 @@ void RunRhythms() {
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     rhythms.rightRhythm = rightRhythm;
@@ -112,24 +112,24 @@ void RunRhythms() {
     rhythms.presented = presentation.presented;
     if (signal == LoopSignal::Aborted) {
       WithdrawTry();
-      return;
+      return false;
     }
     if (signal == LoopSignal::Continue) {
       AnswerBoxLoop loop;
       loop.redrawQuestion = RedrawRhythm;
       loop.drawBoxes = DrawFourBoxes;
       loop.representation = PresentAgain;
-      if (!RunAnswerBoxLoop(loop, chosenBox)) return;
+      if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
     }
 
     DrawRightBoxIfMissing(rhythms.rightRhythm, rhythms.presented);
     if (!JudgeAnswerBox(chosenBox, rhythms.rightRhythm,
                         [] { PlayRhythmOf(rhythms.rightRhythm); })) {
-      return;
+      return false;
     }
-    DrawStatusLine(RHYTHMS, problem);
-  }
-  FinishLaunch();
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

@@ -7,6 +7,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -14,6 +15,7 @@
 #include "notation/glyphs.h"
 #include "notation/score.h"
 #include "notation/staff.h"
+#include "notation/theory.h"
 #include "platform/pc.h"
 #include "screen/graphics_setup.h"
 #include "screen/status_line.h"
@@ -74,10 +76,6 @@ constexpr int kTopPosition = 10;
 // Keys (1..12, C = 1) whose major or minor scale has a signature of at most `accidentals`
 // sharps or flats.
 bool KeyWithin(int scaleType, int key, int accidentals) {
-  // Sharps (+) or flats (-) of the keys C, D-flat, D, E-flat, E, F, F-sharp, G, A-flat, A,
-  // B-flat, B, major and minor, as the scales are written (D-flat minor with its eight flats).
-  static constexpr int kMajorSignature[12] = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
-  static constexpr int kMinorSignature[12] = {-3, -8, -1, -6, 1, -4, 3, -2, -7, 0, -5, 2};
   const int signature =
       scaleType == MAJOR_SCALE ? kMajorSignature[key - 1] : kMinorSignature[key - 1];
   return signature >= -accidentals && signature <= accidentals;
@@ -153,9 +151,10 @@ std::string ScaleItem() {
 }
 
 void RunScales() {
-  BeginActivity();
   ScaleQuestion previous;
-  for (int problem = 1; problem <= ProblemsPerLaunch(); ++problem) {
+  Launch launch;
+  launch.activity = SCALES;
+  launch.problem = [&](int problem) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
     ScaleQuestion question = FIXED_SCALE_QUESTION;
@@ -177,7 +176,7 @@ void RunScales() {
     if (commandCode == CMD_HELP) DrawScale();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
-      return;
+      return false;
     }
 
     NextVoice();
@@ -189,11 +188,11 @@ void RunScales() {
     loop.drawBoxes = DrawScaleBoxes;
     loop.replay = PlayTheScale;
     int chosenBox = 0;
-    if (!RunAnswerBoxLoop(loop, chosenBox)) return;
-    if (!JudgeAnswerBox(chosenBox, scaleProblem.scaleType, PlayTheScale)) return;
-    DrawStatusLine(SCALES, problem);
-  }
-  FinishLaunch();
+    if (!RunAnswerBoxLoop(loop, chosenBox)) return false;
+    if (!JudgeAnswerBox(chosenBox, scaleProblem.scaleType, PlayTheScale)) return false;
+    return true;
+  };
+  RunLaunch(launch);
 }
 
 }  // namespace hv

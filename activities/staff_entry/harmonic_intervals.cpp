@@ -8,6 +8,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/staff_problems.h"
@@ -74,17 +75,17 @@ int HarmonicAnswerNoteX(int firstNote, int answerNote) {
 void RunHarmonicIntervals() {
   entryCount = 0;
   DrawEmptyStaves(1);
-  BeginActivity();
-  EnableMidiInput();
-
   IntervalDraw previous;  // the generated problem before this one
-  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
+  Launch launch;
+  launch.activity = HARMONIC_INTERVALS;
+  launch.afterBegin = EnableMidiInput;
+  launch.problem = [&](int /*problemNumber*/) {
     CountTry();
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
       DisableMidiInput();
-      return;
+      return false;
     }
 
     int questionEntryCount = entryCount + 1;
@@ -132,7 +133,7 @@ void RunHarmonicIntervals() {
     loop.replay = [&problem] { PlayQuestion(problem); };
     loop.arpeggio = [&problem] { PlayBroken(problem); };
     loop.countEveryPress = true;
-    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+    if (!RunStaffEntryLoop(loop)) return false;  // aBort: the try withdrawn, MIDI input off
 
     const std::string name = IntervalNameText(problem.intervalIndex);
     ShowAnswerName(name);
@@ -152,14 +153,14 @@ void RunHarmonicIntervals() {
     };
     judgement.replay = [&problem] { PlayQuestion(problem); };
     judgement.midiInput = true;
-    if (!JudgeStaffAnswer(judgement)) return;  // aBort in the wait: the try stays counted
+    if (!JudgeStaffAnswer(judgement)) return false;  // aBort in the wait: the try stays counted
 
     EraseAnswerName(name);
     RemoveAllIcons();
-    DrawStatusLine(HARMONIC_INTERVALS, problemNumber);
-  }
-  DisableMidiInput();
-  FinishLaunch();
+    return true;
+  };
+  launch.beforeFinish = DisableMidiInput;
+  RunLaunch(launch);
 }
 
 }  // namespace hv

@@ -7,6 +7,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -80,11 +81,11 @@ bool HiLoAnswerRight(int firstNote, int secondNote, int answer) {
 void RunHiLoGame() {
   entryCount = 0;
   DrawEmptyStaves(1);
-  BeginActivity();
-  EnableMidiInput();
-
   HiLoDraw previous;  // the generated problem before this one
-  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
+  Launch launch;
+  launch.activity = HI_LO_GAME;
+  launch.afterBegin = EnableMidiInput;
+  launch.problem = [&](int /*problemNumber*/) {
     CountTry();
     int questionEntryCount = entryCount + 1;
     timesHeard = 1;
@@ -115,7 +116,7 @@ void RunHiLoGame() {
     loop.answerIcon = HALF_NOTE;
     loop.replay = [&problem] { PlayQuestion(problem); };
     loop.countEveryPress = true;
-    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+    if (!RunStaffEntryLoop(loop)) return false;  // aBort: the try withdrawn, MIDI input off
 
     StaffJudgement judgement;
     judgement.right = HiLoAnswerRight(problem.firstNote, problem.secondNote,
@@ -128,13 +129,13 @@ void RunHiLoGame() {
     };
     judgement.replay = [&problem] { PlayQuestion(problem); };
     judgement.midiInput = true;
-    if (!JudgeStaffAnswer(judgement)) return;  // aBort in the wait: the try stays counted
+    if (!JudgeStaffAnswer(judgement)) return false;  // aBort in the wait: the try stays counted
 
     RemoveAllIcons();
-    DrawStatusLine(HI_LO_GAME, problemNumber);
-  }
-  DisableMidiInput();
-  FinishLaunch();
+    return true;
+  };
+  launch.beforeFinish = DisableMidiInput;
+  RunLaunch(launch);
 }
 
 }  // namespace hv

@@ -7,6 +7,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -98,11 +99,11 @@ void EraseAnswerName(std::string_view text) {
 void RunMelodicIntervals() {
   entryCount = 0;
   DrawEmptyStaves(1);
-  BeginActivity();
-  EnableMidiInput();
-
   IntervalDraw previous;  // the generated problem before this one
-  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
+  Launch launch;
+  launch.activity = MELODIC_INTERVALS;
+  launch.afterBegin = EnableMidiInput;
+  launch.problem = [&](int /*problemNumber*/) {
     timesHeard = 1;
     int questionEntryCount = entryCount + 1;
     CountTry();
@@ -110,7 +111,7 @@ void RunMelodicIntervals() {
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
       DisableMidiInput();
-      return;
+      return false;
     }
 
     IntervalProblem problem;
@@ -148,7 +149,7 @@ void RunMelodicIntervals() {
     }
     loop.replay = [&problem] { PlayQuestion(problem); };
     loop.countEveryPress = true;
-    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+    if (!RunStaffEntryLoop(loop)) return false;  // aBort: the try withdrawn, MIDI input off
 
     const std::string name = IntervalNameText(problem.intervalIndex);
     ShowAnswerName(name);
@@ -171,14 +172,14 @@ void RunMelodicIntervals() {
     judgement.midiInput = true;
     // aBort in the wait after a wrong answer: the name stays until the staff area is cleared
     // on return, and the try stays counted.
-    if (!JudgeStaffAnswer(judgement)) return;
+    if (!JudgeStaffAnswer(judgement)) return false;
 
     EraseAnswerName(name);
     RemoveAllIcons();
-    DrawStatusLine(MELODIC_INTERVALS, problemNumber);
-  }
-  DisableMidiInput();
-  FinishLaunch();
+    return true;
+  };
+  launch.beforeFinish = DisableMidiInput;
+  RunLaunch(launch);
 }
 
 }  // namespace hv

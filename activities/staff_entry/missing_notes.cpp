@@ -8,6 +8,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/spelling.h"
@@ -165,10 +166,10 @@ void PlaceAnswerNote(int position, int accidental) {
 
 void RunMissingNotes() {
   EnableMidiInput();
-  BeginActivity();
-
   MissingNotesDraw previous;  // the generated problem before this one
-  for (int problemNumber = 1; problemNumber <= ProblemsPerLaunch(); ++problemNumber) {
+  Launch launch;
+  launch.activity = MISSING_NOTES;
+  launch.problem = [&](int /*problemNumber*/) {
     BeginProblemOnEmptyStaves(1);
     UseNoteColour();
 
@@ -187,7 +188,7 @@ void RunMissingNotes() {
     if (commandCode == CMD_ABORT) {
       WithdrawTry();
       DisableMidiInput();
-      return;
+      return false;
     }
 
     const FourNoteChordType& chord = FourNoteChordOf(problem.chordType);
@@ -216,7 +217,7 @@ void RunMissingNotes() {
     loop.arpeggio = [&problem] { PlayBroken(problem); };
     // Replay and Arpegg beyond the allowance do nothing at all.
     loop.countEveryPress = false;
-    if (!RunStaffEntryLoop(loop)) return;  // aBort: the try withdrawn, MIDI input off
+    if (!RunStaffEntryLoop(loop)) return false;  // aBort: the try withdrawn, MIDI input off
 
     ShowAnswerName("Chord: " + std::string(chord.name));
 
@@ -233,13 +234,13 @@ void RunMissingNotes() {
     };
     judgement.replay = [&problem] { PlayQuestion(problem); };
     judgement.midiInput = true;
-    if (!JudgeStaffAnswer(judgement)) return;  // aBort in the wait: the try stays counted
+    if (!JudgeStaffAnswer(judgement)) return false;  // aBort in the wait: the try stays counted
 
     // The name and the notes stay until the Activity menu clears the staff area.
-    DrawStatusLine(MISSING_NOTES, problemNumber);
-  }
-  DisableMidiInput();
-  FinishLaunch();
+    return true;
+  };
+  launch.beforeFinish = DisableMidiInput;
+  RunLaunch(launch);
 }
 
 }  // namespace hv

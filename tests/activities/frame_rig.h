@@ -35,12 +35,10 @@ struct FrameRig {
     test::ResetToStartUpState();
     if (mpu) MpuStartUpSequence();
     currentActivity = activity;
-    timesHeard = 1;
     CountTry();
   }
   ~FrameRig() {
     if (mpuResponding) MpuExitSequence();
-    currentActivity = 0;
   }
   const ActivityTally& Tally() const { return student.Tally(currentActivity); }
   // The device point of a virtual one, as a script line's coordinates.

@@ -29,9 +29,7 @@ struct DisplayRig {
     SetDefaults();
     OpenGraphics();
     pc::Gfx().ClearDevice();
-    ClearScoreBuffer();
   }
-  ~DisplayRig() { ClearScoreBuffer(); }
   std::unique_ptr<test::HeadlessMachine> machine;
 };
 

@@ -29,12 +29,10 @@ TEST(HelpScreens, AnyOtherKeyLeavesTheCommandAsItWas) {
 TEST(HelpMenu, DuringAnActivityTheLastItemShowsItsHelpAndAltBComesBack) {
   FilesScreen s;
   currentActivity = 1;
-  lastHelpItem = 29;
   commandCode = 5;
   s.Feed("key UP\nkey ENTER");
   s.FeedLater("key ALT-B");
   OpenHelpMenu();
-  currentActivity = 0;
   EXPECT_EQ(lastHelpItem, 32);
   EXPECT_EQ(commandCode, 6);
 }

@@ -5,6 +5,7 @@
 #include "midi/voices.h"
 #include "platform/pc.h"
 #include "setup/setup_defaults.h"
+#include "shell/startup.h"
 #include "state/setup_record.h"
 #include "state/state.h"
 
@@ -116,30 +117,10 @@ void FakeMpu::Out(uint16_t port, uint8_t value) {
 }
 
 void ResetMidiState() {
-  setup = SetupRecord{};
+  ResetProgramState();
   SetDefaultInstruments(setup);
   setup.Instrument(1).channel = 0;  // as start-up leaves it
   SetDefaultInstrumentNames(setup);
-  midiEventBuffer = MidiEventBuffer{};
-  writeIndex = 1;
-  trackTable = TrackTable{};
-  handlerBusy = false;
-  runningStatus = 0x90;
-  runningDataCount = 2;
-  playing = false;
-  playEnded = false;
-  mpuResponding = false;
-  clockCount = 0;
-  beatCount = 1;
-  measureCount = 1;
-  beatsPerMeasure = 4;
-  clocksPerBeat = 2;
-  currentInstrument = 1;
-  effectsVelocity = 80;
-  speed = 55;
-  noteLength = 550;
-  soundingLength = 385;
-  entryCount = 0;
 }
 
 FakeMpuRig::FakeMpuRig() : machine(WithoutInterface()), mpu(machine.Machine()) {

@@ -29,13 +29,7 @@ class NotationScreen {
   explicit NotationScreen(pc::Adapter adapter, bool openGraphics = true)
       : machine_(NotationOptions(adapter)) {
     setup.colorScheme = DEFAULT_COLOR_SCHEME;
-    ClearScoreBuffer();
-    rememberedCount = 0;
     if (openGraphics) OpenGraphics();
-  }
-  ~NotationScreen() {
-    ClearScoreBuffer();
-    rememberedCount = 0;
   }
 
   static pc::Graphics& G() { return pc::Gfx(); }

@@ -39,11 +39,7 @@ class PresentationTest : public ::testing::Test {
     currentActivity = MELODIC_SHAPES;
     DrawMainScreen();
   }
-  void TearDown() override {
-    currentActivity = 0;
-    ClearScoreBuffer();
-    machine_.reset();
-  }
+  void TearDown() override { machine_.reset(); }
 
   void Feed(const std::string& line) { machine_->Feed(line); }
   void Click(double vx, double vy) { Feed(test::PointerLine("click", vx, vy)); }

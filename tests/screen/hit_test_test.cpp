@@ -16,11 +16,7 @@ using test::DeviceY;
 
 class HitTestTest : public ::testing::TestWithParam<test::DisplayMetrics> {
  protected:
-  void SetUp() override {
-    test::UseMetrics(GetParam());
-    currentActivity = 0;
-  }
-  void TearDown() override { currentActivity = 0; }
+  void SetUp() override { test::UseMetrics(GetParam()); }
   // Whether some device point has exactly this virtual position (a display with fewer pixels
   // than virtual units skips some).
   static bool Reachable(int vx, int vy) {

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/adapter.h"
 #include "screen/graphics_setup.h"
+#include "shell/startup.h"
 
 namespace hv::test {
 
@@ -19,7 +20,9 @@ constexpr DisplayMetrics kCgaMetrics{pc::kCga, 640, 200};
 constexpr DisplayMetrics kMcgaMetrics{pc::kMcga, 640, 200};
 constexpr DisplayMetrics kHercMetrics{pc::kHercMono, 720, 348};
 
+// The program's state as a fresh run has it, with the metrics of display `m`.
 inline void UseMetrics(const DisplayMetrics& m) {
+  ResetProgramState();
   graphDriver = static_cast<int16_t>(m.driver);
   maxX = static_cast<int16_t>(m.width - 1);
   maxY = static_cast<int16_t>(m.height - 1);

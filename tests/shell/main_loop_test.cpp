@@ -34,12 +34,7 @@ class MainLoopTest : public ::testing::Test {
     startingUp = false;
     DrawMainScreen();
   }
-  void TearDown() override {
-    ClearScoreBuffer();
-    rememberedCount = 0;
-    ClearTallies();
-    machine_.reset();
-  }
+  void TearDown() override { machine_.reset(); }
 
   void Feed(const std::string& line) { machine_->Feed(line); }
   void Click(double vx, double vy) { Feed(test::PointerLine("click", vx, vy)); }

@@ -12,6 +12,7 @@
 #include "notation/score.h"
 #include "notation/staff.h"
 #include "screen/graphics_setup.h"
+#include "shell/startup.h"
 #include "state/state.h"
 
 namespace hv {
@@ -161,8 +162,7 @@ TEST(AnswerNoteColumns, NeighboursWithinOneStepDecideAndLaterOnesWin) {
       EXPECT_EQ(accidentalX, c.accidentalX) << c.what << " at scale " << scale;
     }
   }
-  ScaleX = 639.0 / 640.0;
-  ClearScoreBuffer();
+  ResetProgramState();  // the scale and the score back for the next test
 }
 
 }  // namespace

@@ -27,26 +27,19 @@ namespace hv::test {
 // The defaults with instrument 1 on channel 0, the MIDI ring and the player idle, the graphics
 // open, and the student's counts and the score cleared (the interface not yet started).
 inline void ResetToStartUpState() {
+  ResetProgramState();
   SetDefaults();
   setup.Instrument(1).channel = 0;
-  writeIndex = 1;
-  midiEventBuffer = MidiEventBuffer{};
-  playing = false;
-  playEnded = false;
-  mpuResponding = false;
   OpenGraphics();
   BuildHighlightTable();
   ClearTallies();
   ClearScoreBuffer();
 }
 
-// What an activity test leaves behind it: the interface released, no activity, the score and
-// the student's counts cleared.
+// What an activity test leaves behind it: the interface released (the next machine resets the
+// program's variables).
 inline void EndActivityState() {
   if (mpuResponding) MpuExitSequence();
-  currentActivity = 0;
-  ClearScoreBuffer();
-  ClearTallies();
 }
 
 // A headless machine with the main screen as start-up leaves it, the emulated MIDI interface

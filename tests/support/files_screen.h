@@ -64,14 +64,12 @@ class FilesScreen {
   explicit FilesScreen(bool mouse = true, bool mainScreen = true)
       : dir_(MakeTempDir("hv_files")), machine_(FilesOptions(mouse, dir_)) {
     SetDefaults();
-    ClearScoreBuffer();
     OpenGraphics();
     BuildHighlightTable();
     startingUp = false;
     if (mainScreen) DrawMainScreen();
   }
   ~FilesScreen() {
-    ClearScoreBuffer();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/pc.h"
+#include "shell/startup.h"
 
 namespace hv::test {
 
@@ -44,6 +45,9 @@ pc::HostOptions HeadlessHostOptions(const HeadlessOptions& options) {
 HeadlessMachine::HeadlessMachine(const HeadlessOptions& options)
     : machine_(std::make_unique<pc::Machine>(HeadlessHostOptions(options))) {
   pc::BindMachine(machine_.get());
+  // A new machine is a new run: the program's variables as a fresh process has them, whatever
+  // the test before left.
+  ResetProgramState();
 }
 
 HeadlessMachine::~HeadlessMachine() {

@@ -26,7 +26,8 @@ struct HeadlessOptions {
 };
 
 // A machine with a virtual clock, no window, no audio, no MIDI ports, bound through
-// pc::BindMachine for as long as it lives.
+// pc::BindMachine for as long as it lives. Making one resets the program's state
+// (ResetProgramState), as a new process would have it.
 class HeadlessMachine {
  public:
   explicit HeadlessMachine(const HeadlessOptions& options = {});
