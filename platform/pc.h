@@ -89,6 +89,8 @@ void RecordAnswer(const AnswerRecord& record);
 // The history's answers of `student` in `activity` (0: every activity), oldest first: those of
 // earlier runs in the history file, or, without a file, those of this run.
 std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
+// How many answers PastAnswers would give, without reading them.
+int PastAnswerCount(const std::string& student, int activity);
 // Program time in milliseconds.
 int64_t ProgramTimeMs();
 

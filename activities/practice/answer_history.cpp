@@ -111,6 +111,8 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   // differs: answer-history
   pc::RecordAnswer(record);
+  NoteRecordedAnswer(record.student, record.activity, record.problem, record.practice, record.level,
+                     record.item, correct);
   if (record.practice) NoteJudgedItem(record.item, correct);
 }
 

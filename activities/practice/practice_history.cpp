@@ -22,35 +22,88 @@ std::vector<Miss> launchMisses;
 std::vector<std::string> earlierItems;  // from earlier launches, still to be practised
 std::string lastItem;                   // the item of the problem before
 
-// The launches in a run of answers of one activity: a launch starts where the problem number
-// does not go up.
-std::vector<std::vector<pc::AnswerRecord>> Launches(const std::vector<pc::AnswerRecord>& rows) {
-  std::vector<std::vector<pc::AnswerRecord>> launches;
-  int previous = 0;
-  for (const pc::AnswerRecord& r : rows) {
-    if (launches.empty() || r.problem <= previous) launches.emplace_back();
-    launches.back().push_back(r);
-    previous = r.problem;
+// What adaptive practice keeps of a student's history of one activity: the level the last
+// finished practice launch earned, the launch going on, and each practice item's standing.
+// It is read from the history once and then follows every answer recorded; it grows with the
+// items asked, not with the answers.
+struct ActivitySummary {
+  size_t answers = 0;   // answers it has taken in
+  int earnedLevel = 0;  // from the last finished practice launch; 0: none
+  // The launch the last answers belong to: a launch starts where the problem number does not
+  // go up.
+  int launchAnswers = 0;
+  int launchPrevious = 0;
+  bool launchPractice = false;
+  int launchLevel = 0;
+  int launchRights = 0;
+  // Practice items in the order first asked, each with its rights since its last miss (-1:
+  // never missed).
+  std::vector<std::string> items;
+  std::map<std::string, int> rightsSinceMiss;
+
+  // The level a finished practice launch earns; 0 for any other.
+  int LaunchEarns() const {
+    if (launchAnswers != PRACTICE_PROBLEMS || !launchPractice) return 0;
+    return NextLevel(std::clamp(launchLevel, 1, PRACTICE_LEVELS), launchRights);
   }
-  return launches;
+
+  void Take(int problem, bool practice, int level, const std::string& item, bool correct) {
+    ++answers;
+    if (launchAnswers == 0 || problem <= launchPrevious) {
+      if (const int earned = LaunchEarns(); earned != 0) earnedLevel = earned;
+      launchAnswers = 0;
+      launchPractice = practice;
+      launchLevel = level;
+      launchRights = 0;
+    }
+    ++launchAnswers;
+    if (correct) ++launchRights;
+    launchPrevious = problem;
+    if (!practice) return;
+    auto found = rightsSinceMiss.find(item);
+    if (found == rightsSinceMiss.end()) {
+      found = rightsSinceMiss.emplace(item, -1).first;
+      items.push_back(item);
+    }
+    if (!correct) {
+      found->second = 0;
+    } else if (found->second >= 0) {
+      ++found->second;
+    }
+  }
+
+  int Level() const {
+    const int earned = LaunchEarns();
+    return earned != 0 ? earned : earnedLevel;
+  }
+};
+
+struct SummaryKey {
+  std::string student;
+  int activity;
+  auto operator<=>(const SummaryKey&) const = default;
+};
+
+std::map<SummaryKey, ActivitySummary> summaries;
+
+// The summary of the student's history of `activity`, read again whenever the history holds
+// answers it has not taken in (another program sharing the file, another history).
+ActivitySummary& Summary(const std::string& student, int activity) {
+  ActivitySummary& summary = summaries[{student, activity}];
+  if (static_cast<size_t>(pc::PastAnswerCount(student, activity)) != summary.answers) {
+    summary = ActivitySummary();
+    for (const pc::AnswerRecord& r : pc::PastAnswers(student, activity)) {
+      summary.Take(r.problem, r.practice, r.level, r.item, r.correct);
+    }
+  }
+  return summary;
 }
 
 }  // namespace
 
 // differs: practice-auto
 int HistoryLevel(int activity) {
-  const auto launches = Launches(pc::PastAnswers(studentName, activity));
-  for (auto it = launches.rbegin(); it != launches.rend(); ++it) {
-    const std::vector<pc::AnswerRecord>& launch = *it;
-    // Only a finished practice launch moves the level; an aborted one leaves it.
-    if (launch.size() != static_cast<size_t>(PRACTICE_PROBLEMS) || !launch.front().practice) {
-      continue;
-    }
-    const int rights = static_cast<int>(
-        std::count_if(launch.begin(), launch.end(), [](const auto& r) { return r.correct; }));
-    return NextLevel(std::clamp(launch.front().level, 1, PRACTICE_LEVELS), rights);
-  }
-  return 0;
+  return Summary(studentName, activity).Level();
 }
 
 std::vector<std::string> ItemsToPractise(const std::vector<std::pair<std::string, bool>>& answers) {
@@ -81,11 +134,17 @@ void BeginItemPractice(int activity) {
   earlierItems.clear();
   lastItem.clear();
   if (!AdaptiveLevels() || activity < 1) return;
-  std::vector<std::pair<std::string, bool>> answers;
-  for (const pc::AnswerRecord& r : pc::PastAnswers(studentName, activity)) {
-    if (r.practice) answers.emplace_back(r.item, r.correct);
+  const ActivitySummary& summary = Summary(studentName, activity);
+  for (const std::string& item : summary.items) {
+    const int rights = summary.rightsSinceMiss.at(item);
+    if (rights >= 0 && rights < 2) earlierItems.push_back(item);
   }
-  earlierItems = ItemsToPractise(answers);
+}
+
+void NoteRecordedAnswer(const std::string& student, int activity, int problem, bool practice,
+                        int level, const std::string& item, bool correct) {
+  const auto found = summaries.find({student, activity});
+  if (found != summaries.end()) found->second.Take(problem, practice, level, item, correct);
 }
 
 std::string WantedItem() {

@@ -25,6 +25,9 @@ int HistoryLevel(int activity);
 void BeginItemPractice(int activity);
 // The item the running problem should ask, empty for any.
 std::string WantedItem();
+// An answer recorded in the history, for what adaptive practice keeps of it.
+void NoteRecordedAnswer(const std::string& student, int activity, int problem, bool practice,
+                        int level, const std::string& item, bool correct);
 // A judged problem's item, for the items that come back.
 void NoteJudgedItem(const std::string& item, bool correct);
 

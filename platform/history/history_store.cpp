@@ -1,28 +1,80 @@
 // The answer history's stores.
 #include "platform/history/history_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include "platform/log.h"
 
 namespace hv::pc {
 
+bool PassingCause(HistoryCause cause) {
+  return cause == HistoryCause::Locked || cause == HistoryCause::Full ||
+         cause == HistoryCause::IoError;
+}
+
 // --- memory --------------------------------------------------------------------------------------
 
+unsigned MemoryHistory::Intern(const std::string& text) {
+  const auto found = textIndex_.find(text);
+  if (found != textIndex_.end()) return found->second;
+  const auto index = static_cast<unsigned>(texts_.size());
+  texts_.push_back(text);
+  textIndex_.emplace(text, index);
+  return index;
+}
+
 bool MemoryHistory::Append(const AnswerRecord& record, std::string& /*error*/) {
-  rows_.push_back(record);
+  Row row{};
+  row.student = Intern(record.student);
+  row.item = Intern(record.item);
+  row.problem = record.problem;
+  row.activity = static_cast<unsigned char>(record.activity);
+  row.level = static_cast<unsigned char>(record.level);
+  row.practice = record.practice;
+  row.correct = record.correct;
+  rows_.push_back(row);
   return true;
 }
 
 std::vector<AnswerRecord> MemoryHistory::Answers(const std::string& student, int activity) {
   std::vector<AnswerRecord> out;
-  for (const AnswerRecord& row : rows_) {
-    if ((student.empty() || row.student == student) && (activity == 0 || row.activity == activity))
-      out.push_back(row);
+  for (const Row& row : rows_) {
+    if ((!student.empty() && texts_[row.student] != student) ||
+        (activity != 0 && row.activity != activity)) {
+      continue;
+    }
+    AnswerRecord r;
+    r.student = texts_[row.student];
+    r.item = texts_[row.item];
+    r.activity = row.activity;
+    r.level = row.level;
+    r.problem = row.problem;
+    r.practice = row.practice;
+    r.correct = row.correct;
+    out.push_back(std::move(r));
   }
   return out;
+}
+
+size_t MemoryHistory::Count(const std::string& student, int activity) {
+  size_t n = 0;
+  for (const Row& row : rows_) {
+    if ((student.empty() || texts_[row.student] == student) &&
+        (activity == 0 || row.activity == activity)) {
+      ++n;
+    }
+  }
+  return n;
 }
 
 // --- SQLite --------------------------------------------------------------------------------------
@@ -39,7 +91,7 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-constexpr const char* kSchema =
+constexpr const char* kSchemaV1 =
     "CREATE TABLE answers ("
     " id INTEGER PRIMARY KEY,"
     " at TEXT NOT NULL,"
@@ -58,39 +110,124 @@ constexpr const char* kSchema =
     " answer_ms INTEGER NOT NULL);"
     "CREATE INDEX answers_by_student ON answers (student, activity, id);";
 
-std::string Message(sqlite3* db) {
-  return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+constexpr const char* kColumns =
+    "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
+    " correct, replays, answer_ms";
+
+// What went wrong, as SQLite says it.
+struct Fault {
+  HistoryCause cause = HistoryCause::None;
+  std::string detail;  // SQLite's message, with the system's where it tells more
+};
+
+Fault FaultOf(sqlite3* db, int rc) {
+  Fault f;
+  if (db == nullptr) {
+    f.cause = HistoryCause::CannotOpen;
+    f.detail = "out of memory";
+    return f;
+  }
+  const int primary = rc & 0xff;
+  const int systemError = sqlite3_system_errno(db);
+  f.detail = sqlite3_errmsg(db);
+  if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) &&
+      systemError != 0) {
+    f.detail += std::string(" (") + std::strerror(systemError) + ")";
+  }
+  switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      f.cause = HistoryCause::Locked;
+      break;
+    case SQLITE_FULL:
+      f.cause = HistoryCause::Full;
+      break;
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+      f.cause = systemError == ENOSPC || systemError == EDQUOT ? HistoryCause::Full
+                                                               : HistoryCause::IoError;
+      break;
+    case SQLITE_CORRUPT:
+      f.cause = HistoryCause::Damaged;
+      break;
+    case SQLITE_NOTADB:
+      f.cause = HistoryCause::NotOurs;
+      break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      f.cause = HistoryCause::ReadOnly;
+      break;
+    default:
+      f.cause = systemError == ENOSPC || systemError == EDQUOT ? HistoryCause::Full
+                                                               : HistoryCause::CannotOpen;
+  }
+  return f;
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error = message != nullptr ? message : Message(db);
-  sqlite3_free(message);
-  return false;
+// One line naming the file and the cause.
+std::string Describe(HistoryCause cause, const std::string& path, const std::string& detail) {
+  switch (cause) {
+    case HistoryCause::Locked:
+      return path + " is locked by another program";
+    case HistoryCause::Full:
+      return "the disk holding " + path + " is full";
+    case HistoryCause::IoError:
+      return path + " cannot be read or written: " + detail;
+    case HistoryCause::Damaged:
+      return path + " is damaged" + (detail.empty() ? "" : " (" + detail + ")");
+    case HistoryCause::NotOurs:
+      return path + " is not a history file of this program" +
+             (detail.empty() ? "" : " (" + detail + ")");
+    case HistoryCause::Newer:
+      return path + " has a newer history format (" + detail + ")";
+    case HistoryCause::Unknown:
+      return path + " has an unknown history format (" + detail + ")";
+    case HistoryCause::ReadOnly:
+      return "cannot write " + path + ": " + (detail.empty() ? "it is read-only" : detail);
+    case HistoryCause::NotAFile:
+      return detail;
+    case HistoryCause::CannotOpen:
+    case HistoryCause::None:
+      break;
+  }
+  return "cannot open " + path + ": " + detail;
 }
 
-Statement Prepare(sqlite3* db, const char* sql, std::string& error) {
+std::string TypeName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a plain file";
+}
+
+Statement Prepare(sqlite3* db, const std::string& sql, int& rc) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-    error = Message(db);
+  rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     return nullptr;
   }
   return Statement(st);
 }
 
-// The single integer a pragma or query gives; false when it fails.
-bool QueryInt(sqlite3* db, const char* sql, long long& value, std::string& error) {
-  Statement st = Prepare(db, sql, error);
-  if (!st) return false;
-  const int rc = sqlite3_step(st.get());
-  if (rc != SQLITE_ROW) {
-    error = Message(db);
-    return false;
-  }
+// The single integer a pragma or query gives; the SQLite result code otherwise.
+int QueryInt(sqlite3* db, const char* sql, long long& value) {
+  int rc = SQLITE_OK;
+  Statement st = Prepare(db, sql, rc);
+  if (!st) return rc;
+  rc = sqlite3_step(st.get());
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
   value = sqlite3_column_int64(st.get(), 0);
-  return true;
+  return SQLITE_OK;
+}
+
+int Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+void RollBack(sqlite3* db) {
+  if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
 }
 
 std::string ColumnText(sqlite3_stmt* st, int column) {
@@ -113,30 +250,156 @@ bool FileWritable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-// Whether the open file is a history file of ours (or an empty database, `empty`), by reading
-// it only.
-bool CheckOurs(sqlite3* db, const std::string& path, bool& empty, std::string& error) {
+// What a look at the file found.
+struct FileState {
+  bool empty = false;  // a new database: no schema, no ids
+  long long appId = 0;
+  long long version = 0;
+};
+
+// Reads the file's ids and schema (and, for a file of ours, checks its pages) in one read
+// transaction, so a schema another program commits meanwhile is seen whole or not at all.
+// Only reads.
+bool Inspect(sqlite3* db, const std::string& path, bool checkPages, FileState& state,
+             HistoryCause& cause, std::string& error) {
+  auto fail = [&](int rc) {
+    Fault f = FaultOf(db, rc);
+    RollBack(db);
+    // A file that says it is ours and cannot be read through is damaged; a file that does not
+    // say so is not ours, damaged or not.
+    if (f.cause == HistoryCause::Damaged && state.appId != HISTORY_APPLICATION_ID) {
+      f.cause = HistoryCause::NotOurs;
+    }
+    cause = f.cause;
+    error = Describe(f.cause, path, f.detail);
+    return false;
+  };
+  int rc = Exec(db, "BEGIN");
+  if (rc != SQLITE_OK) return fail(rc);
+  long long objects = 0;
+  if ((rc = QueryInt(db, "PRAGMA application_id", state.appId)) != SQLITE_OK) return fail(rc);
+  if ((rc = QueryInt(db, "PRAGMA user_version", state.version)) != SQLITE_OK) return fail(rc);
+  if ((rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) {
+    return fail(rc);
+  }
+  state.empty = state.appId == 0 && state.version == 0 && objects == 0;
+  if (!state.empty && state.appId != HISTORY_APPLICATION_ID) {
+    RollBack(db);
+    cause = HistoryCause::NotOurs;
+    error = Describe(cause, path, "");
+    return false;
+  }
+  if (!state.empty && state.version > HISTORY_SCHEMA_VERSION) {
+    RollBack(db);
+    cause = HistoryCause::Newer;
+    error = Describe(cause, path, std::to_string(state.version));
+    return false;
+  }
+  if (!state.empty && checkPages) {
+    Statement st = Prepare(db, "PRAGMA quick_check", rc);
+    if (!st) return fail(rc);
+    rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return fail(rc);
+    const std::string verdict = ColumnText(st.get(), 0);
+    if (verdict != "ok") {
+      st.reset();
+      RollBack(db);
+      cause = HistoryCause::Damaged;
+      error = Describe(cause, path, verdict);
+      return false;
+    }
+  }
+  RollBack(db);  // nothing was written: the read transaction just ends
+  cause = HistoryCause::None;
+  return true;
+}
+
+// Puts the file in WAL mode. Switching needs the file to itself for a moment: another program
+// reading or creating it at the same time is waited for, up to `busyMs`.
+bool UseWal(sqlite3* db, const std::string& path, int busyMs, HistoryCause& cause,
+            std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs);
+  for (;;) {
+    long long ignored = 0;
+    int rc = QueryInt(db, "PRAGMA journal_mode=WAL", ignored);
+    if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) return true;
+    const Fault f = FaultOf(db, rc);
+    if (f.cause != HistoryCause::Locked || std::chrono::steady_clock::now() >= deadline) {
+      cause = f.cause;
+      error = Describe(f.cause, path, f.detail);
+      return false;
+    }
+    sqlite3_sleep(10);
+  }
+}
+
+// Brings a schema of version `from` (0: none yet) to HISTORY_SCHEMA_VERSION, inside the
+// caller's write transaction. Each later version adds its step here.
+bool CreateOrUpgradeSchema(sqlite3* db, long long from, int& rc, std::string& unknown) {
+  if (from == 0) {
+    rc = Exec(db, kSchemaV1);
+    if (rc != SQLITE_OK) return false;
+    from = 1;
+  }
+  if (from != HISTORY_SCHEMA_VERSION) {
+    unknown = std::to_string(from);
+    return false;
+  }
+  const std::string ids = "PRAGMA application_id=" + std::to_string(HISTORY_APPLICATION_ID) +
+                          "; PRAGMA user_version=" + std::to_string(HISTORY_SCHEMA_VERSION);
+  rc = Exec(db, ids.c_str());
+  return rc == SQLITE_OK;
+}
+
+// Creates or upgrades the schema under the write lock (BEGIN IMMEDIATE waits for another
+// writer up to the busy timeout), after looking again at what the file holds now: another
+// program may have created it first.
+bool EnsureSchema(sqlite3* db, const std::string& path, HistoryCause& cause, std::string& error) {
+  auto fail = [&](int rc) {
+    const Fault f = FaultOf(db, rc);
+    RollBack(db);
+    cause = f.cause;
+    error = Describe(f.cause, path, f.detail);
+    return false;
+  };
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return fail(rc);
   long long appId = 0, version = 0, objects = 0;
-  std::string why;
-  if (!QueryInt(db, "PRAGMA application_id", appId, why) ||
-      !QueryInt(db, "PRAGMA user_version", version, why) ||
-      !QueryInt(db, "SELECT count(*) FROM sqlite_master", objects, why)) {
-    error = path + " is not a history file: " + why;
-    return false;
+  if ((rc = QueryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
+      (rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+      (rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) {
+    return fail(rc);
   }
-  empty = appId == 0 && version == 0 && objects == 0;
+  const bool empty = appId == 0 && version == 0 && objects == 0;
   if (!empty && appId != HISTORY_APPLICATION_ID) {
-    error = path + " is not a history file of this program";
+    RollBack(db);
+    cause = HistoryCause::NotOurs;
+    error = Describe(cause, path, "");
     return false;
   }
-  if (!empty && version > HISTORY_SCHEMA_VERSION) {
-    error = path + " has a newer history format (" + std::to_string(version) + ")";
+  if (version > HISTORY_SCHEMA_VERSION) {
+    RollBack(db);
+    cause = HistoryCause::Newer;
+    error = Describe(cause, path, std::to_string(version));
     return false;
   }
-  if (!empty && version != HISTORY_SCHEMA_VERSION) {
-    error = path + " has an unknown history format (" + std::to_string(version) + ")";
-    return false;
+  if (version == HISTORY_SCHEMA_VERSION) {
+    RollBack(db);  // another program made it meanwhile
+    return true;
   }
+  std::string unknown;
+  if (!CreateOrUpgradeSchema(db, empty ? 0 : version, rc, unknown)) {
+    if (!unknown.empty()) {
+      RollBack(db);
+      cause = HistoryCause::Unknown;
+      error = Describe(cause, path, unknown);
+      return false;
+    }
+    return fail(rc);
+  }
+  rc = Exec(db, "COMMIT");
+  if (rc != SQLITE_OK) return fail(rc);
   return true;
 }
 
@@ -145,6 +408,7 @@ bool CheckOurs(sqlite3* db, const std::string& path, bool& empty, std::string& e
 struct SqliteHistory::Db {
   Connection connection;
   Statement insert;
+  std::string path;
 };
 
 SqliteHistory::SqliteHistory(std::unique_ptr<Db> db) : db_(std::move(db)) {}
@@ -152,82 +416,77 @@ SqliteHistory::~SqliteHistory() = default;
 
 std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool create,
                                                    std::string& error) {
+  HistoryCause cause = HistoryCause::None;
+  return Open(path, create, error, cause);
+}
+
+std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool create,
+                                                   std::string& error, HistoryCause& cause,
+                                                   int busyTimeoutMs) {
+  auto refuse = [&](HistoryCause c, const std::string& text) {
+    cause = c;
+    error = text;
+    return nullptr;
+  };
   struct stat st {};
   const bool exists = stat(path.c_str(), &st) == 0;
-  if (!exists && !create) {
-    error = "no history file " + path;
-    return nullptr;
-  }
+  if (!exists && !create) return refuse(HistoryCause::CannotOpen, "no history file " + path);
   if (exists && !S_ISREG(st.st_mode)) {
-    error = path + " is not a file";
-    return nullptr;
+    return refuse(HistoryCause::NotAFile, path + " is " + TypeName(st.st_mode) + ", not a file");
+  }
+  // The companions SQLite keeps beside the file must be plain files too.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    struct stat companion {};
+    if (stat((path + suffix).c_str(), &companion) == 0 && !S_ISREG(companion.st_mode)) {
+      return refuse(HistoryCause::NotAFile, path + suffix + " is " + TypeName(companion.st_mode) +
+                                                ", not a file, so " + path + " cannot be used");
+    }
   }
   // The folder takes the file and its write-ahead log.
   if (!FolderWritable(path)) {
-    error = "cannot write " + path + ": the folder is read-only";
-    return nullptr;
+    return refuse(HistoryCause::ReadOnly,
+                  Describe(HistoryCause::ReadOnly, path, "the folder is read-only"));
   }
   if (exists && !FileWritable(path)) {
-    error = "cannot write " + path + ": the file is read-only";
-    return nullptr;
+    return refuse(HistoryCause::ReadOnly,
+                  Describe(HistoryCause::ReadOnly, path, "the file is read-only"));
   }
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) {
-    error = "cannot open " + path + ": " + Message(raw);
-    return nullptr;
+    const Fault f = FaultOf(raw, rc);
+    return refuse(f.cause, Describe(f.cause, path, f.detail));
   }
   sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), HISTORY_BUSY_TIMEOUT_MS);
+  sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+  // Closing never checkpoints: a file found damaged or foreign is left as it was.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  // Only reads until the file is known to be ours (or empty): a foreign file is never written.
-  bool empty = false;
-  if (!CheckOurs(db.get(), path, empty, error)) return nullptr;
-  std::string why;
+  // Only reads until the file is known to be ours (or empty) and sound.
+  FileState state;
+  if (!Inspect(db.get(), path, true, state, cause, error)) return nullptr;
+  if (!UseWal(db.get(), path, busyTimeoutMs, cause, error)) return nullptr;
+  if (state.empty || state.version != HISTORY_SCHEMA_VERSION) {
+    if (!EnsureSchema(db.get(), path, cause, error)) return nullptr;
+  }
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  long long ignored = 0;
-  if (!QueryInt(db.get(), "PRAGMA journal_mode=WAL", ignored, why) ||
-      !Exec(db.get(), "PRAGMA synchronous=FULL", why)) {
-    error = "cannot use " + path + ": " + why;
-    return nullptr;
-  }
-  if (empty) {
-    // Two programs may create the file at once: the schema goes in under the write lock, and
-    // only when nobody else has put it there first.
-    if (!Exec(db.get(), "BEGIN IMMEDIATE", why)) {
-      error = "cannot create " + path + ": " + why;
-      return nullptr;
-    }
-    long long nowVersion = 0;
-    bool ok = QueryInt(db.get(), "PRAGMA user_version", nowVersion, why);
-    if (ok && nowVersion == 0) {
-      ok = Exec(db.get(), kSchema, why) &&
-           Exec(db.get(),
-                ("PRAGMA application_id=" + std::to_string(HISTORY_APPLICATION_ID) +
-                 "; PRAGMA user_version=" + std::to_string(HISTORY_SCHEMA_VERSION))
-                    .c_str(),
-                why);
-    }
-    if (!ok || !Exec(db.get(), "COMMIT", why)) {
-      std::string rollbackError;
-      Exec(db.get(), "ROLLBACK", rollbackError);
-      error = "cannot create " + path + ": " + why;
-      return nullptr;
-    }
-  }
   auto parts = std::make_unique<Db>();
+  int prepared = SQLITE_OK;
   parts->insert = Prepare(db.get(),
-                          "INSERT INTO answers (at, student, student_file, activity, mode, level,"
-                          " problem, item, question, expected, given, correct, replays, answer_ms)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)",
-                          why);
+                          std::string("INSERT INTO answers (") + kColumns +
+                              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
+                              " ?14)",
+                          prepared);
   if (!parts->insert) {
-    error = "cannot use " + path + ": " + why;
-    return nullptr;
+    const Fault f = FaultOf(db.get(), prepared);
+    return refuse(f.cause, Describe(f.cause, path, f.detail));
   }
+  parts->path = path;
   parts->connection = std::move(db);
+  cause = HistoryCause::None;
   return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
 }
 
@@ -238,30 +497,35 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& 
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) {
-    error = "cannot open " + path + ": " + Message(raw);
+    const Fault f = FaultOf(raw, rc);
+    error = Describe(f.cause, path, f.detail);
     return nullptr;
   }
+  sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), HISTORY_BUSY_TIMEOUT_MS);
-  bool empty = false;
-  if (!CheckOurs(db.get(), path, empty, error)) return nullptr;
-  if (empty) {
+  FileState state;
+  HistoryCause cause = HistoryCause::None;
+  const bool sound = Inspect(db.get(), path, true, state, cause, error);
+  if (!sound && cause != HistoryCause::Damaged) return nullptr;
+  if (sound && state.empty) {
     error = path + " holds no history";
     return nullptr;
   }
   auto parts = std::make_unique<Db>();
+  parts->path = path;
   parts->connection = std::move(db);
-  return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
+  auto store = std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
+  store->damaged_ = !sound;
+  return store;
 }
 
-bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
-  sqlite3* db = db_->connection.get();
-  if (!db_->insert) {
-    error = "the history is open for reading only";
-    return false;
-  }
-  sqlite3_stmt* st = db_->insert.get();
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
+void SqliteHistory::SetBusyTimeout(int ms) {
+  sqlite3_busy_timeout(db_->connection.get(), ms);
+}
+
+namespace {
+
+void BindRecord(sqlite3_stmt* st, const AnswerRecord& r) {
   auto text = [st](int index, const std::string& value) {
     sqlite3_bind_text(st, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   };
@@ -283,90 +547,376 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
   sqlite3_bind_int(st, 12, r.correct ? 1 : 0);
   sqlite3_bind_int(st, 13, r.replays);
   sqlite3_bind_int64(st, 14, r.answerMs);
-  // One statement outside an explicit transaction is one transaction of its own: committed
-  // (and synced) when step returns.
-  const int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE) {
-    error = Message(db);
+}
+
+AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
+  AnswerRecord r;
+  r.at = ColumnText(st, first + 0);
+  r.student = ColumnText(st, first + 1);
+  r.studentFile = ColumnText(st, first + 2);
+  r.activity = sqlite3_column_int(st, first + 3);
+  r.practice = ColumnText(st, first + 4) == "practice";
+  r.level = sqlite3_column_int(st, first + 5);  // NULL reads as 0
+  r.problem = sqlite3_column_int(st, first + 6);
+  r.item = ColumnText(st, first + 7);
+  r.question = ColumnText(st, first + 8);
+  r.expected = ColumnText(st, first + 9);
+  r.given = ColumnText(st, first + 10);
+  r.correct = sqlite3_column_int(st, first + 11) != 0;
+  r.replays = sqlite3_column_int(st, first + 12);
+  r.answerMs = sqlite3_column_int64(st, first + 13);
+  return r;
+}
+
+bool SameAnswer(const AnswerRecord& a, const AnswerRecord& b) {
+  return a.at == b.at && a.student == b.student && a.studentFile == b.studentFile &&
+         a.activity == b.activity && a.practice == b.practice &&
+         (a.practice && a.level > 0 ? a.level : 0) == b.level && a.problem == b.problem &&
+         a.item == b.item && a.question == b.question && a.expected == b.expected &&
+         a.given == b.given && a.correct == b.correct && a.replays == b.replays &&
+         a.answerMs == b.answerMs;
+}
+
+}  // namespace
+
+bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
+  sqlite3* db = db_->connection.get();
+  if (!db_->insert) {
+    lastCause_ = HistoryCause::ReadOnly;
+    error = "the history is open for reading only";
     return false;
   }
+  auto fail = [&](int rc) {
+    const Fault f = FaultOf(db, rc);
+    RollBack(db);
+    lastCause_ = f.cause;
+    error = Describe(f.cause, db_->path, f.detail);
+    return false;
+  };
+  // One transaction per answer, begun under the write lock (waiting for another writer).
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return fail(rc);
+  if (uncertainRow_ > 0) {
+    // The last try's commit failed in its sync: the row may be in the file after all.
+    int prepared = SQLITE_OK;
+    Statement look =
+        Prepare(db, std::string("SELECT ") + kColumns + " FROM answers WHERE id = ?1", prepared);
+    if (!look) return fail(prepared);
+    sqlite3_bind_int64(look.get(), 1, uncertainRow_);
+    rc = sqlite3_step(look.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+    const bool there = rc == SQLITE_ROW && SameAnswer(r, ReadRecord(look.get(), 0));
+    look.reset();
+    if (there) {
+      RollBack(db);
+      uncertainRow_ = 0;
+      lastCause_ = HistoryCause::None;
+      return true;
+    }
+    uncertainRow_ = 0;
+  }
+  sqlite3_stmt* st = db_->insert.get();
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  BindRecord(st, r);
+  rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) return fail(rc);
+  const long long row = sqlite3_last_insert_rowid(db);
+  rc = Exec(db, "COMMIT");  // committed and synced when it returns
+  if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_IOERR) uncertainRow_ = row;
+    return fail(rc);
+  }
+  lastCause_ = HistoryCause::None;
   return true;
 }
 
 std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int activity) {
+  if (damaged_) return ReadDamaged(student, activity);
   std::vector<AnswerRecord> out;
-  std::string error;
+  int rc = SQLITE_OK;
   Statement st = Prepare(db_->connection.get(),
-                         "SELECT at, student, student_file, activity, mode, level, problem, item,"
-                         " question, expected, given, correct, replays, answer_ms FROM answers"
-                         " WHERE (?1 = '' OR student = ?1) AND (?2 = 0 OR activity = ?2)"
-                         " ORDER BY id",
-                         error);
+                         std::string("SELECT ") + kColumns +
+                             " FROM answers WHERE (?1 = '' OR student = ?1) AND"
+                             " (?2 = 0 OR activity = ?2) ORDER BY id",
+                         rc);
   if (!st) return out;
   sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
                     SQLITE_TRANSIENT);
   sqlite3_bind_int(st.get(), 2, activity);
-  while (sqlite3_step(st.get()) == SQLITE_ROW) {
-    AnswerRecord r;
-    r.at = ColumnText(st.get(), 0);
-    r.student = ColumnText(st.get(), 1);
-    r.studentFile = ColumnText(st.get(), 2);
-    r.activity = sqlite3_column_int(st.get(), 3);
-    r.practice = ColumnText(st.get(), 4) == "practice";
-    r.level = sqlite3_column_int(st.get(), 5);  // NULL reads as 0
-    r.problem = sqlite3_column_int(st.get(), 6);
-    r.item = ColumnText(st.get(), 7);
-    r.question = ColumnText(st.get(), 8);
-    r.expected = ColumnText(st.get(), 9);
-    r.given = ColumnText(st.get(), 10);
-    r.correct = sqlite3_column_int(st.get(), 11) != 0;
-    r.replays = sqlite3_column_int(st.get(), 12);
-    r.answerMs = sqlite3_column_int64(st.get(), 13);
-    out.push_back(std::move(r));
+  while (sqlite3_step(st.get()) == SQLITE_ROW) out.push_back(ReadRecord(st.get(), 0));
+  return out;
+}
+
+size_t SqliteHistory::Count(const std::string& student, int activity) {
+  if (damaged_) return ReadDamaged(student, activity).size();
+  int rc = SQLITE_OK;
+  Statement st = Prepare(db_->connection.get(),
+                         "SELECT count(*) FROM answers WHERE (?1 = '' OR student = ?1) AND"
+                         " (?2 = 0 OR activity = ?2)",
+                         rc);
+  if (!st) return 0;
+  sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_int(st.get(), 2, activity);
+  return sqlite3_step(st.get()) == SQLITE_ROW
+             ? static_cast<size_t>(sqlite3_column_int64(st.get(), 0))
+             : 0;
+}
+
+// Every row that can still be read, in the order of the table's keys: where a page cannot be
+// read the scan looks further on for the first key that can, and goes on from there.
+std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student, int activity) {
+  std::vector<AnswerRecord> out;
+  sqlite3* db = db_->connection.get();
+  int rc = SQLITE_OK;
+  Statement st = Prepare(db,
+                         std::string("SELECT id, ") + kColumns +
+                             " FROM answers NOT INDEXED WHERE id >= ?1 ORDER BY id",
+                         rc);
+  if (!st) return out;
+  enum class Step { Row, End, Broken };
+  auto from = [&](long long first) {
+    sqlite3_reset(st.get());
+    sqlite3_bind_int64(st.get(), 1, first);
+    const int stepped = sqlite3_step(st.get());
+    return stepped == SQLITE_ROW ? Step::Row : stepped == SQLITE_DONE ? Step::End : Step::Broken;
+  };
+  long long next = LLONG_MIN;
+  for (int rounds = 0; rounds < 10000; ++rounds) {
+    Step step = from(next);
+    while (step == Step::Row) {
+      const long long id = sqlite3_column_int64(st.get(), 0);
+      AnswerRecord r = ReadRecord(st.get(), 1);
+      if ((student.empty() || r.student == student) && (activity == 0 || r.activity == activity)) {
+        out.push_back(std::move(r));
+      }
+      next = id == LLONG_MAX ? id : id + 1;
+      const int stepped = sqlite3_step(st.get());
+      step = stepped == SQLITE_ROW ? Step::Row : stepped == SQLITE_DONE ? Step::End : Step::Broken;
+    }
+    if (step == Step::End) break;
+    // `next` cannot be read: look further on, in growing strides, for a key that can ...
+    long long bad = next, good = 0;
+    bool found = false;
+    for (long long stride = 1; stride > 0 && bad <= LLONG_MAX - stride; stride *= 2) {
+      const Step probe = from(bad + stride);
+      if (probe == Step::End) return out;
+      if (probe == Step::Row) {
+        good = bad + stride;
+        found = true;
+        break;
+      }
+    }
+    if (!found) break;
+    // ... then back to the first one after the damage.
+    while (good - bad > 1) {
+      const long long middle = bad + (good - bad) / 2;
+      (from(middle) == Step::Row ? good : bad) = middle;
+    }
+    next = good;
   }
   return out;
 }
 
-// --- the machine's history
-// -------------------------------------------------------------------------
+// --- setting a damaged file aside ----------------------------------------------------------------
 
-AnswerHistory::AnswerHistory(std::string path) : path_(std::move(path)) {
+// differs: history-troubles-said
+bool SetAsideDamagedHistory(const std::string& path, std::string& kept, std::string& error) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+    // A new name only, never one that is there: renameat2 refuses to replace, link too.
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL && errno != ENOSYS) {
+        error = std::strerror(errno);
+        return false;
+      }
+      if (link(path.c_str(), name.c_str()) != 0) {
+        if (errno == EEXIST) continue;
+        error = std::strerror(errno);
+        return false;
+      }
+      unlink(path.c_str());
+    }
+    // Its log and index go with it, so the fresh file never replays them.
+    for (const char* suffix : {"-wal", "-shm"}) {
+      rename((path + suffix).c_str(), (name + suffix).c_str());
+    }
+    kept = name;
+    return true;
+  }
+  error = "no free name beside it";
+  return false;
+}
+
+// --- the machine's history -----------------------------------------------------------------------
+
+namespace {
+
+void Say(const std::string& line) {
+  log::Sayf("history: %s", line.c_str());
+}
+
+bool SameFile(const std::string& path, const struct stat& before) {
+  struct stat now {};
+  return stat(path.c_str(), &now) == 0 && now.st_dev == before.st_dev &&
+         now.st_ino == before.st_ino;
+}
+
+}  // namespace
+
+AnswerHistory::AnswerHistory(std::string path, int busyTimeoutMs)
+    : path_(std::move(path)), busyTimeoutMs_(busyTimeoutMs) {
   if (path_ == "none" || path_.empty()) {
-    refused_ = true;  // memory only
+    memoryOnly_ = true;
     return;
   }
   struct stat st {};
-  if (stat(path_.c_str(), &st) == 0) EnsureFile();
+  if (stat(path_.c_str(), &st) == 0) EnsureFile(busyTimeoutMs_, true);
+}
+
+AnswerHistory::~AnswerHistory() {
+  if (memoryOnly_ || waiting_.empty()) return;
+  if (Flush(busyTimeoutMs_)) return;
+  Say(std::to_string(waiting_.size()) + (waiting_.size() == 1 ? " answer" : " answers") +
+      " of this run could not be recorded: " + lastError_);
 }
 
 void AnswerHistory::Refuse(const std::string& error) {
-  std::fprintf(stderr, "harmovista: history: %s; going on without history\n", error.c_str());
-  refused_ = true;
+  Say(error + "; going on without history");
+  memoryOnly_ = true;
+  file_.reset();
+  std::string ignored;
+  for (const AnswerRecord& r : waiting_) memory_.Append(r, ignored);
+  waiting_.clear();
+  behind_ = false;
 }
 
-bool AnswerHistory::EnsureFile() {
+// differs: history-troubles-said
+void AnswerHistory::FallBehind(const std::string& error) {
+  lastError_ = error;
+  if (behind_) return;
+  Say(error + "; the answers are kept and written as soon as it can be");
+  behind_ = true;
+}
+
+bool AnswerHistory::EnsureFile(int busyMs, bool quiet) {
   if (file_) return true;
-  if (refused_) return false;
+  if (memoryOnly_) return false;
+  struct stat before {};
+  const bool existed = stat(path_.c_str(), &before) == 0;
   std::string error;
-  file_ = SqliteHistory::Open(path_, true, error);
-  if (!file_) Refuse(error);
-  return file_ != nullptr;
+  HistoryCause cause = HistoryCause::None;
+  file_ = SqliteHistory::Open(path_, true, error, cause, busyMs);
+  if (file_) {
+    file_->SetUncertainRow(uncertainRow_);
+    uncertainRow_ = 0;
+    return true;
+  }
+  if (cause == HistoryCause::Damaged) {
+    // Never written to: it is moved aside whole and a fresh file takes its place (unless
+    // another program has done so already).
+    std::string kept, why;
+    if (existed && SameFile(path_, before) && !SetAsideDamagedHistory(path_, kept, why)) {
+      Refuse(error + "; it is left as it is (" + why + ")");
+      return false;
+    }
+    Say(path_ + " is damaged" +
+        (kept.empty() ? "; another program has set it aside"
+                      : "; it is kept as " + kept + " and a fresh history is started in " + path_));
+    uncertainRow_ = 0;  // a row of the damaged file, never of the fresh one
+    file_ = SqliteHistory::Open(path_, true, error, cause, busyMs);
+    if (file_) return true;
+  }
+  if (PassingCause(cause)) {
+    lastError_ = error;
+    if (!quiet) FallBehind(error);
+    return false;
+  }
+  Refuse(error);
+  return false;
+}
+
+bool AnswerHistory::Flush(int busyMs) {
+  if (memoryOnly_ || waiting_.empty()) return waiting_.empty();
+  if (!EnsureFile(busyMs, false)) return false;
+  file_->SetBusyTimeout(busyMs);
+  while (!waiting_.empty()) {
+    std::string error;
+    if (!file_->Append(waiting_.front(), error)) {
+      const HistoryCause cause = file_->LastCause();
+      if (!PassingCause(cause)) {
+        Refuse(error);
+        return false;
+      }
+      FallBehind(error);
+      // A disk that failed may have left the connection in a state of its own: the next try
+      // opens the file again.
+      if (cause == HistoryCause::IoError) {
+        uncertainRow_ = file_->UncertainRow();
+        file_.reset();
+      }
+      return false;
+    }
+    waiting_.pop_front();
+  }
+  file_->SetBusyTimeout(busyTimeoutMs_);
+  if (behind_) {
+    Say("caught up: every answer of this run is recorded in " + path_);
+    behind_ = false;
+  }
+  return true;
 }
 
 void AnswerHistory::Record(const AnswerRecord& record) {
-  std::string error;
-  if (EnsureFile()) {
-    if (file_->Append(record, error)) return;
-    Refuse("cannot record in " + path_ + ": " + error);
-    file_.reset();
+  if (memoryOnly_) {
+    std::string ignored;
+    memory_.Append(record, ignored);
+    return;
   }
-  memory_.Append(record, error);
+  waiting_.push_back(record);
+  Flush(behind_ ? HISTORY_RETRY_BUSY_MS : busyTimeoutMs_);
+}
+
+// Reading never creates the file: it is made at the first answer.
+bool AnswerHistory::OpenIfThere() {
+  if (file_) return true;
+  struct stat st {};
+  return stat(path_.c_str(), &st) == 0 && EnsureFile(HISTORY_RETRY_BUSY_MS, true);
+}
+
+size_t AnswerHistory::Count(const std::string& student, int activity) {
+  if (memoryOnly_) return memory_.Count(student, activity);
+  size_t n = 0;
+  if (OpenIfThere()) {
+    n = file_->Count(student, activity);
+  } else if (memoryOnly_) {
+    return memory_.Count(student, activity);
+  }
+  for (const AnswerRecord& r : waiting_) {
+    if ((student.empty() || r.student == student) && (activity == 0 || r.activity == activity)) {
+      ++n;
+    }
+  }
+  return n;
 }
 
 std::vector<AnswerRecord> AnswerHistory::Answers(const std::string& student, int activity) {
-  if (file_) return file_->Answers(student, activity);
-  return memory_.Answers(student, activity);
+  if (memoryOnly_) return memory_.Answers(student, activity);
+  std::vector<AnswerRecord> out;
+  if (OpenIfThere()) {
+    out = file_->Answers(student, activity);
+  } else if (memoryOnly_) {
+    return memory_.Answers(student, activity);
+  }
+  for (const AnswerRecord& r : waiting_) {
+    if ((student.empty() || r.student == student) && (activity == 0 || r.activity == activity)) {
+      out.push_back(r);
+    }
+  }
+  return out;
 }
 
 }  // namespace hv::pc

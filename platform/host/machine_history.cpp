@@ -45,12 +45,20 @@ std::vector<AnswerRecord> Machine::PastAnswers(const std::string& student, int a
   return impl_->history.Answers(student, activity);
 }
 
+int Machine::PastAnswerCount(const std::string& student, int activity) {
+  return static_cast<int>(impl_->history.Count(student, activity));
+}
+
 void RecordAnswer(const AnswerRecord& record) {
   CurrentMachine().RecordAnswer(record);
 }
 
 std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity) {
   return CurrentMachine().PastAnswers(student, activity);
+}
+
+int PastAnswerCount(const std::string& student, int activity) {
+  return CurrentMachine().PastAnswerCount(student, activity);
 }
 
 int64_t ProgramTimeMs() {

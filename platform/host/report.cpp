@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/history/history_store.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -80,6 +81,7 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:6px 0}td,th{border:1px solid #bbb;padding:3px 8px;"
     "text-align:left}th{background:#eef}td.n{text-align:right}"
     ".charts{display:flex;flex-wrap:wrap;gap:12px}.note{color:#555}"
+    ".warning{color:#a00;font-weight:bold}"
     "svg text{font-family:sans-serif;font-size:12px;fill:#222}";
 
 // Horizontal bars: one per activity, the share answered right.
@@ -257,13 +259,21 @@ std::string ClassTable(const ActivityNames& names,
 }  // namespace
 
 std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
-                       const std::string& note, const ActivityNames& names) {
+                       const std::string& note, const ActivityNames& names,
+                       const std::vector<std::string>& warnings) {
   std::ostringstream s;
   s << "<!DOCTYPE html><html lang='en'><head><meta charset='utf-8'>"
        "<title>Harmovista progress report</title><style>"
     << kStyle << "</style></head><body><h1>Harmovista progress report</h1>"
     << "<p class='note'>From " << Escape(source) << ".</p>";
+  for (const std::string& warning : warnings) {
+    s << "<p class='warning'>" << Escape(warning) << ".</p>";
+  }
   if (answers.empty()) {
+    if (!warnings.empty()) {
+      s << "<p class='empty'>No answers could be read from it.</p></body></html>\n";
+      return s.str();
+    }
     s << "<p class='empty'>No answers have been recorded yet"
       << (note.empty() ? std::string() : " (" + Escape(note) + ")") << ".</p></body></html>\n";
     return s.str();
@@ -280,23 +290,54 @@ bool WriteReport(const std::string& historyPath, const std::string& reportPath,
                  const ActivityNames& names, std::string& error) {
   std::vector<AnswerRecord> answers;
   std::string note;
+  std::vector<std::string> warnings;
+  auto warn = [&warnings](const std::string& warning) {
+    log::Sayf("history: %s", warning.c_str());
+    warnings.push_back(warning);
+  };
   struct stat st {};
   if (historyPath == "none") {
     note = "history is off";
-  } else if (stat(historyPath.c_str(), &st) != 0) {
-    note = "there is no history file " + historyPath;
   } else {
-    std::string openError;
-    auto store = SqliteHistory::OpenForReading(historyPath, openError);
-    if (store) {
-      answers = store->Answers("", 0);
+    if (stat(historyPath.c_str(), &st) != 0) {
+      note = "there is no history file " + historyPath;
     } else {
-      std::fprintf(stderr, "harmovista: history: %s\n", openError.c_str());
-      note = openError;
+      std::string openError;
+      auto store = SqliteHistory::OpenForReading(historyPath, openError);
+      if (store) {
+        answers = store->Answers("", 0);
+        // What can be read of a damaged file is shown, and said to be what could be read.
+        if (store->Damaged()) {
+          warn(historyPath + " is damaged: this report shows the " +
+               std::to_string(answers.size()) + " answers that could be read from it");
+        }
+      } else {
+        log::Sayf("history: %s", openError.c_str());
+        note = openError;
+      }
+    }
+    // Damaged files a run set aside beside it hold the answers before the fresh file began.
+    bool setAside = false;
+    for (int n = 1; n < 1000; ++n) {
+      const std::string name =
+          historyPath + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+      if (stat(name.c_str(), &st) != 0) continue;
+      std::string openError;
+      auto store = SqliteHistory::OpenForReading(name, openError);
+      if (!store) continue;
+      std::vector<AnswerRecord> kept = store->Answers("", 0);
+      warn(name + " is a damaged history set aside: this report shows the " +
+           std::to_string(kept.size()) + " answers that could be read from it too");
+      answers.insert(answers.end(), kept.begin(), kept.end());
+      setAside = true;
+    }
+    if (setAside) {
+      std::stable_sort(answers.begin(), answers.end(),
+                       [](const AnswerRecord& a, const AnswerRecord& b) { return a.at < b.at; });
     }
   }
   std::ofstream out(reportPath, std::ios::binary | std::ios::trunc);
-  out << ReportHtml(answers, historyPath, note, names);
+  out << ReportHtml(answers, historyPath, note, names, warnings);
   out.close();
   if (!out) {
     error = "cannot write the report " + reportPath;

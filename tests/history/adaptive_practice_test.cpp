@@ -11,6 +11,7 @@
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "headless_machine.h"
+#include "platform/history/history_store.h"
 #include "platform/pc.h"
 #include "state/state.h"
 
@@ -129,6 +130,66 @@ TEST_F(MissedItems, WithoutAHistoryFileLevelsFollowTheLaunchesOfTheRun) {
   EXPECT_EQ(ChooseLevel(7), 2);
   // Another activity starts at level 1.
   EXPECT_EQ(ChooseLevel(8), 1);
+}
+
+TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLaunch) {
+  const std::string path = test::MakeTempDir("hv_history_shared_levels") + "/Harmvst.sqlite";
+  test::HeadlessOptions o;
+  o.practice = pc::PRACTICE_AUTO;
+  o.history = path;
+  test::HeadlessMachine machine(o);
+  ResetPractice();
+  studentName = "Tess Example";
+  EXPECT_EQ(ChooseLevel(7), 1);
+  // This run's own finished launch at level 1 with 9 right ...
+  currentActivity = 7;
+  BeginLaunch(7);
+  BeginActivity();
+  for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
+    CountTry();
+    SetProblemItem("item " + std::to_string(k));
+    RecordJudgement("{}", "{}", k <= 9);
+  }
+  EXPECT_EQ(ChooseLevel(7), 2);
+  // ... then another program records a finished launch at level 2 with 2 right.
+  std::string error;
+  auto other = pc::SqliteHistory::Open(path, true, error);
+  ASSERT_TRUE(other) << error;
+  for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
+    pc::AnswerRecord r;
+    r.at = "2000-01-01T01:00:00.000Z";
+    r.student = "Tess Example";
+    r.studentFile = "Tess.Dat";
+    r.activity = 7;
+    r.practice = true;
+    r.level = 2;
+    r.problem = k;
+    r.item = "item " + std::to_string(k);
+    r.question = "[]";
+    r.expected = "{}";
+    r.given = "{}";
+    r.correct = k <= 2;
+    ASSERT_TRUE(other->Append(r, error)) << error;
+  }
+  EXPECT_EQ(ChooseLevel(7), 1);
+  currentActivity = 0;
+  ResetPractice();
+}
+
+TEST(PracticeHistoryShared, ALaunchStartedWithoutAnAnswerMakesNoFile) {
+  const std::string path = test::MakeTempDir("hv_history_no_file") + "/Harmvst.sqlite";
+  test::HeadlessOptions o;
+  o.practice = pc::PRACTICE_AUTO;
+  o.history = path;
+  test::HeadlessMachine machine(o);
+  ResetPractice();
+  studentName = "Tess Example";
+  currentActivity = 7;
+  BeginLaunch(7);
+  BeginActivity();
+  EXPECT_EQ(ChooseLevel(7), 1);
+  EXPECT_FALSE(test::FileExists(path));
+  currentActivity = 0;
 }
 
 TEST(PracticeHistoryOff, NoItemIsWantedWithoutAdaptiveLevels) {
