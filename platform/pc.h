@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/devices/bios.h"
 #include "platform/devices/dos_files.h"
 #include "platform/devices/keyboard.h"

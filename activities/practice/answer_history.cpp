@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "activities/frame/feedback.h"
 #include "activities/frame/frame.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
@@ -114,6 +115,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   NoteRecordedAnswer(record.student, record.activity, record.problem, record.practice, record.level,
                      record.item, correct);
   if (record.practice) NoteJudgedItem(record.item, correct);
+  ShowJudgementWords(correct, record.item);
 }
 
 }  // namespace hv

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/host_notices.h"
 #include "platform/log.h"
 
 namespace hv::pc {
@@ -786,6 +787,8 @@ AnswerHistory::~AnswerHistory() {
 
 void AnswerHistory::Refuse(const std::string& error) {
   Say(error + "; going on without history");
+  PostHostNotice("Your answers are not kept in the history: " + HistoryProblemCause(path_, error) +
+                 ".");
   memoryOnly_ = true;
   file_.reset();
   std::string ignored;

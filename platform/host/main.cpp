@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/data_folder.h"
+#include "platform/host/display_check.h"
+#include "platform/host/host_notices.h"
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
 #include "platform/host/report.h"
@@ -37,10 +38,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (!EnterDataFolder(options, message)) {
-    log::Say(message);
-    return 1;
-  }
+  if (!EnterDataFolderOrTell(options)) return 1;
 
   if (!options.reportPath.empty()) {
     std::string error;
@@ -54,6 +52,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!options.headless && !DesktopDisplayReachable()) {
+    log::Say("no display: set DISPLAY or use --headless");
+    return 1;
+  }
   std::unique_ptr<Machine> machine;
   try {
     machine = std::make_unique<Machine>(options);
