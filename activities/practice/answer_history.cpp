@@ -8,6 +8,7 @@
 #include "activities/frame/frame.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "midi/voices.h"
 #include "platform/pc.h"
 #include "state/state.h"
@@ -32,9 +33,9 @@ std::string IntArray(const std::vector<int>& values) {
 
 void BeginLaunchHistory() {
   launchProblem = 0;
-  SetProblemItem("");
+  SetProblemItem("", "");
   StopNoteCapture();
-  BeginItemPractice(currentActivity);
+  BeginSkillPractice(currentActivity);
 }
 
 void BeginProblemHistory() {
@@ -104,6 +105,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.level = PracticeMode() ? PracticeLevel() : 0;
   record.problem = LaunchProblemNumber();
   record.item = ProblemItem();
+  record.skill = ProblemSkill().empty() ? std::string(UNKNOWN_SKILL) : ProblemSkill();
   record.question = SoundingsJson(soundings);
   record.expected = expected;
   record.given = given;
@@ -112,9 +114,11 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   // differs: answer-history
   pc::RecordAnswer(record);
-  NoteRecordedAnswer(record.student, record.activity, record.problem, record.practice, record.level,
-                     record.item, correct);
-  if (record.practice) NoteJudgedItem(record.item, correct);
+  // The history's time of it, for the days of the review boxes (the machine stamps its own copy
+  // with the same clock).
+  record.at = pc::AnswerTimeNow();
+  NoteRecordedAnswer(record);
+  if (record.practice) NoteJudgedProblem(record.skill, record.item, correct);
   ShowJudgementWords(correct, record.item);
 }
 
