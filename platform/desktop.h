@@ -21,7 +21,7 @@ bool RememberPracticeChoice(const std::string& student, const std::string& choic
 // Writes the progress report of the answer history into the program's current folder (the data
 // folder), each activity named from `activityNames` (index = ActivityId: the program's own
 // table). `path` gets the file's full name; false with `error` when it cannot be written.
-bool WriteProgressReportFile(const std::string& student,
+bool WriteProgressReportFile(const std::string& studentFile,
                              const std::vector<std::string>& activityNames, std::string& path,
                              std::string& error);
 // Opens a file in the desktop's opener; false with `error` when none works.

@@ -22,6 +22,12 @@ namespace {
 
 constexpr const char* kUnnamedStudent = "No Name";
 
+// Whose choice and report these are: the student file once one is read or saved (two files of
+// one name are two students), else the name a start was given.
+const std::string& StudentIdentity() {
+  return historyStudentFile.empty() ? studentName : historyStudentFile;
+}
+
 constexpr const char* kLabels[kPracticeItems] = {
     "Fixed problems", "Level 1",    "Level 2",     "Level 3",
     "Level 4",        "Auto level", "Progress...", "Report in browser",
@@ -133,7 +139,7 @@ int ReadChoice() {
 // which it is, and when it could not be kept.
 void ChooseOption(int item, int option) {
   pc::SetPracticeOption(option);
-  const bool kept = pc::RememberPracticeChoice(studentName, ChoiceOfPracticeOption(option));
+  const bool kept = pc::RememberPracticeChoice(StudentIdentity(), ChoiceOfPracticeOption(option));
   SayBelowStaves(std::string(kLabels[item]) + (kept ? " chosen." : ", for this run only."));
 }
 
@@ -142,7 +148,7 @@ void ReportInBrowser() {
   std::string path;
   std::string error;
   const std::vector<std::string> names(ACTIVITY_NAMES.begin(), ACTIVITY_NAMES.end());
-  if (!pc::WriteProgressReportFile(studentName, names, path, error)) {
+  if (!pc::WriteProgressReportFile(historyStudentFile, names, path, error)) {
     ShowMessageLines({"The report cannot be written:", error});
     return;
   }
@@ -173,11 +179,11 @@ void ResetPracticeMenu() {
 // differs: two-kinds-of-start
 void DecidePracticeStart() {
   lastPracticeItem = -1;
-  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(studentName));
+  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(StudentIdentity()));
   // A kept choice makes a start a practice start only for a named student: "No Name" is every
   // start's name before one is given (a teacher's shell, a script), and its kept choice is
   // taken in a practice start only.
-  const bool named = studentName != kUnnamedStudent;
+  const bool named = StudentIdentity() != kUnnamedStudent;
   practiceStart = pc::MenuStart() || pc::PracticeOption() != 0 || (named && remembered != -2);
   if (!practiceStart || pc::PracticeOption() != 0) return;
   // A first practice start practises at Auto level.
@@ -186,7 +192,7 @@ void DecidePracticeStart() {
 
 void TakeStudentsPracticeChoice() {
   if (!practiceStart) return;
-  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(studentName));
+  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(StudentIdentity()));
   if (remembered != -2) pc::SetPracticeOption(remembered);
 }
 

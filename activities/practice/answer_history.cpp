@@ -99,7 +99,8 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
 
   pc::AnswerRecord record;
   record.student = studentName;
-  record.studentFile = studentFileName;
+  // differs: history-student-is-file
+  record.studentFile = historyStudentFile;
   record.activity = currentActivity;
   record.practice = PracticeMode();
   record.level = PracticeMode() ? PracticeLevel() : 0;

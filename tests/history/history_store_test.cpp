@@ -46,11 +46,11 @@ std::unique_ptr<SqliteHistory> OpenOrFail(const std::string& path) {
   return store;
 }
 
-TEST(HistoryStore, ANewFileHasSchemaVersionTwoAndTheAnswersTable) {
+TEST(HistoryStore, ANewFileHasSchemaVersionThreeAndTheAnswersTable) {
   const std::string path = test::MakeTempDir("hv_history") + "/Harmvst.sqlite";
   ASSERT_TRUE(OpenOrFail(path));
   auto db = test::OpenSqlite(path);
-  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "2");
+  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "3");
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA application_id"),
             std::to_string(pc::HISTORY_APPLICATION_ID));
   std::string columns;
@@ -58,12 +58,13 @@ TEST(HistoryStore, ANewFileHasSchemaVersionTwoAndTheAnswersTable) {
     columns += row[1] + ":" + row[2] + (row[5] == "1" ? ":key" : "") +
                (row[3] == "1" && row[5] != "1" ? "" : ":null") + " ";
   }
-  // Every column but the key is NOT NULL except the level (NULL for fixed problems); the skill
-  // came in version 2, at the end.
-  EXPECT_EQ(columns,
-            "id:INTEGER:key:null at:TEXT student:TEXT student_file:TEXT activity:INTEGER "
-            "mode:TEXT level:INTEGER:null problem:INTEGER item:TEXT question:TEXT expected:TEXT "
-            "given:TEXT correct:INTEGER replays:INTEGER answer_ms:INTEGER skill:TEXT ");
+  // Every column but the key is NOT NULL except the level (NULL for fixed problems) and the id
+  // (NULL for answers written before version 3); the skill came in version 2, the id in 3.
+  EXPECT_EQ(
+      columns,
+      "id:INTEGER:key:null at:TEXT student:TEXT student_file:TEXT activity:INTEGER "
+      "mode:TEXT level:INTEGER:null problem:INTEGER item:TEXT question:TEXT expected:TEXT "
+      "given:TEXT correct:INTEGER replays:INTEGER answer_ms:INTEGER skill:TEXT uid:TEXT:null ");
 }
 
 TEST(HistoryStore, EachAnswerIsOneCommittedRowWithNullLevelForFixedProblems) {
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('x');", "",
                     "not a history file of this program"},
         ForeignCase{"NewerSchema",
-                    "PRAGMA application_id=1213616980; PRAGMA user_version=3;"
+                    "PRAGMA application_id=1213616980; PRAGMA user_version=99;"
                     " CREATE TABLE answers (id INTEGER PRIMARY KEY);",
                     "", "newer"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
