@@ -46,6 +46,7 @@ bool RememberPracticeChoice(const std::string& student, const std::string& choic
 bool WriteProgressReportFile(const std::string& studentFile,
                              const std::vector<std::string>& activityNames, std::string& path,
                              std::string& error) {
+  SetReportActivityNames(activityNames);
   std::error_code ec;
   path = std::filesystem::absolute(kReportFile, ec).string();
   if (ec) path = kReportFile;
@@ -54,12 +55,12 @@ bool WriteProgressReportFile(const std::string& studentFile,
   const std::string& history = CurrentMachine().Options().history;
   bool written = false;
   if (history != "none") {
-    written = WriteReport(history, fresh, activityNames, error);
+    written = WriteReport({history}, fresh, error) == ReportOutcome::Written;
   } else {
     // Without a history file the report shows this run's answers.
     std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
     out << ReportHtml(CurrentMachine().PastAnswers(studentFile, 0), "this run (no history file)",
-                      "No answers have been judged in this run yet.", activityNames);
+                      "No answers have been judged in this run yet.");
     out.close();
     written = static_cast<bool>(out);
     if (!written) error = "cannot write the report " + path;

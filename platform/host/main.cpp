@@ -47,10 +47,18 @@ int main(int argc, char** argv) {
 
   if (!options.reportPath.empty()) {
     std::string error;
-    const ActivityNames names(hv::ACTIVITY_NAMES.begin(), hv::ACTIVITY_NAMES.end());
-    if (!WriteReport(options.history, options.reportPath, names, error)) {
-      log::Say(error);
-      return 1;
+    const std::vector<std::string> histories =
+        options.histories.empty() ? std::vector<std::string>{options.history} : options.histories;
+    SetReportActivityNames(ActivityNames(hv::ACTIVITY_NAMES.begin(), hv::ACTIVITY_NAMES.end()));
+    switch (WriteReport(histories, options.reportPath, error)) {
+      case ReportOutcome::Written:
+        break;
+      case ReportOutcome::Refused:
+        log::Say(error);
+        return 2;
+      case ReportOutcome::Failed:
+        log::Say(error);
+        return 1;
     }
     // A signal while the report was written let it finish; the exit still says so.
     if (const int sig = PendingStopSignal()) return StopSignalExitCode(sig);
