@@ -9,7 +9,7 @@ WERROR ?= ON
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-run deps-package build run test test-release test-asan test-fuzz bench format clean install package
+.PHONY: all deps deps-run deps-package build run check test test-release test-asan test-fuzz bench format clean install package
 
 all: build
 
@@ -34,6 +34,12 @@ build: deps-run $(BUILD)/CMakeCache.txt
 run: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target harmovista
 	./$(BUILD)/harmovista $(ARGS)
+
+# The quick part of the suite (labels unit and end-to-end: seconds, no servers) in the release
+# build; `make test` runs everything.
+check: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|end-to-end)$$'
 
 test: deps test-release test-asan test-fuzz
 

@@ -266,6 +266,7 @@ const HelpLine kKeyboardHelpDescriptions[20] = {
 
 // The window's keys, below the function keys.
 const HelpLine kWindowHelpKeys[2] = {
+    // differs: keyboard-help-full-screen
     {8, 21, "F11:"},
     {8, 22, "Alt-Enter:"},
 };
@@ -284,6 +285,7 @@ const HelpLine kMenuHelpPracticeBody[2] = {
 // The Menu help's line on the Activity menu when a launch presents its one fixed problem.
 const char* const kMenuHelpOneProblem = "Each activity will present 1 problem.  ";
 
+// differs: practice-help
 const HelpRow kPracticeHelpBody[16] = {
     {4, "The Practice menu chooses what each activity asks."},
     {5, "\"Fixed problems\" gives each activity's one problem."},

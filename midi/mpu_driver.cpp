@@ -78,6 +78,7 @@ RecordPointer ActivityRecordPointer(uint8_t block, int number) {
 
 void MpuDetect(bool& responding) {
   responding = false;
+  // differs: reset-at-exit-masked
   // With the interrupt routine installed (the exit sequence) the line is masked meanwhile, as
   // a command write does, so that the routine cannot swallow the reset's acknowledge.
   const bool masked = handlerInstalled;
@@ -134,6 +135,7 @@ void MpuRemoveHandler() {
   pc::SetCtrlBreakCheck(true);
 }
 
+// differs: driver-waits-bounded
 void MpuCommand(uint8_t command) {
   bool ready = false;
   for (int poll = 0; poll < MPU_READY_POLLS; ++poll) {
@@ -159,6 +161,7 @@ void MpuCommand(uint8_t command) {
   EnableIrqLine(irq);
 }
 
+// differs: driver-waits-bounded
 void MpuWriteData(uint8_t value) {
   for (int poll = 0; poll < MPU_WAIT_POLLS; ++poll) {
     const uint8_t status = pc::InPort(StatusPort());
@@ -172,6 +175,7 @@ void MpuWriteData(uint8_t value) {
 }
 
 void MpuSendMessage(uint8_t status, uint8_t data1, uint8_t data2) {
+  // differs: driver-waits-bounded
   if (!mpuResponding) return;
   MpuCommand(MPU_WANT_TO_SEND_DATA);
   MpuWriteData(status);

@@ -56,6 +56,7 @@ void AnswerTrackRequest(int track) {
   TrackPointers& pointers = trackTable.Track(track);
   const EventRecord* record = RecordAt(pointers.current);
   if (record == nullptr) {
+    // differs: track-request-past-end
     // Past the end of the chain: answer with an end of track rather than with stray memory.
     MpuWriteData(0);
     MpuWriteData(MPU_ALL_END);

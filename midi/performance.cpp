@@ -6,6 +6,7 @@
 
 namespace hv {
 
+// differs: exact-sounding-length
 int16_t SoundingLengthFor(uint8_t articulation, int16_t length) {
   switch (articulation) {
     case ARTICULATION_STACCATO:
@@ -50,6 +51,7 @@ int ReplaysShown(uint8_t replayCount) {
 
 uint8_t ReplayCountFromEntry(long entered) {
   if (entered >= REPLAY_COUNT_MAX - 1) return REPLAY_COUNT_MAX;
+  // differs: setup-value-ranges
   if (entered < 0) return 1;
   return static_cast<uint8_t>(entered + 1);
 }

@@ -209,6 +209,7 @@ void PlayAudition(int a) {
     return [instrument](EventRecord& r) {
       const InstrumentEntry& entry = setup.Instrument(instrument);
       r.status = static_cast<uint8_t>(r.status + (entry.channel & 0x0F));
+      // differs: audition-velocities
       if (IsNoteOn(r.status) && r.data2 != 0) r.data2 = entry.velocity & 0x7F;
     };
   };

@@ -58,6 +58,7 @@ void HitDrum(int instrument) {
 }  // namespace
 
 void SendNoteOn(uint8_t channel, uint8_t note, uint8_t velocity) {
+  // differs: close-cuts-delays
   // While the window is to close no new note starts: the players' waits are cut short then,
   // and what is left of an example would otherwise sound as a rattle of clicks.
   if (velocity != 0 && pc::QuitRequested()) return;

@@ -41,7 +41,7 @@ void SortEntries(std::span<ScoreEntry> records, int keyWord, int first, int last
 
 void DrawKeySignature(int key, int layout) {
   if (key < 1 || key > 12) return;
-  const bool flats = KeySpelling[static_cast<size_t>(key)] == FLAT_SPELLING;
+  const bool flats = KEY_SPELLING[static_cast<size_t>(key)] == FLAT_SPELLING;
   const int code = flats ? FLAT : SHARP;
   const auto& places = KEY_SIGNATURE_POSITIONS[flats ? 0 : 1];
   for (int k = 1; k <= KEY_SIGNATURE_COUNT[static_cast<size_t>(key)]; ++k) {

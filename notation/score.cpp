@@ -58,6 +58,7 @@ void ClearScoreBuffer() {
 }
 
 void PlaceIcon(int position, int deviceX, int code) {
+  // differs: pitch-mapping-bounds
   if (entryCount > MAX_SCORE_ENTRIES - 1) return;
   rememberedCount = entryCount;
   const int x = Nearest(deviceX / ScaleX);

@@ -45,9 +45,10 @@ int16_t NaturalPitch(int position) {
 void MidiNoteToStaff(int note, int key, int16_t& position, int16_t& accidental) {
   position = -1;
   if (note > HIGHEST_WRITTEN_NOTE || note < LOWEST_WRITTEN_NOTE) return;
+  // differs: pitch-mapping-bounds
   if (key < 1 || key > 12) return;
   const size_t row = static_cast<size_t>(note - LOWEST_WRITTEN_NOTE);
-  const int16_t spelling = KeySpelling[static_cast<size_t>(key)];
+  const int16_t spelling = KEY_SPELLING[static_cast<size_t>(key)];
   if (spelling == FLAT_SPELLING) {
     position = NOTE_TO_STAFF_FLATS[row].position;
     accidental = NOTE_TO_STAFF_FLATS[row].accidental;

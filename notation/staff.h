@@ -70,7 +70,7 @@ constexpr std::array<int16_t, PITCH_INDEX_COUNT> PITCH_BY_INDEX = [] {
 }();
 
 // Per key 1..12 (C = 1): 1 = black keys written with flats, 2 = with sharps (index 0 unused).
-constexpr std::array<int16_t, 13> KeySpelling = {0, 1, 1, 2, 1, 2, 1, 2, 2, 1, 2, 1, 2};
+constexpr std::array<int16_t, 13> KEY_SPELLING = {0, 1, 1, 2, 1, 2, 1, 2, 2, 1, 2, 1, 2};
 constexpr int16_t FLAT_SPELLING = 1;
 constexpr int16_t SHARP_SPELLING = 2;
 

@@ -22,6 +22,7 @@ std::vector<std::string>& Posted() {
 
 }  // namespace
 
+// differs: notices-in-window
 void PostHostNotice(const std::string& line) {
   const std::lock_guard<std::mutex> hold(NoticeLock());
   std::vector<std::string>& posted = Posted();

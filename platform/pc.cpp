@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/host/machine.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -17,7 +18,7 @@ void BindMachine(Machine* machine) {
 
 Machine& CurrentMachine() {
   if (!g_machine) {
-    std::fputs("harmovista: no machine is bound\n", stderr);
+    log::Say("no machine is bound");
     std::abort();
   }
   return *g_machine;

@@ -42,6 +42,7 @@ int16_t FileItemAt(int vx, int vy) {
   return 0;
 }
 
+// differs: saved-line-and-discard
 // The save's confirmation below the staves: the file's name, cut at the front to fit.
 std::string SavedWords(const std::string& fileName) {
   constexpr size_t kRoom = 38;
@@ -64,6 +65,7 @@ void ChooseItem(int16_t item) {
 void LoadItem() {
   ChooseItem(kLoadItem);
   if (StudentHasProgress() && !ConfirmYesNo(kConfirmDiscard)) return;
+  // differs: load-sets-after-success
   if (LoadFromPrompt(kPromptStudentFile, studentFileName)) {
     rememberedCount = entryCount;
     BuildMusicStreams();
@@ -74,6 +76,7 @@ void LoadItem() {
 void AddItem() {
   ChooseItem(kAddItem);
   const auto kept = student.tallies;
+  // differs: load-sets-after-success
   // Only a file actually read is added: a cancelled or failed read leaves the counts alone.
   if (!LoadFromPrompt(kPromptStudentFile, studentFileName)) return;
   rememberedCount = entryCount;

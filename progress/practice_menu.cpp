@@ -2,6 +2,8 @@
 #include "progress/practice_menu.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "progress/progress_screen.h"
@@ -9,6 +11,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_window.h"
+#include "state/activity_table.h"
 #include "state/command_codes.h"
 #include "state/keys.h"
 #include "state/practice_start.h"
@@ -140,10 +143,12 @@ void ChooseOption(int item, int option) {
   SayBelowStaves(std::string(kLabels[item]) + (kept ? " chosen." : ", for this run only."));
 }
 
+// differs: report-in-browser
 void ReportInBrowser() {
   std::string path;
   std::string error;
-  if (!pc::WriteProgressReportFile(historyStudentFile, path, error)) {
+  const std::vector<std::string> names(ACTIVITY_NAMES.begin(), ACTIVITY_NAMES.end());
+  if (!pc::WriteProgressReportFile(historyStudentFile, names, path, error)) {
     ShowMessageLines({"The report cannot be written:", error});
     return;
   }
@@ -171,6 +176,7 @@ void ResetPracticeMenu() {
   lastPracticeItem = -1;
 }
 
+// differs: two-kinds-of-start
 void DecidePracticeStart() {
   lastPracticeItem = -1;
   const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(StudentIdentity()));
@@ -190,6 +196,7 @@ void TakeStudentsPracticeChoice() {
   if (remembered != -2) pc::SetPracticeOption(remembered);
 }
 
+// differs: practice-menu
 void OpenPracticeMenu() {
   const DeviceRect title = TitleRect();
   Invert(title);

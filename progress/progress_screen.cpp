@@ -226,6 +226,7 @@ void DrawSkills(const ProgressSummary& summary) {
 
 }  // namespace
 
+// differs: progress-screen
 void ShowProgressScreen() {
   // The student as the history knows them: their student file.
   const ProgressSummary summary = GatherProgress(historyStudentFile);

@@ -77,6 +77,7 @@ void ShowStatistics() {
 
   // One row per activity, then the totals.
   g.SetColor(DrawColor[6]);
+  // differs: statistics-rows-lower
   // A practice start draws the rows lower, so that rows 15 units apart no longer touch.
   g.SetUserCharSize(centreX / 2, 230, centreY / 2, practiceStart ? 190 : 140);
   uint16_t sumCorrect = 0;

@@ -68,10 +68,12 @@ void MoveCrossbars(int& x, int& y) {
     uint8_t scanCode = 0;
     if (pc::KeyPressed()) {
       key = static_cast<uint8_t>(std::toupper(pc::ReadKey()));
+      // differs: crossbar-extended-key
       if (key == 0) scanCode = pc::ReadKey();  // taken whole, even when a click cancels
     }
     if (MouseButtonPresses(kLeftButton).pressCount > 0) key = kKeyEsc;
     if (MouseButtonPresses(kRightButton).pressCount > 0) key = kKeyEsc;
+    // differs: crossbars-give-way-to-close
     // The window is to close: the crossbars are cancelled and the caller asks about it.
     if (pc::QuitRequested()) key = kKeyEsc;
     if (key == 0) {

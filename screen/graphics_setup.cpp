@@ -93,6 +93,7 @@ void ApplyColorScheme() {
           background == 10 || background == 11 || background == 14 || background == 15;
       setEntry(15, light ? 0 : 63);
       if (top < 15) {
+        // differs: colour-clamp-small-palettes
         // EGA64, EGA monochrome and AT&T 400 have fewer colours than the slots: colour numbers
         // above the mode's largest would vanish (the library keeps only their low bits), so
         // those items are drawn in the largest colour and background fills in colour 0.

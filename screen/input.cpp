@@ -61,6 +61,7 @@ bool TextPointer(int& x, int& y) {
         SaveAndInvertPointerCell();
       }
     }
+    // differs: crossbars-give-way-to-close
     // The window is to close: nothing is chosen and the screen asks about it.
     if (pc::QuitRequested()) key = kKeyEsc;
   } while (key != kKeyEnter && key != kKeyEsc);

@@ -93,6 +93,7 @@ void DrawTitleAndTexts() {
   // make room for it.
   if (practiceStart) g.OutTextXY(RoundDevX(kPracticeTitleX), menuY, kPracticeTitle);
   g.SetTextJustify(pc::kRightText, pc::kBottomText);
+  // differs: practice-menu
   g.OutTextXY(RoundDevX(638), menuY, practiceStart ? "Vantok" : "Vantok Software");
   g.SetTextJustify(pc::kLeftText, pc::kBottomText);
 
@@ -238,6 +239,7 @@ void ChangeSpeed(int code) {
 int16_t SpeedFromBarY(int y) {
   const double rows = (static_cast<double>(y) / ScaleY - 251.0) / 2.579 + 2.0;
   int value = 5 * static_cast<int>(std::trunc(rows));
+  // differs: speed-bar-clamp
   // The hit test only passes rows 251..299, which give 10..100; keep the setting in its range
   // whatever the caller passes.
   if (value < 10) value = 10;

@@ -64,6 +64,7 @@ void ShowFileError(int code) {
     pc::TextScreen& t = pc::Text();
     t.TextColor(setup.ColorSlot(17));
     t.WriteLn(FileErrorText(code, true));
+    // differs: close-skips-title
     // Any key ends the message; so does a request to close the window (asked about later).
     while (!pc::KeyPressed()) {
       if (pc::QuitRequested()) return;
@@ -157,6 +158,7 @@ void EditTextField(int x, int y, std::string& text, bool& cancelled) {
   const std::string backup = text;
   const int left = RoundDevX(x);
   const int dy = RoundDevY(y);
+  // differs: long-name-scrolls
   // The field shows as many characters as fit before the prompt box's right frame, with the
   // cursor after them; a longer text scrolls so that its end stays in view.
   const int cells = std::max(2, (ToDevX(540) - 1 - left) / 8);
@@ -212,6 +214,7 @@ void EditTextField(int x, int y, std::string& text, bool& cancelled) {
     } else if (MouseButtonPresses(kRightButton).pressCount > 0) {
       key = kKeyEsc;
     } else if (pc::QuitRequested()) {
+      // differs: close-from-pulldowns
       key = kKeyEsc;  // the window is to close: the field is cancelled, nothing is written
     } else {
       continue;
@@ -233,6 +236,7 @@ void EditTextField(int x, int y, std::string& text, bool& cancelled) {
       dx = left + 8 * static_cast<int>(text.size() - first);
       continue;
     }
+    // differs: text-field-filters
     // Control characters are not part of a name; the field holds at most 64 characters.
     if (key < 32 || text.size() >= kFieldCapacity) continue;
     const char ch = static_cast<char>(key);
@@ -301,6 +305,7 @@ void EditTextLine(int length, std::string& buffer) {
   int p = 1;
   auto left = [&] { t.GotoXY(t.WhereX() - 1, t.WhereY()); };
   for (;;) {
+    // differs: close-ends-edits
     // A request to close the window ends the edit as Enter does (the main loop asks later).
     while (!pc::KeyPressed()) {
       if (pc::QuitRequested()) return;
@@ -335,6 +340,7 @@ void EditTextLine(int length, std::string& buffer) {
       }
       continue;
     }
+    // differs: text-field-filters
     // Bell and line feed would move the cursor instead of showing a character.
     if (key == 7 || key == 10) continue;
     buffer[p - 1] = static_cast<char>(key);

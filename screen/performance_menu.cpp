@@ -60,6 +60,7 @@ void DrawPictures() {
   DrawNote(174, 60, 3, 1);
   DrawNote(198, 53, 3, 1);
   DrawBeam(174, 60, 198, 54);
+  // differs: staccato-dots-colour
   // The dots are colour number 6; a mode with fewer colours draws them in its largest colour,
   // as it does every colour above its largest, so they never vanish into black.
   const int dotColour = std::min(6, g.GetMaxColor());

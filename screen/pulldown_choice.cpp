@@ -39,6 +39,7 @@ bool ReadPulldownChoice(int16_t& item, int16_t first, int16_t last, int enterX,
       vy = enterY[static_cast<size_t>(item - first)];
       return true;
     }
+    // differs: close-from-pulldowns
     if (pc::QuitRequested()) return false;  // the window is to close: the caller asks
     if (!mousePresent) continue;
     if (MouseButtonPresses(kRightButton).pressCount > 0) return false;

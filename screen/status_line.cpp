@@ -33,6 +33,7 @@ void DrawStatusLine(int activity, int problem) {
   g.SetColor(DrawColor[4]);
   g.SetTextStyle(pc::TextFont::Default, 0, 1);
   g.SetTextJustify(pc::kLeftText, pc::kBottomText);
+  // differs: status-name-clipped
   // The name stops at the box's right frame: only whole 8-pixel characters that fit are drawn.
   const std::string nameText = "Student: " + studentName;
   const size_t fits = static_cast<size_t>(std::max(0, (ToDevX(639) - 1 - ToDevX(341)) / 8));

@@ -20,6 +20,7 @@
 namespace hv {
 
 const char* const TITLE_MAKER_NAME = "Vantok Software";
+// differs: own-notice
 const char* const TITLE_MAKER_NOTICE = "Copyright (c) Vantok Software";
 const char* const TITLE_DESIGNER_CREDIT = "Designed by the Vantok music team";
 
@@ -104,6 +105,7 @@ void RefillGlyph(const OutlineFrame& f, std::initializer_list<pc::Point> designP
   for (const pc::Point& p : designPoints) FillBesideDot(f.X(p.x), f.Y(p.y), DrawColor[2], box);
 }
 
+// differs: title-waits-end-with-music
 // Flood fills bounded by the staff colour from device points, patching what the scaled clef
 // outlines leave open on the coarser displays. A point whose region is not inside the clef is
 // left alone.
@@ -237,6 +239,7 @@ void DrawDesignerCredit() {
   MouseShow();
 }
 
+// differs: title-press-any-key
 // A practice start says that a key goes on, in the captions' style, in the room between the
 // last notes and the product's name.
 void DrawKeyHint() {
@@ -252,6 +255,7 @@ void DrawKeyHint() {
   MouseShow();
 }
 
+// differs: title-waits-end-with-music
 // Waits, looking for a skip on every pass, until the music reaches `measure`. Music that has
 // ended or never started ends the wait as well: its counter would never get there. True when
 // the measure was reached.
@@ -274,6 +278,7 @@ void CheckSkip(bool& skip) {
   const bool left = MouseButtonPresses(kLeftButton).pressCount > 0;
   const bool right = MouseButtonPresses(kRightButton).pressCount > 0;
   if (left || right) skip = true;
+  // differs: close-skips-title
   // A request to close the window skips the title too; the main loop then asks about it.
   if (pc::QuitRequested()) skip = true;
 }

@@ -33,6 +33,7 @@ void WaitForClickOrKey() {
       break;
     }
     if (MouseButtonPresses(kRightButton).pressCount > 0) break;
+    // differs: close-ends-waits
     // Closing the window ends the wait as aBort does: an activity leaves at once and the main
     // loop then asks about quitting. Nothing is flashed on a screen that is about to go.
     if (pc::QuitRequested()) {

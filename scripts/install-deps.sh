@@ -19,7 +19,7 @@ PACKAGE=(file)
 # The tests' compilers, frameworks, servers and validators.
 TEST=(
   clang clang-format libgtest-dev timgm6mb-soundfont
-  xvfb x11-utils imagemagick jackd2 strace chromium
+  xvfb x11-utils imagemagick jackd2 strace chromium shellcheck
   pulseaudio pulseaudio-utils desktop-file-utils appstream man-db lintian
   postgresql
 )

@@ -95,6 +95,7 @@ bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes)
 }  // namespace
 
 std::string SaveTemporaryName(const std::string& name) {
+  // differs: save-beside-and-rename
   return name + ".$$$";
 }
 

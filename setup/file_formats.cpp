@@ -81,6 +81,7 @@ bool ReadBoolean(FieldReader& in, bool& value) {
   return true;
 }
 
+// differs: file-values-kept
 // A byte field that lies in lo..hi; out-of-range values keep the old one.
 void ReadRangedByte(FieldReader& in, uint8_t& value, int lo, int hi) {
   uint8_t b;
@@ -207,6 +208,7 @@ bool DecodeStudentFile(std::span<const uint8_t> bytes, StudentImage& image) {
     if (n == 0) {
       image.name.clear();
     } else {
+      // differs: file-values-kept
       // Keep what fits in the name; skip the rest by the stated length.
       const size_t kept = std::min<size_t>(n, kMaxNameLength);
       uint8_t chars[kMaxNameLength];

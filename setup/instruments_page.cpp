@@ -71,10 +71,12 @@ void ShowFirstRunNotice() {
   DrawTextFrame(1, 3, 80, 15, setup.ColorSlot(kSlotBorders), setup.ColorSlot(kSlotBackground));
   SlotColors(kSlotTitles, kSlotBackground);
   for (int i = 0; i < 9; ++i) WriteAt(13, 5 + i, kFirstRunNotice[i]);
+  // differs: first-run-click-dropped
   // A key, not a click, goes on. A click made meanwhile is discarded with the waiting keys, so
   // that it does not act on the page that follows.
   // A request to close the window goes on too (the main loop asks about it).
   while (!pc::KeyPressed()) {
+    // differs: close-ends-edits
     if (pc::QuitRequested()) break;
   }
   while (pc::KeyPressed()) pc::ReadKey();

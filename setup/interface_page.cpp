@@ -80,6 +80,7 @@ void EditInterface() {
     if (c >= 55 && c <= 58 && r >= 6 && r <= 9) {
       switch (r) {
         case 6:
+          // differs: setup-value-ranges
           // The interrupt line is one of the eight of the interrupt controller.
           m.irq = static_cast<uint8_t>(NumericEntry(55, 6, 4, 0, 7, m.irq));
           Param(55, 6, RightAligned(m.irq, 4));

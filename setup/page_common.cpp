@@ -64,6 +64,7 @@ PagePoint WaitForPagePoint() {
       return PagePoint{false, x / 8 + 1, y / 8 + 1};
     }
     if (MouseButtonPresses(kRightButton).pressCount > 0) return PagePoint{true, 0, 0};
+    // differs: close-from-pulldowns
     // The window is to close: the page is left as with Esc, and the request is answered
     // once the main screen is back.
     if (pc::QuitRequested()) return PagePoint{true, 0, 0};

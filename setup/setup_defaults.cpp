@@ -62,6 +62,7 @@ void SetDefaultInstrumentNames(SetupRecord& record) {
   }
 }
 
+// differs: general-midi-first-run
 void SetGeneralMidiInstruments(SetupRecord& record) {
   for (int row = 1; row <= kInstrumentCount; ++row) {
     record.Instrument(row) = GENERAL_MIDI_INSTRUMENTS[row - 1];

@@ -34,6 +34,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.seedRandom = false;
     } else {
       line.loadStudentFile = true;
+      // differs: command-line-name-cut
       line.studentFile = Clip(args[0]);
     }
   } else if (args.size() == 2 && firstIsSwitch) {

@@ -99,6 +99,7 @@ void SetDefaults() {
   SetDefaultInstruments(setup);
   ClearTallies();
   SetDefaultInstrumentNames(setup);
+  // differs: general-midi-first-run
   // The table above was made for an external synthesizer; the built-in one is General MIDI.
   // A setup file read afterwards replaces either.
   if (pc::MidiOutIsBuiltInSynth()) SetGeneralMidiInstruments(setup);

@@ -163,6 +163,7 @@ void DispatchCommand(int16_t code) {
   }
 }
 
+// differs: close-asks-to-quit
 void HandleCloseRequest() {
   if (StudentHasProgress()) {
     quitRequested = ConfirmYesNo(kConfirmDiscard);

@@ -51,6 +51,7 @@ void ReadCommandLine() {
 
 void FirstRunOfInstruments() {
   if (setup.Instrument(1).channel != NOT_SET_UP_CHANNEL) return;
+  // differs: practice-start-saves-setup
   if (practiceStart && !setupFileFound && pc::MidiOutIsBuiltInSynth()) {
     // The built-in synthesizer is General MIDI and its table is filled already: a practice
     // start keeps it in the setup file at once, and neither the notice nor the table comes.

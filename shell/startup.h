@@ -54,6 +54,7 @@ struct CommandLine {
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// differs: own-notice
 // The maker's notice of the exit line.
 inline constexpr const char* kExitNotice =
     "(c) Vantok Software. Thank you for practising with Harmovista.";

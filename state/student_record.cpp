@@ -25,6 +25,7 @@ void ClearTallies() {
   savedTallies.reset();
 }
 
+// differs: saved-line-and-discard
 bool StudentHasProgress() {
   if (savedTallies && SameTallies(*savedTallies, student.tallies)) return false;
   for (const ActivityTally& tally : student.tallies) {
@@ -52,6 +53,7 @@ uint32_t TotalTries() {
 int StatusPercent(uint32_t correct, uint32_t tries) {
   if (tries == 0) return 0;
   const double percent = static_cast<double>(correct) / static_cast<double>(tries) * 100.0;
+  // differs: percent-round-half-even
   return static_cast<int>(std::nearbyint(percent));  // the default rounding: halves to even
 }
 

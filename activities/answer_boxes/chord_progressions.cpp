@@ -286,8 +286,8 @@ bool SpelledInKey(int row, int tonic) {
       int16_t accidental = 0;
       MidiNoteToStaff(note, key, position, accidental);
       if (position < 10 || position > 32) return false;
-      if (KeySpelling[static_cast<size_t>(key)] == FLAT_SPELLING ? accidental > 0
-                                                                 : accidental < 0) {
+      if (KEY_SPELLING[static_cast<size_t>(key)] == FLAT_SPELLING ? accidental > 0
+                                                                  : accidental < 0) {
         return false;
       }
     }

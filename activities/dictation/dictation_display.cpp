@@ -235,7 +235,7 @@ void DrawDictationAnswer() {
 void RedrawKeySignatureGlyphs(int key) {
   if (key < 1 || key > 12) return;
   UseNoteColour();
-  const bool flats = KeySpelling[static_cast<size_t>(key)] == FLAT_SPELLING;
+  const bool flats = KEY_SPELLING[static_cast<size_t>(key)] == FLAT_SPELLING;
   const int16_t code = flats ? FLAT : SHARP;
   const auto& places = KEY_SIGNATURE_POSITIONS[flats ? 0 : 1];
   for (int k = 1; k <= KEY_SIGNATURE_COUNT[static_cast<size_t>(key)]; ++k) {

@@ -112,7 +112,7 @@ void NormaliseDictationRange(DictationMelody& melody) {
     currentKey = static_cast<int16_t>(key);
     int shift = (u + 1) / 2;
     // Flat keys write the lowered notes on the letter above: one step less.
-    if (KeySpelling[static_cast<size_t>(key)] == FLAT_SPELLING &&
+    if (KEY_SPELLING[static_cast<size_t>(key)] == FLAT_SPELLING &&
         (u == 1 || u == 3 || u == 6 || u == 8)) {
       --shift;
     }

@@ -43,6 +43,7 @@ void PlayMelody() {
   StartDictationPlayback();
 }
 
+// differs: melodic-dictation-redraw
 // The key signature is no longer in the score, and a full redraw of the score leaves out
 // the notes on middle C below the lower staff: both are drawn again over the redrawn staves.
 void RedrawAroundTheAnswer() {
@@ -132,6 +133,7 @@ void RunMelodicDictation() {
     DictationLoop loop;
     loop.replay = PlayMelody;
     loop.redrawStaves = RedrawAroundTheAnswer;
+    // differs: dictation-abort-stops-music
     if (!RunDictationAnswerLoop(loop)) {
       StopDictationPlayback();
       return false;

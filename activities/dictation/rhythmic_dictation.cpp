@@ -100,6 +100,7 @@ void RunRhythmicDictation() {
       PlayCorrectSignal();
       CountCorrect();
     } else {
+      // differs: rhythmic-dictation-no-mark
       // No mark is drawn after a wrong answer: the answer itself follows.
       PlayWrongSignal();
       UseNoteColour();

@@ -34,6 +34,7 @@ int DigitOf(uint8_t key) {
   return key >= '1' && key <= '4' ? key - '0' : 0;
 }
 
+// differs: flash-and-buzz-in-boxes
 // File, Activity and Setup stay closed while an activity runs: their item flashes and the
 // buzz sounds; other codes are left alone.
 void RefuseClosedMenu(int16_t code) {
@@ -275,6 +276,7 @@ void InvertAnswerBox(int n) {
   MouseShow();
 }
 
+// differs: pointer-with-cursor-hidden
 void DrawAnswerPointer(int n) {
   MouseHide();
   UseNoteColour();

@@ -41,6 +41,7 @@ const char* ActivityInstruction(int activity) {
   return kInstructions[activity - 1];
 }
 
+// differs: judgement-words
 std::string JudgementWords(int activity, bool correct, const std::string& item) {
   if (correct) return "Right!";
   if (!NamesItsAnswers(activity) || item.empty()) return "Not quite.";

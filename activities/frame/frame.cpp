@@ -152,6 +152,7 @@ ActivityTally* RunningTally() {
 void CountTry() {
   BeginProblemHistory();
   ShowProblemWords(LaunchProblemNumber());
+  // differs: tally-limits
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries < 0xFFFF) {
     ++tally->tries;
   }
@@ -180,6 +181,7 @@ bool AbortedAtFirstPoll() {
 
 void WithdrawTry() {
   WithdrawProblemHistory();
+  // differs: tally-limits
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries > 0) --tally->tries;
 }
 
@@ -230,6 +232,7 @@ void ActivityInputPoll() {
       commandCode = CMD_NONE;
     }
   }
+  // differs: close-ends-waits
   // Closing the window ends the activity as aBort does; the main loop then asks about it.
   if (commandCode == CMD_NONE && CloseRequestPending()) commandCode = CMD_ABORT;
   ActOnPollCommand();

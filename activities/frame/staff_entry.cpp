@@ -26,6 +26,7 @@ void PlaceDefaultMidiAnswer(const StaffEntryLoop& loop, int position, int accide
   PlaceStaffNote(position, accidental, loop.answerIcon, ANSWER_NOTE_X, ANSWER_ACCIDENTAL_X);
 }
 
+// differs: staff-entry-newest-message
 // Takes the newest MIDI event when the ring has moved on since the last look. A timing-overflow
 // mark (the interface sends one every 240 ticks while nothing arrives) carries no message: its
 // other bytes are left from an older event, so it is passed over for the message before it, if
@@ -37,6 +38,7 @@ void ReadMidiKeyboard(const StaffEntryLoop& loop, int& lastMidiNote, uint16_t& l
   int fresh = (writeIndex - lastRingIndex + MIDI_EVENT_COUNT) % MIDI_EVENT_COUNT;
   lastRingIndex = writeIndex;
   int number = NewestMidiEventNumber();
+  // differs: timing-overflow-entries
   while (fresh > 0 && midiEventBuffer.Entry(number).timing == MPU_TIMING_OVERFLOW) {
     --fresh;
     number = number == 1 ? MIDI_EVENT_COUNT : number - 1;

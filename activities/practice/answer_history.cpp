@@ -99,6 +99,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
 
   pc::AnswerRecord record;
   record.student = studentName;
+  // differs: history-student-is-file
   record.studentFile = historyStudentFile;
   record.activity = currentActivity;
   record.practice = PracticeMode();
@@ -112,6 +113,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.correct = correct;
   record.replays = std::max(timesHeard - 1, 0);
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
+  // differs: answer-history
   pc::RecordAnswer(record);
   // The history's time of it, for the days of the review boxes (the machine stamps its own copy
   // with the same clock).

@@ -44,6 +44,7 @@ int PracticeLevel() {
   return launchLevel != 0 ? launchLevel : OptionLevel();
 }
 
+// differs: practice-mode
 int ProblemsPerLaunch() {
   return PracticeMode() ? PRACTICE_PROBLEMS : 1;
 }

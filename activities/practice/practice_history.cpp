@@ -115,6 +115,7 @@ double Share(const SkillStanding& s) {
 
 }  // namespace
 
+// differs: practice-auto
 int HistoryLevel(int activity) {
   return Summary(historyStudentFile, activity).Level();
 }

@@ -23,7 +23,7 @@ int RandomOtherThan(int n, int previous);
 int LetterPitch(int position);
 // The letter of a position, 0..6 for C..B.
 int LetterOf(int position);
-// The name of the major key 1..12 as this program writes it (KeySpelling): "C", "D-flat", "D",
+// The name of the major key 1..12 as this program writes it (KEY_SPELLING): "C", "D-flat", "D",
 // "E-flat", "E", "F", "F-sharp", "G", "A-flat", "A", "B-flat", "B".
 std::string KeyName(int key);
 

@@ -175,6 +175,7 @@ int LargestNeighbourDistance(const DictationMelody& melody) {
   return largest;
 }
 
+// differs: practice-levels-keep-word
 // Whether the melody keeps the level's promise about its leaps.
 bool MelodyKeepsLevel(int level, const DictationMelody& melody, int skeletonLeap) {
   const int largest = LargestNeighbourDistance(melody);

@@ -8,6 +8,7 @@ namespace hv {
 
 namespace {
 
+// differs: shapes-redraw-after-help
 // The question and the boxes presented so far, after a Help pull-down (a help screen returns
 // to a freshly drawn main screen).
 void RedrawAfterHelp(const BoxPresentation& presentation) {

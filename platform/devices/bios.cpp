@@ -29,6 +29,7 @@ Bios::Bios(const Clock& clock, TextScreen& text, bool monochromeAdapter)
   data_[0x84] = TextScreen::kRows - 1;
 }
 
+// differs: tick-count-from-zero
 uint32_t Bios::Ticks() const {
   int64_t us = clock_.NowUs();
   if (us <= 0) return 0;

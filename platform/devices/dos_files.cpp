@@ -40,6 +40,7 @@ uint8_t FoldCase(uint8_t c) {
   }
 }
 
+// differs: file-names-any-case
 bool SameDosName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -125,6 +126,7 @@ int ErrorForPath(int err, const std::string& path) {
   return DosErrorFromErrno(err);
 }
 
+// differs: read-only-as-dos
 // DOS protects a file whose read-only attribute is set, whoever runs the program: a file
 // nobody may write to cannot be opened for writing, created over, replaced or deleted.
 bool ReadOnlyFile(const std::string& path) {
@@ -133,6 +135,7 @@ bool ReadOnlyFile(const std::string& path) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// differs: only-regular-files
 // What a name that is there but is no regular file gives: a folder is refused as DOS refuses
 // it, anything else (a FIFO, a device, a socket) is a drive that is not ready. 0 for a regular
 // file or a missing name.
@@ -147,6 +150,7 @@ int TransferError(int err) {
   return err == EBADF ? kDosAccessDenied : DosErrorFromErrno(err);
 }
 
+// differs: save-through-links
 // The file a name stands for: the target of a symbolic link (of a chain of them), or the name
 // itself. nullopt for a chain that does not end.
 std::optional<std::string> FollowLinks(std::string path) {
@@ -168,6 +172,7 @@ std::optional<std::string> FollowLinks(std::string path) {
 
 }  // namespace
 
+// differs: file-names-utf8
 std::string HostNameFromDos(std::string_view dosName) {
   std::string out;
   out.reserve(dosName.size());
@@ -271,6 +276,7 @@ int DosFiles::AddHandle(int fd, uint16_t& handle) {
   return kDosOk;
 }
 
+// differs: signals-during-file-calls
 void DosFiles::Interrupted() {
   if (interruptCheck_) interruptCheck_();
 }
@@ -387,6 +393,7 @@ int DosFiles::Close(uint16_t handle) {
 
 namespace {
 
+// differs: save-through-links
 // Flushes a folder's entries to the disk (after a rename in it).
 int SyncFolder(const std::string& folder, const std::function<void()>& interrupted) {
   int fd;
@@ -476,6 +483,7 @@ int DosFiles::CopyToOtherDisk(const std::string& src, const std::string& dst) {
   return kDosOk;
 }
 
+// differs: rename-replaces
 int DosFiles::Rename(const std::string& from, const std::string& to) {
   const std::string src = HostPath(from);
   const std::string named = HostPath(to);
@@ -498,6 +506,7 @@ int DosFiles::Rename(const std::string& from, const std::string& to) {
     }
     [[maybe_unused]] const int kept = ::chmod(src.c_str(), old.st_mode & 07777);
   }
+  // differs: hard-links
   if (::rename(src.c_str(), dst.c_str()) != 0) {
     const int err = errno;
     if (err == EXDEV && dst != named) {

@@ -27,6 +27,7 @@ constexpr uint8_t kIns = 0x52;
 uint8_t AltLetter(char letter);
 }  // namespace scan
 
+// differs: keyboard-buffer-unlimited
 class KeyBuffer {
  public:
   void PushChar(uint8_t ch);

@@ -101,6 +101,7 @@ void ReadPsf2Table(const std::vector<uint8_t>& d, size_t pos, int count, GlyphUn
       continue;
     }
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    // differs: damaged-input-refused
     if (len == 0 || pos + len > d.size()) {
       ++pos;  // a stray byte: skip it
       continue;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/graphics/fonts.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -91,10 +92,10 @@ const FontSet& SystemFonts() {
     FontSet f;
     std::string error;
     if (!LoadSystemFonts(f, error)) {
-      std::fprintf(stderr,
-                   "harmovista: %s (install console-data and hershey-fonts-data, or set "
-                   "HARMOVISTA_FONT_DIR to a folder holding the font files)\n",
-                   error.c_str());
+      log::Sayf(
+          "%s (install console-data and hershey-fonts-data, or set "
+          "HARMOVISTA_FONT_DIR to a folder holding the font files)",
+          error.c_str());
       std::abort();
     }
     return f;

@@ -367,6 +367,7 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, std::vector<uint8_t>& bu
   const int64_t h = std::abs(static_cast<int64_t>(y2) - y1) + 1;
   const uint32_t size = ImageSize(x1, y1, x2, y2);
   buffer.clear();
+  // differs: damaged-input-refused
   if (w > 0xFFFF || h > 0xFFFF || size > kMaxImageBytes) return;
   buffer.assign(size, 0);
   buffer[0] = static_cast<uint8_t>(w & 0xFF);
@@ -391,6 +392,7 @@ void Graphics::PutImage(int x, int y, const std::vector<uint8_t>& buffer, PutOp 
   const int h = buffer[2] | buffer[3] << 8;
   const int bpp = BitsPerPixel(maxColor_);
   const size_t rowBytes = (static_cast<size_t>(w) * bpp + 7) / 8;
+  // differs: damaged-input-refused
   if (w == 0 || h == 0 || buffer.size() < 6 + rowBytes * h) return;
   const int valueMask = (1 << bpp) - 1;
   for (int j = 0; j < h; ++j) {

@@ -80,6 +80,7 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// differs: history-on-share-or-server
 std::string MachineHistoryFile(const std::string& path) {
   std::string folder, stem, extension;
   SplitName(path, folder, stem, extension);

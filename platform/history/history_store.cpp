@@ -16,12 +16,13 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/history/history_reading.h"
 #include "platform/history/file_system.h"
+#include "platform/history/history_reading.h"
 #include "platform/history/history_upgrade.h"
 #include "platform/history/postgres_history.h"
 #include "platform/history/server_history.h"
 #include "platform/host/host_notices.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 
@@ -1000,6 +1001,7 @@ std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student,
 
 // --- setting a damaged file aside ----------------------------------------------------------------
 
+// differs: history-troubles-said
 bool SetAsideDamagedHistory(const std::string& path, std::string& kept, std::string& error) {
   for (int n = 1; n < 1000; ++n) {
     const std::string name = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
@@ -1033,7 +1035,7 @@ bool SetAsideDamagedHistory(const std::string& path, std::string& kept, std::str
 namespace {
 
 void Say(const std::string& line) {
-  std::fprintf(stderr, "harmovista: history: %s\n", line.c_str());
+  log::Sayf("history: %s", line.c_str());
 }
 
 bool SameFile(const std::string& path, const struct stat& before) {
@@ -1092,6 +1094,7 @@ void AnswerHistory::Refuse(const std::string& error) {
   behind_ = false;
 }
 
+// differs: history-troubles-said
 void AnswerHistory::FallBehind(const std::string& error) {
   lastError_ = error;
   if (behind_) return;

@@ -32,6 +32,7 @@ int Exec(sqlite3* db, const std::string& sql) {
 
 }  // namespace
 
+// differs: history-skill-column
 int UpgradeHistoryV1ToV2(sqlite3* db, SkillReader reader) {
   int rc = Exec(db, std::string("ALTER TABLE answers ADD COLUMN ") + HISTORY_SKILL_COLUMN);
   if (rc != SQLITE_OK || reader == nullptr) return rc;

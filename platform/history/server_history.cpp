@@ -6,12 +6,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/log.h"
+
 namespace hv::pc {
 
 namespace {
 
 void Say(const std::string& line) {
-  std::fprintf(stderr, "harmovista: history: %s\n", line.c_str());
+  log::Sayf("history: %s", line.c_str());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void MakeAbsolute(std::string& path) {
 
 }  // namespace
 
+// differs: data-folder
 std::string DataFolderFor(const HostOptions& options) {
   if (!options.dataDir.empty()) return options.dataDir;
   if (!options.menuStart) return {};

@@ -43,8 +43,10 @@ bool RememberPracticeChoice(const std::string& student, const std::string& choic
   return SavePracticeChoice(PreferencesPath(), student, choice);
 }
 
-bool WriteProgressReportFile(const std::string& studentFile, std::string& path,
+bool WriteProgressReportFile(const std::string& studentFile,
+                             const std::vector<std::string>& activityNames, std::string& path,
                              std::string& error) {
+  SetReportActivityNames(activityNames);
   std::error_code ec;
   path = std::filesystem::absolute(kReportFile, ec).string();
   if (ec) path = kReportFile;

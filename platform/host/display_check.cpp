@@ -62,6 +62,7 @@ bool XReachable() {
 
 }  // namespace
 
+// differs: no-display-exit
 bool DesktopDisplayReachable() {
   if (!Environment("SDL_VIDEODRIVER").empty()) return true;
   return WaylandReachable() || XReachable();

@@ -12,6 +12,7 @@
 
 #include "platform/host/data_folder.h"
 #include "platform/host/options.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 
@@ -41,7 +42,7 @@ std::string HistoryProblemCause(const std::string& path, const std::string& sqli
 bool EnterDataFolderOrTell(HostOptions& options) {
   std::string message;
   if (!EnterDataFolder(options, message)) {
-    std::fprintf(stderr, "harmovista: %s\n", message.c_str());
+    log::Say(message);
     if (!options.reportPath.empty() || (options.headless && !options.menuStart)) return false;
     std::error_code ec;
     const std::string here = std::filesystem::current_path(ec).string();
@@ -54,7 +55,7 @@ bool EnterDataFolderOrTell(HostOptions& options) {
   std::error_code ec;
   const std::string problem = FolderWriteProblem(std::filesystem::current_path(ec).string());
   if (!problem.empty()) {
-    std::fprintf(stderr, "harmovista: the data folder %s: %s\n", folder.c_str(), problem.c_str());
+    log::Sayf("the data folder %s: %s", folder.c_str(), problem.c_str());
     PostHostNotice("Nothing can be saved in the data folder " + folder + ": " + problem + ".");
   }
   return true;

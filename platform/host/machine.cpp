@@ -11,6 +11,7 @@
 #include "platform/host/library_messages.h"
 #include "platform/host/machine_impl.h"
 #include "platform/host/window_state.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -26,8 +27,7 @@ std::unique_ptr<RealClock> MakeRealClock(const HostOptions& o) {
 }
 
 [[noreturn]] void StopAtStart(const std::string& message, int code) {
-  std::fprintf(stderr, "harmovista: %s\n", message.c_str());
-  std::fflush(stderr);
+  log::Say(message);
   throw HaltRequest{code, true};
 }
 
@@ -40,6 +40,7 @@ std::vector<ScriptLine> LoadScript(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
+  // differs: script-bom-and-folder
   // The byte-order mark some editors put at the start of a UTF-8 file is no part of line 1.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   std::vector<ScriptLine> lines;
@@ -63,8 +64,7 @@ Machine::Impl::Impl(const HostOptions& o)
       history(o.history) {
   // The script is read whole before anything opens: a bad line stops the run at once.
   if (!o.scriptPath.empty()) {
-    script.Append(LoadScript(o.scriptPath));
-    scriptLoaded = true;
+    script.Load(LoadScript(o.scriptPath));
     // A MIDI log or WAV file asked for inside the out dir is the first file written there.
     MakeOutDirFor(o, {o.midiLog, o.audioOut});
   }
@@ -74,6 +74,7 @@ Machine::Impl::Impl(const HostOptions& o)
   bios.SetVideoMode(text.Monochrome() ? 7 : 3);
   io.Map(Pic::kCommandPort, 2, pic);
 
+  // differs: window-first
   // The window first, showing the machine's (still blank) screen: the SoundFont, the MIDI
   // ports and the audio device come after it.
   if (!o.headless) {
@@ -107,46 +108,13 @@ Machine::Impl::Impl(const HostOptions& o)
     blank.height = 400;
     blank.pixels.assign(static_cast<size_t>(blank.width) * blank.height, 0);
     window->Present(blank, CursorOverlay{});
+    presenter.SetScreen(window.get());
   }
 
-  fanOut.Add(tracker);
-  if (!o.midiLog.empty()) {
-    midiLog = std::make_unique<MidiLog>(o.midiLog);
-    if (midiLog->Ok()) {
-      fanOut.Add(*midiLog);
-    } else {
-      std::fprintf(stderr, "harmovista: cannot write the MIDI log %s\n", o.midiLog.c_str());
-      midiLog.reset();
-    }
-  }
-  const bool wantSynth = o.midiOut == "synth";
-  bool synthTried = false;
-  if (wantSynth || !o.audioOut.empty()) {
-    // Headless without a WAV file there is nowhere for the sound to go.
-    const bool device = wantSynth && !o.headless && !clock->IsVirtual();
-    if (device || !o.audioOut.empty()) {
-      SynthConfig config;
-      config.soundFont = o.soundFont;
-      config.audioDevice = device;
-      config.wavPath = o.audioOut;
-      config.clock = clock;
-      // In a window the SoundFont loads while the program draws its first screen.
-      synth = device ? OpenSynthWhileStarting(config) : OpenSynth(config);
-      synthTried = true;
-      if (synth) fanOut.Add(*synth);
-    }
-  }
-  if (!synthTried && !o.soundFont.empty()) {
-    // Nothing is heard in this run, but a SoundFont that would not load is still told.
-    const std::string problem = SoundFontProblem(o.soundFont);
-    if (!problem.empty()) std::fprintf(stderr, "harmovista: %s\n", problem.c_str());
-  }
-  if (!wantSynth && o.midiOut != "none") {
-    outPort = OpenMidiOutPort(o.midiOut);
-    if (outPort) fanOut.Add(*outPort);
-  }
+  midiOut = OpenMidiOutputs(o, *clock);
   if (o.mpu) {
-    mpu = std::make_unique<Mpu401>(*clock, pic, o.mpuIrq, static_cast<uint16_t>(o.mpuPort), fanOut);
+    mpu = std::make_unique<Mpu401>(*clock, pic, o.mpuIrq, static_cast<uint16_t>(o.mpuPort),
+                                   midiOut->Out());
     io.Map(static_cast<uint16_t>(o.mpuPort), 2, *mpu);
   }
   std::string in = o.midiIn;
@@ -156,7 +124,7 @@ Machine::Impl::Impl(const HostOptions& o)
   InstallStopSignals();
   // A file call the signal interrupted ends the run as a wait point would.
   files.SetInterruptCheck([this] { CheckStopSignal(); });
-  realBusySinceUs = HostRealUs();
+  idleRule.Returned(HostRealUs());
 }
 
 Machine::Impl::~Impl() {
@@ -165,11 +133,7 @@ Machine::Impl::~Impl() {
 }
 
 void Machine::Impl::Wake() {
-  {
-    std::lock_guard<std::mutex> lock(wakeMutex);
-    wakeFlag = true;
-  }
-  wakeCv.notify_all();
+  wake.Wake();
   if (!options.headless) SdlWindow::Wake();
 }
 
@@ -213,13 +177,13 @@ RandomGenerator& Machine::Rng() {
 }
 
 InterruptHandler Machine::GetIntVec(uint8_t vector) const {
-  return impl_->vectors[vector];
+  return impl_->interrupts.Vector(vector);
 }
 void Machine::SetIntVec(uint8_t vector, InterruptHandler handler) {
-  impl_->vectors[vector] = handler;
+  impl_->interrupts.SetVector(vector, handler);
 }
 void Machine::SetInterruptsEnabled(bool on) {
-  impl_->interruptsEnabled = on;
+  impl_->interrupts.SetEnabled(on);
 }
 bool Machine::QuitRequested() const {
   return impl_->quitRequested;
@@ -261,31 +225,22 @@ bool Machine::ScriptTimedOut() const {
   return impl_->ScriptTimedOut();
 }
 
-bool Machine::Impl::ScriptTimedOut() const {
-  return scriptLoaded && scriptEnded && Now() >= scriptEndUs + kScriptGraceUs;
-}
-
 void Machine::Shutdown(bool toStderr) {
   Impl& m = *impl_;
   if (m.shutDown) return;
   m.shutDown = true;
   if (m.gfx.IsGraphicsMode()) m.gfx.RestoreCrtMode();
   m.SyncVideoMode();
+  // differs: notes-off-on-exit
   // No note is left sounding: the interface's own note-offs leave its MIDI OUT, then the
   // outputs get the tracker's note-offs and the resets of every channel that played.
   if (m.mpu) m.mpu->SilenceAll();
-  const int64_t now = m.Now();
-  for (const std::vector<uint8_t>& msg : m.tracker.SilenceMessages()) {
-    if (m.synth) m.synth->Send(now, msg);
-    if (m.outPort) m.outPort->Send(now, msg);
-  }
-  if (m.synth) {
-    m.synth->RenderUntil(now);
-    m.synth->Close();
-  }
+  m.midiOut->Silence(m.Now());
+  // differs: no-stdout-after-signal-on-graphics
   // After a signal that came while the graphics screen was up, the text page is one left from
   // before that screen opened: it is not what the program left, so it is not written out.
   if (m.stoppedOverGraphics) return;
+  // differs: text-screen-to-stdout
   const std::string dump = m.text.DumpTrimmed();
   std::FILE* to = toStderr ? stderr : stdout;
   std::fwrite(dump.data(), 1, dump.size(), to);

@@ -1,25 +1,37 @@
-// The machine's insides, shared by its implementation files (not for other users).
+// The machine's insides, shared by its implementation files (not for other users): the clocks,
+// the devices, and the host's parts, each a unit of its own that is tested alone: the MIDI
+// outputs (midi_outputs.h), the wake signal (wake_signal.h), the answer history, the CPU's
+// interrupts (interrupts.h), the script driver (script_driver.h), the idle rule (idle_rule.h)
+// and the frame presenter (frame_presenter.h). What is left here is their composition and the
+// wait points that run them (machine_poll.cpp, machine_queries.cpp).
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/rgb.h"
 #include "platform/history/history_store.h"
+#include "platform/host/frame_presenter.h"
+#include "platform/host/idle_rule.h"
+#include "platform/host/interrupts.h"
 #include "platform/host/machine.h"
+#include "platform/host/midi_outputs.h"
 #include "platform/host/script.h"
+#include "platform/host/script_driver.h"
 #include "platform/host/sdl_window.h"
 #include "platform/host/stop_signals.h"
+#include "platform/host/wake_signal.h"
 #include "platform/midi/midi_sink.h"
 #include "platform/midi/mpu401.h"
 #include "platform/midi/outputs.h"
 
 namespace hv::pc {
+
+// Real time of the host, for presentation and the busy test (never program time).
+int64_t HostRealUs();
 
 struct Machine::Impl final : HostEventSink {
   explicit Impl(const HostOptions& options);
@@ -42,17 +54,11 @@ struct Machine::Impl final : HostEventSink {
   RandomGenerator rng;
 
   // MIDI OUT: the tracker always, the log and one output when asked for.
-  NoteTracker tracker;
-  std::unique_ptr<MidiLog> midiLog;
-  std::unique_ptr<SynthOutput> synth;
-  std::unique_ptr<MidiSink> outPort;
-  MidiFanOut fanOut;
+  std::unique_ptr<MidiOutputs> midiOut;
   std::unique_ptr<Mpu401> mpu;
 
   // Waking an idle wait (MIDI input arrives on another thread).
-  std::mutex wakeMutex;
-  std::condition_variable wakeCv;
-  bool wakeFlag = false;
+  WakeSignal wake;
   std::unique_ptr<MidiInput> midiIn;
 
   std::unique_ptr<SdlWindow> window;
@@ -60,25 +66,18 @@ struct Machine::Impl final : HostEventSink {
   // The answer history (the file is opened when it exists, created at the first answer).
   AnswerHistory history;
 
-  // Interrupts.
-  std::array<InterruptHandler, 256> vectors{};
-  bool interruptsEnabled = true;
-  bool inHandler = false;
-  int interruptBudget = 0;  // interrupts still to be served in this call into the machine
+  // The CPU's interrupts: vectors, flag, the routine served at the wait points.
+  Interrupts interrupts{pic};
 
-  // Script.
-  bool scriptLoaded = false;  // a script file drives the run (its end starts the grace time)
-  ScriptQueue script;
-  bool scriptEnded = false;
-  int64_t scriptEndUs = 0;
+  // The script that drives the run.
+  ScriptDriver script;
 
   // State of the wait points.
   bool quitRequested = false;
   bool ctrlBreakCheck = true;
   bool lastGraphics = false;
   int lastGraphMode = -1;
-  std::vector<int> emptyQueries;  // kinds of the questions that came back empty this round
-  int pointsWithoutTime = 0;      // empty wait points since time last passed
+  IdleRule idleRule;
   bool haveMouseState = false;
   uint32_t lastMouseState = 0;
   bool haveLastTicks = false;
@@ -87,26 +86,8 @@ struct Machine::Impl final : HostEventSink {
   bool shutDown = false;
   bool stoppedOverGraphics = false;  // a stop signal came while the graphics screen was up
 
-  // Presentation.
-  struct FrameKey {
-    bool graphics = false;
-    uint64_t contentRevision = 0;
-    uint64_t mouseRevision = 0;
-    bool cursorShown = false;
-    bool blinkOn = false;
-    bool operator==(const FrameKey&) const = default;
-  };
-  std::optional<FrameKey> presentedKey;
-  bool contentValid = false;
-  bool renderedGraphics = false;
-  uint64_t renderedRevision = 0;
-  bool renderedBlink = false;
-  RgbImage frame;
-  int64_t lastPresentRealUs = -1000000;
-  bool presentPending = false;
-  int64_t changeSeenUs = 0;     // real time the pending change was first seen
-  int64_t realBusySinceUs = 0;  // real time the program's last call returned
-  int64_t programWorkUs = 0;    // real time the program worked before this call
+  // Presentation on the window.
+  FramePresenter presenter{gfx, text, mouse};
 
   // --- work of the wait points -------------------------------------------------------------
   int64_t Now() const { return clock->NowUs(); }
@@ -126,19 +107,16 @@ struct Machine::Impl final : HostEventSink {
   bool TakeScriptLines();
   void ExecuteScriptLine(const ScriptLine& line);
   void RunDevices();
-  void ServeInterrupts();
   void PassIdleTime(bool evenAfterWork);
-  int64_t NextDueUs() const;         // the next script line or interface event
-  int64_t ScriptDeadlineUs() const;  // 60 s after the script's end (INT64_MAX before it)
+  int64_t NextDueUs() const;  // the next script line or interface event
   // A real wait for host input of at most `timeoutUs`; `exact` (a delay) ends it on time to
   // the microsecond rather than the millisecond.
   void WaitReal(int64_t timeoutUs, bool exact = false);
-  // Shows the frame when it changed (at most at the display's rate). Called at a wait point
-  // that is a question (`waiting` false), a change is held back a few milliseconds.
-  void MaybePresent(bool waiting = true);
-  bool TextNeedsBlink() const;
+  // Shows the frame when it changed (FramePresenter). Called at a wait point that is a
+  // question (`waiting` false), a change is held back a few milliseconds.
+  void MaybePresent(bool waiting = true) { presenter.MaybePresent(waiting, HostRealUs()); }
   void Wake();
-  bool ScriptTimedOut() const;
+  bool ScriptTimedOut() const { return script.TimedOut(Now()); }
 
   // HostEventSink
   bool hostNews = false;
@@ -151,25 +129,11 @@ struct Machine::Impl final : HostEventSink {
   }
 };
 
-// Kinds of questions for the idle rule.
-constexpr int kQueryKey = 1;
-constexpr int kQueryTicks = 2;
-constexpr int kQueryMousePosition = 3;
-constexpr int kQueryLeftPresses = 4;
-constexpr int kQueryRightPresses = 5;
-constexpr int kQueryPortBase = 0x100;
-
-// How long a program may run on after its script has ended.
-constexpr int64_t kScriptGraceUs = 60LL * 1000 * 1000;
-// Interrupts served in one call into the machine, at most.
-constexpr int kMaxInterruptsPerCall = 64;
 // The idle step of the virtual clock when nothing is due.
 constexpr int64_t kVirtualStepUs = 1000;
+// differs: script-close-and-steps
 // The longest idle step of the virtual clock towards the next thing due.
 constexpr int64_t kMaxVirtualIdleStepUs = 10000;
-
-// Real time of the host, for presentation and the busy test (never program time).
-int64_t HostRealUs();
 
 // The BIOS video mode number for a graphics driver's mode.
 uint8_t BiosGraphicsMode(int driver, int mode);

@@ -7,17 +7,13 @@
 #include <thread>
 
 #include "platform/host/machine_impl.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
 
 constexpr int64_t kMaxIdleWaitUs = 60000;  // longest real idle wait (a BIOS tick is 54.9 ms)
-constexpr int64_t kBlinkWaitUs = 8000;     // longest wait while the text screen blinks
 constexpr int64_t kRealMinWaitUs = 1000;   // shortest real idle wait
-constexpr int64_t kBusyUs = 2000;          // work between wait points that is not polling
-constexpr int64_t kBlinkHalfPeriodUs = 267000;
-constexpr int64_t kPresentHoldUs = 3000;  // longest a change waits for the program to wait
-constexpr int kStallGuardPoints = 64;     // empty wait points without time passing, at most
 
 }  // namespace
 
@@ -66,10 +62,7 @@ void Machine::Impl::CheckStopSignal() {
 void Machine::Impl::CheckStop() {
   CheckStopSignal();
   if (ScriptTimedOut()) {
-    std::fprintf(stderr,
-                 "harmovista: the script ended and the program had not ended 60 s of program "
-                 "time later\n");
-    std::fflush(stderr);
+    log::Say("the script ended and the program had not ended 60 s of program time later");
     throw HaltRequest{3, false};
   }
 }
@@ -90,7 +83,7 @@ void Machine::Impl::SyncVideoMode() {
 
 bool Machine::Impl::TakeInput() {
   hostNews = false;
-  if (window) window->PumpEvents(0, !scriptLoaded, *this);
+  if (window) window->PumpEvents(0, !script.Loaded(), *this);
   bool news = hostNews;
   news |= TakeScriptLines();
   if (midiIn) {
@@ -106,35 +99,8 @@ bool Machine::Impl::TakeInput() {
 void Machine::Impl::RunDevices() {
   const int64_t now = Now();
   if (mpu) mpu->Run(now);
-  ServeInterrupts();
-  if (synth && clock->IsVirtual()) synth->RenderUntil(now);
-  if (synth) synth->Tend();
-}
-
-void Machine::Impl::ServeInterrupts() {
-  // A line that stays raised (a routine that never clears its cause) cannot hang the machine:
-  // each call into the machine serves at most a fixed number of interrupts.
-  while (interruptBudget > 0) {
-    if (!interruptsEnabled || inHandler) return;
-    const std::optional<int> irq = pic.Pending();
-    if (!irq) return;
-    const InterruptHandler handler = vectors[static_cast<uint8_t>(*irq + 8)];
-    if (!handler) return;
-    pic.Acknowledge(*irq);
-    --interruptBudget;
-    // As the CPU does: interrupts off while the handler runs, the flags back after it.
-    struct Guard {
-      Impl& m;
-      bool enabled;
-      ~Guard() {
-        m.inHandler = false;
-        m.interruptsEnabled = enabled;
-      }
-    } guard{*this, interruptsEnabled};
-    inHandler = true;
-    interruptsEnabled = false;
-    handler();
-  }
+  interrupts.Serve();
+  midiOut->Run(now, clock->IsVirtual());
 }
 
 void Machine::Impl::PassIdleTime(bool evenAfterWork) {
@@ -143,11 +109,12 @@ void Machine::Impl::PassIdleTime(bool evenAfterWork) {
   if (virtualClock) {
     if (next == INT64_MAX || next <= now) next = now + kVirtualStepUs;
     next = std::min(next, now + kMaxVirtualIdleStepUs);
-    virtualClock->AdvanceTo(std::min(next, std::max(now + 1, ScriptDeadlineUs())));
+    virtualClock->AdvanceTo(std::min(next, std::max(now + 1, script.DeadlineUs())));
     return;
   }
   // Real time: a program that did real work since its last call is not polling.
-  if (!evenAfterWork && programWorkUs > kBusyUs) return;
+  if (!evenAfterWork && idleRule.Worked()) return;
+  // differs: idle-sleep
   // Nothing the program can ask changes before the next BIOS tick, the next thing due or new
   // input (which ends the wait): a polling program sleeps until then.
   const uint64_t tick = bios.Ticks();
@@ -164,18 +131,8 @@ int64_t Machine::Impl::NextDueUs() const {
   return next;
 }
 
-int64_t Machine::Impl::ScriptDeadlineUs() const {
-  return scriptLoaded && scriptEnded ? scriptEndUs + kScriptGraceUs : INT64_MAX;
-}
-
 void Machine::Impl::WaitReal(int64_t timeoutUs, bool exact) {
-  if (window) {
-    if (presentPending) {
-      const int64_t due = lastPresentRealUs + static_cast<int64_t>(1e6 / window->RefreshHz());
-      timeoutUs = std::min(timeoutUs, std::max<int64_t>(0, due - HostRealUs()));
-    }
-    if (!gfx.IsGraphicsMode() && TextNeedsBlink()) timeoutUs = std::min(timeoutUs, kBlinkWaitUs);
-  }
+  if (window) timeoutUs = presenter.WaitLimitUs(timeoutUs, HostRealUs());
   if (timeoutUs <= 0) return;
   if (window) {
     hostNews = false;
@@ -183,79 +140,13 @@ void Machine::Impl::WaitReal(int64_t timeoutUs, bool exact) {
     // millisecond left over, so that it ends on time rather than up to a millisecond late.
     const int ms = static_cast<int>(exact ? timeoutUs / 1000 : (timeoutUs + 999) / 1000);
     const int64_t end = HostRealUs() + timeoutUs;
-    window->PumpEvents(ms, !scriptLoaded, *this);
+    window->PumpEvents(ms, !script.Loaded(), *this);
     const int64_t left = end - HostRealUs();
     if (exact && !hostNews && left > 0 && left < 1000)
       std::this_thread::sleep_for(std::chrono::microseconds(left));
     return;
   }
-  std::unique_lock<std::mutex> lock(wakeMutex);
-  wakeCv.wait_for(lock, std::chrono::microseconds(timeoutUs), [this] { return wakeFlag; });
-  wakeFlag = false;
-}
-
-bool Machine::Impl::TextNeedsBlink() const {
-  if (text.CursorVisible()) return true;
-  const auto& mem = text.Memory();
-  for (int i = 1; i < TextScreen::kBytes; i += 2)
-    if (mem[i] & 0x80) return true;
-  return false;
-}
-
-void Machine::Impl::MaybePresent(bool waiting) {
-  if (!window) return;
-  const int64_t realNow = HostRealUs();
-  FrameKey key;
-  key.graphics = gfx.IsGraphicsMode();
-  key.contentRevision = key.graphics ? gfx.Revision() : text.Revision();
-  key.mouseRevision = mouse.Revision();
-  key.cursorShown = mouse.CursorShown();
-  key.blinkOn = !key.graphics && TextNeedsBlink() && (realNow / kBlinkHalfPeriodUs) % 2 == 0;
-  if (presentedKey && *presentedKey == key && !window->NeedsRedraw()) {
-    presentPending = false;
-    return;
-  }
-  // A change made between two questions is shown when the program next waits (or a few
-  // milliseconds later): what it does right after the change, such as the note of an icon
-  // command after its flash, is not held up by the present.
-  if (!presentPending) changeSeenUs = realNow;
-  if (!waiting && realNow - changeSeenUs < kPresentHoldUs) {
-    presentPending = true;
-    return;
-  }
-  if (realNow - lastPresentRealUs < static_cast<int64_t>(1e6 / window->RefreshHz())) {
-    presentPending = true;
-    return;
-  }
-  if (!contentValid || renderedGraphics != key.graphics ||
-      renderedRevision != key.contentRevision || renderedBlink != key.blinkOn) {
-    if (key.graphics) {
-      RenderGraphics(gfx, frame);
-    } else {
-      RenderText(text, SystemFonts().text8x16, key.blinkOn, frame);
-    }
-    contentValid = true;
-    renderedGraphics = key.graphics;
-    renderedRevision = key.contentRevision;
-    renderedBlink = key.blinkOn;
-  }
-  CursorOverlay overlay;
-  if (key.cursorShown) {
-    if (key.graphics) {
-      overlay.kind = CursorOverlay::Graphics;
-      overlay.x = mouse.X() - mouse.HotX();
-      overlay.y = mouse.Y() - mouse.HotY();
-      overlay.masks = mouse.Masks();
-    } else {
-      overlay.kind = CursorOverlay::TextCell;
-      overlay.col = mouse.X() / 8;
-      overlay.row = mouse.Y() / 8;
-    }
-  }
-  window->Present(frame, overlay);
-  presentedKey = key;
-  presentPending = false;
-  lastPresentRealUs = realNow;
+  wake.Wait(timeoutUs);
 }
 
 // --- host events -----------------------------------------------------------------------------
@@ -283,37 +174,15 @@ void Machine::Impl::OnMouseButton(int button, bool down) {
 
 // --- the wait points -------------------------------------------------------------------------
 //
-// When program time passes. Under a script it passes only here, so that every run of the same
-// script is the same; with the real clock the same rule decides when the host may block.
-//
-// Every query answers from what the machine holds once the host's events and the due script
-// lines are taken. When the answer is "nothing new" the query may be idle: after the answer,
-// time moves on to the next thing due (the end of the running script wait or the interface's
-// next clock event), or by one small step when nothing is due; never by more than 10 ms at a
-// time. So the few empty questions a program asks on its way into its waiting loop (a flush of
-// the buttons, a drain of the keyboard) cost it milliseconds, as on the real machine, and
-// never carry it to the next script line, whose key or click then finds the program waiting.
-//  - A key test that finds no key is idle at once.
-//  - A tick count that has not moved, a mouse query (the presses of one button, or the
-//    position and buttons) and a port read are idle only when the previous question of the
-//    same kind in this round also came back empty: the program is polling. A round ends when
-//    a question finds something, when new input comes, when time passes (the question that
-//    let it pass begins the next round), and when the program does work that is not a
-//    question (a delay, a key read, a port write, a mouse command, a BIOS write). So a one-off
-//    question lets no time pass: the flush of both buttons after a screen is drawn, or the
-//    tick count read as the start of a time-out, do not carry the program to the end of the
-//    script's wait, and a key given one wait later is there for the program's real question.
-//  - A program that keeps working between empty questions is moved on after 64 of them.
-//  - Questions the program's interrupt routine asks are not idle: the routine runs at one
-//    instant (only the stall guard above moves it on).
-// Delays pass exactly their time. Once the script has ended nothing more is due from it:
-// time passes in small steps (or to the interface's events) until the program ends or the
-// 60 s of program time after the end are over.
+// When program time passes: the idle rule (idle_rule.h). Delays pass exactly their time. Once
+// the script has ended nothing more is due from it: time passes in small steps (or to the
+// interface's events), never by more than 10 ms at a time, until the program ends or the 60 s
+// of program time after the end are over.
 
 bool Machine::Impl::WaitPoint() {
-  programWorkUs = HostRealUs() - realBusySinceUs;
+  idleRule.Called(HostRealUs());
   // The budget is the outer call's: the routine's own port reads do not renew it.
-  if (!inHandler) interruptBudget = kMaxInterruptsPerCall;
+  interrupts.NewCall();
   CheckStop();
   SyncVideoMode();
   const bool news = TakeInput();
@@ -323,38 +192,24 @@ bool Machine::Impl::WaitPoint() {
 }
 
 void Machine::Impl::Idle(bool evenAfterWork) {
-  emptyQueries.clear();
-  pointsWithoutTime = 0;
+  idleRule.TimePassed();
   PassIdleTime(evenAfterWork);
   TakeInput();
   RunDevices();
   MaybePresent();
-  realBusySinceUs = HostRealUs();
-  programWorkUs = 0;
+  idleRule.Rested(HostRealUs());
 }
 
 void Machine::Impl::Answered(int kind, bool found, bool news) {
-  if (found || news) {
-    emptyQueries.clear();
-    pointsWithoutTime = 0;
-    realBusySinceUs = HostRealUs();
-    return;
-  }
-  const bool atOnce = kind == kQueryKey;
-  const bool polling =
-      std::find(emptyQueries.begin(), emptyQueries.end(), kind) != emptyQueries.end();
-  const bool stalled = ++pointsWithoutTime > kStallGuardPoints;
-  if (stalled || (!inHandler && (atOnce || polling))) {
+  if (idleRule.Answered(kind, found, news, interrupts.InHandler())) {
     Idle();
-    emptyQueries.push_back(kind);  // the question that ended the round begins the next one
-  } else if (!polling) {
-    emptyQueries.push_back(kind);
+    idleRule.BeginRoundWith(kind);  // the question that ended the round begins the next one
   }
-  realBusySinceUs = HostRealUs();
+  idleRule.Returned(HostRealUs());
 }
 
 void Machine::Impl::Busy() {
-  emptyQueries.clear();
+  idleRule.Work();
 }
 
 }  // namespace hv::pc

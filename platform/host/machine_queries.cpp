@@ -28,28 +28,30 @@ uint8_t Machine::ReadKey() {
     m.Idle(true);
     m.WaitPoint();
   }
-  m.realBusySinceUs = HostRealUs();
+  m.idleRule.Returned(HostRealUs());
   return m.keys.Read();
 }
 
 void Machine::Delay(unsigned milliseconds) {
   Impl& m = *impl_;
   m.Busy();
-  m.pointsWithoutTime = 0;
+  m.idleRule.TimePassed();
+  // differs: frame-shown-at-wait
   // The delay runs from the call: the frame shown at its first wait point is part of it.
   const int64_t target = m.Now() + static_cast<int64_t>(milliseconds) * 1000;
   m.WaitPoint();
+  // differs: close-cuts-delays
   // A request to close the window cuts a delay short: the program is to end or ask soon, and
   // an example being played should not hold it up.
   while (m.Now() < target && !m.quitRequested) {
     m.CheckStop();
-    if (!m.inHandler) m.interruptBudget = kMaxInterruptsPerCall;
+    m.interrupts.NewCall();
     const int64_t now = m.Now();
     int64_t next = std::min(target, m.NextDueUs());
     if (m.virtualClock) {
       if (next <= now) next = std::min(target, now + kVirtualStepUs);
       // A delay that runs past the script's deadline stops there (the run ends at it).
-      m.virtualClock->AdvanceTo(std::min(next, std::max(now + 1, m.ScriptDeadlineUs())));
+      m.virtualClock->AdvanceTo(std::min(next, std::max(now + 1, m.script.DeadlineUs())));
     } else {
       m.MaybePresent();
       // Something due now that is still due after the interface ran is not waited for again
@@ -63,7 +65,7 @@ void Machine::Delay(unsigned milliseconds) {
     m.RunDevices();
   }
   m.MaybePresent();
-  m.realBusySinceUs = HostRealUs();
+  m.idleRule.Returned(HostRealUs());
 }
 
 void Machine::Int33(MouseRegs& regs) {

@@ -5,14 +5,13 @@
 
 #include "platform/host/machine_impl.h"
 #include "platform/host/png_writer.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
 
 [[noreturn]] void ScriptStop(const ScriptLine& line, const std::string& what) {
-  std::fprintf(stderr, "harmovista: script line %d: %s: %s\n", line.lineNumber, what.c_str(),
-               line.source.c_str());
-  std::fflush(stderr);
+  log::Sayf("script line %d: %s: %s", line.lineNumber, what.c_str(), line.source.c_str());
   throw HaltRequest{2, false};
 }
 
@@ -26,18 +25,7 @@ std::string OutPath(const std::string& dir, const std::string& name, const char*
 }  // namespace
 
 bool Machine::Impl::TakeScriptLines() {
-  bool news = false;
-  while (const ScriptLine* due = script.NextDue(Now())) {
-    const ScriptLine line = *due;
-    script.Pop();
-    ExecuteScriptLine(line);
-    news = true;
-  }
-  if (scriptLoaded && !scriptEnded && script.Empty()) {
-    scriptEnded = true;
-    scriptEndUs = Now();
-  }
-  return news;
+  return script.TakeDue(*clock, [this](const ScriptLine& line) { ExecuteScriptLine(line); });
 }
 
 void Machine::Impl::ExecuteScriptLine(const ScriptLine& line) {

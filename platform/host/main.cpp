@@ -14,8 +14,10 @@
 #include "platform/host/options.h"
 #include "platform/host/report.h"
 #include "platform/host/stop_signals.h"
+#include "platform/log.h"
 #include "platform/midi/outputs.h"
 #include "shell/program.h"
+#include "state/activity_table.h"
 
 int main(int argc, char** argv) {
   using namespace hv::pc;
@@ -47,14 +49,15 @@ int main(int argc, char** argv) {
     std::string error;
     const std::vector<std::string> histories =
         options.histories.empty() ? std::vector<std::string>{options.history} : options.histories;
+    SetReportActivityNames(ActivityNames(hv::ACTIVITY_NAMES.begin(), hv::ACTIVITY_NAMES.end()));
     switch (WriteReport(histories, options.reportPath, error)) {
       case ReportOutcome::Written:
         break;
       case ReportOutcome::Refused:
-        std::fprintf(stderr, "harmovista: %s\n", error.c_str());
+        log::Say(error);
         return 2;
       case ReportOutcome::Failed:
-        std::fprintf(stderr, "harmovista: %s\n", error.c_str());
+        log::Say(error);
         return 1;
     }
     // A signal while the report was written let it finish; the exit still says so.
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.headless && !DesktopDisplayReachable()) {
-    std::fputs("harmovista: no display: set DISPLAY or use --headless\n", stderr);
+    log::Say("no display: set DISPLAY or use --headless");
     return 1;
   }
   std::unique_ptr<Machine> machine;
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
     exitCode = stop.exitCode;
     toStderr = stop.toStderr;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "harmovista: internal error: %s\n", e.what());
+    log::Sayf("internal error: %s", e.what());
     exitCode = 1;
     toStderr = true;
   }

@@ -107,6 +107,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       if (name == "--menu") o.menuStart = true;
       continue;
     }
+    // differs: emulated-machine
     if (name == "--display") {
       if (!needValue()) return fail("option --display needs an adapter: " + arg);
       auto adapter = AdapterFromName(Lower(value));
@@ -162,6 +163,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       o.freeMemoryKb = static_cast<int>(kb);
     } else if (name == "--history") {
       if (!needValue()) return fail("option --history needs a file or none: " + arg);
+      // differs: history-on-share-or-server
       // Never echoed: the value may hold a password.
       if (IsServerAddress(value) && ServerAddressHasPassword(value)) {
         return fail(
@@ -198,6 +200,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
   return ParseOutcome::Run;
 }
 
+// differs: out-dir-at-first-file
 void MakeOutDirFor(const HostOptions& options, const std::vector<std::string>& files) {
   namespace fs = std::filesystem;
   std::error_code ec;

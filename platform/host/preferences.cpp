@@ -40,6 +40,7 @@ std::vector<Entry> ReadEntries(const std::string& path) {
 
 }  // namespace
 
+// differs: practice-choice-kept
 std::string PreferencesPath() {
   // A relative $XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
   std::string base = Environment("XDG_CONFIG_HOME");

@@ -28,26 +28,15 @@
 #include "platform/history/history_reading.h"
 #include "platform/history/history_store.h"
 #include "platform/history/postgres_history.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
 
-constexpr int kActivities = 14;
-constexpr std::array<const char*, kActivities + 1> kActivityNames = {"",
-                                                                     "Hi-Lo Game",
-                                                                     "Melodic Shapes",
-                                                                     "Rhythms",
-                                                                     "Melodic Intervals",
-                                                                     "Scales",
-                                                                     "Harmonic Intervals",
-                                                                     "Triads",
-                                                                     "Arpeggio Ident.",
-                                                                     "Four Note Chords",
-                                                                     "Melodic Modes",
-                                                                     "Missing Notes",
-                                                                     "Chord Progressions",
-                                                                     "Rhythmic Dictation",
-                                                                     "Melodic Dictation"};
+ActivityNames& ReportActivityNames() {
+  static ActivityNames names;
+  return names;
+}
 
 // A span of days longer than this is drawn by week.
 constexpr int kDaysDrawnByWeek = 120;
@@ -64,8 +53,10 @@ constexpr const char* kOlderReportStart =
     "<title>Harmovista progress report</title>";
 
 std::string ActivityName(int activity) {
-  if (activity < 1 || activity > kActivities) return "Activity " + std::to_string(activity);
-  return kActivityNames[static_cast<size_t>(activity)];
+  const ActivityNames& names = ReportActivityNames();
+  if (activity < 1 || static_cast<size_t>(activity) >= names.size())
+    return "Activity " + std::to_string(activity);
+  return names[static_cast<size_t>(activity)];
 }
 
 std::string Escape(std::string_view text) {
@@ -686,6 +677,10 @@ bool WriteBeside(const std::string& path, const std::string& page, std::string& 
 
 }  // namespace
 
+void SetReportActivityNames(ActivityNames names) {
+  ReportActivityNames() = std::move(names);
+}
+
 std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::string& source,
                        const std::string& note) {
   Tallies all;
@@ -705,6 +700,7 @@ std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::stri
   return Page(all, {source}, note, {});
 }
 
+// differs: report-reads-every-history
 ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::string& reportPath,
                           std::string& error) {
   struct stat st {};
@@ -715,7 +711,7 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
 
   std::vector<std::string> warnings;
   auto warn = [&warnings](const std::string& warning) {
-    std::fprintf(stderr, "harmovista: history: %s\n", warning.c_str());
+    log::Sayf("history: %s", warning.c_str());
     warnings.push_back(warning);
   };
   std::string note;
@@ -726,7 +722,7 @@ ReportOutcome WriteReport(const std::vector<std::string>& histories, const std::
       warn(why);
       return;
     }
-    if (said) std::fprintf(stderr, "harmovista: history: %s\n", why.c_str());
+    if (said) log::Sayf("history: %s", why.c_str());
     note = why;
   };
   HistoryReading reading;

@@ -9,6 +9,13 @@
 
 namespace hv::pc {
 
+// The activities' names, index = ActivityId (element 0, Free Form Play, is never asked for): the
+// program's own table, handed in before a report is made (platform/host/main.cpp for --report,
+// the Practice menu's report through platform/desktop.h). The platform holds no copy; an
+// activity the table does not name is shown by its number.
+using ActivityNames = std::vector<std::string>;
+void SetReportActivityNames(ActivityNames names);
+
 // The comment every report of ours begins with (after its doctype line): a file that does not
 // begin so is never written over.
 inline constexpr const char* kReportMarker = "<!-- Harmovista progress report -->";

@@ -181,6 +181,7 @@ constexpr Command kCommands[] = {
     {"rclick", ScriptOp::RClick, ArgShape::Words, 2, "rclick X Y", {}, MakePoint},
     {"move", ScriptOp::Move, ArgShape::Words, 2, "move X Y", {}, MakePoint},
     {"midi", ScriptOp::Midi, ArgShape::SomeWords, 0, "midi HH HH ...", {}, MakeMidi},
+    // differs: script-close-and-steps
     {"close", ScriptOp::Close, ArgShape::Words, 0, "close", {}, MakeNothing},
     {"screenshot", ScriptOp::Screenshot, ArgShape::Words, 1, "screenshot NAME", {}, MakeName},
     {"text", ScriptOp::Text, ArgShape::Words, 1, "text NAME", {}, MakeName},

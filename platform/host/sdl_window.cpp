@@ -19,6 +19,7 @@
 #include "platform/devices/text_screen.h"
 #include "platform/devices/utf8.h"
 #include "platform/host/window_state.h"
+#include "platform/log.h"
 
 namespace hv::pc {
 namespace {
@@ -157,6 +158,7 @@ struct SdlWindow::Impl {
 
 namespace {
 
+// differs: video-drivers-stay-loaded
 // The libraries the window brought in (video and graphics drivers) stay loaded until the
 // process ends. Some keep what they allocate only in their own globals, and unloading them at
 // the window's end would leave that memory behind, lost.
@@ -173,6 +175,7 @@ void KeepLoadedLibraries() {
     dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// differs: window-icon-and-size
 void SetIcon(SDL_Window* window) {
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
@@ -237,6 +240,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   KeepLoadedLibraries();
   SetIcon(m.window);
   SDL_ShowWindow(m.window);
+  log::Dev(log::Channel::kWindow, "window shown at %dx%d%s", w, h,
+           (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? ", full screen" : "");
   SDL_ShowCursor(SDL_DISABLE);  // the driver's cursor is drawn instead
   SDL_StartTextInput();
   SDL_DisplayMode mode;
@@ -270,6 +275,7 @@ void SdlWindow::Wake() {
 void SdlWindow::ToggleFullscreen() {
   impl_->fullscreen = !impl_->fullscreen;
   SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  log::Dev(log::Channel::kWindow, "full screen %s", impl_->fullscreen ? "on" : "off");
   needsRedraw_ = true;
 }
 
@@ -300,6 +306,10 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
           needsRedraw_ = true;
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          log::Dev(log::Channel::kWindow, "window resized to %dx%d", ev.window.data1,
+                   ev.window.data2);
+        }
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
             !(SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && !m.fullscreen) {
           m.windowedW = ev.window.data1;

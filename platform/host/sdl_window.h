@@ -37,6 +37,17 @@ struct CursorOverlay {
   std::array<uint16_t, 32> masks{};  // Graphics
 };
 
+// Where the machine's frames are shown: the window, or a test's stand-in.
+class FrameScreen {
+ public:
+  virtual ~FrameScreen() = default;
+  // Shows `frame` with the cursor drawn over it.
+  virtual void Present(const RgbImage& frame, const CursorOverlay& cursor) = 0;
+  // True when the screen needs drawing again (exposed, resized, toggled).
+  virtual bool NeedsRedraw() const = 0;
+  virtual double RefreshHz() const = 0;
+};
+
 struct WindowConfig {
   int baseWidth = 640;  // width of the adapter's graphics screen: the window is N x this wide
   bool fullscreen = false;
@@ -47,11 +58,11 @@ struct WindowConfig {
   std::string stateFile;
 };
 
-class SdlWindow {
+class SdlWindow final : public FrameScreen {
  public:
   // Opens the window (and SDL's video). Null with `error` set when no window can be opened.
   static std::unique_ptr<SdlWindow> Open(const WindowConfig& config, std::string& error);
-  ~SdlWindow();
+  ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -61,14 +72,13 @@ class SdlWindow {
   void PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink);
 
   // Shows `frame` with the cursor drawn over it: Upload, then Show.
-  void Present(const RgbImage& frame, const CursorOverlay& cursor);
+  void Present(const RgbImage& frame, const CursorOverlay& cursor) override;
   // Copies the frame into the window's texture and draws the cursor over the copy.
   bool Upload(const RgbImage& frame, const CursorOverlay& cursor);
   // Draws the texture letterboxed into the window and shows it.
   void Show();
-  // True when the window needs drawing again (exposed, resized, toggled).
-  bool NeedsRedraw() const { return needsRedraw_; }
-  double RefreshHz() const { return refreshHz_; }
+  bool NeedsRedraw() const override { return needsRedraw_; }
+  double RefreshHz() const override { return refreshHz_; }
   void ToggleFullscreen();
 
   // Ends a PumpEvents wait from any thread.

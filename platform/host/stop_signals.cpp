@@ -13,6 +13,7 @@
 namespace hv::pc {
 namespace {
 
+// differs: sighup-ends-cleanly
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t g_stopSignal = 0;

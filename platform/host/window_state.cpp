@@ -38,6 +38,7 @@ std::string WindowStatePath() {
   return base + "/harmovista/window.conf";
 }
 
+// differs: window-icon-and-size
 std::optional<WindowState> LoadWindowState(const std::string& path) {
   if (path.empty()) return std::nullopt;
   std::ifstream in(path);

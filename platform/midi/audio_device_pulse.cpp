@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/midi/audio_device.h"
 
 namespace hv::pc {
@@ -30,12 +31,13 @@ constexpr pa_usec_t kConnectLimitUs = 3 * PA_USEC_PER_SEC;
 // so this costs next to nothing, and a server back is heard from within a second.
 constexpr pa_usec_t kRetryUs = 250 * PA_USEC_PER_MSEC;
 
+// differs: sound-server-return
 void SaySoundIsLost() {
-  std::fprintf(stderr, "harmovista: the sound server has gone away: no sound until it is back\n");
+  log::Say("the sound server has gone away: no sound until it is back");
 }
 
 void SaySoundIsBack() {
-  std::fprintf(stderr, "harmovista: the sound server is back: sound again\n");
+  log::Say("the sound server is back: sound again");
 }
 
 // The mainloop's lock for one scope.

@@ -51,9 +51,11 @@ std::unique_ptr<FluidEngine> FluidEngine::NewSynth(std::string& error) {
   }
   fluid_settings_setnum(e->settings_.get(), "synth.sample-rate", kSampleRate);
   fluid_settings_setint(e->settings_.get(), "synth.cpu-cores", 1);
+  // differs: default-soundfont
   // A preset's samples are read when a channel selects it, not the whole SoundFont at once:
   // a large SoundFont costs only the instruments in use.
   fluid_settings_setint(e->settings_.get(), "synth.dynamic-sample-loading", 1);
+  // differs: synth-gain
   // The default gain leaves a General MIDI piano some 30 dB under full scale; this still
   // leaves room for the program's chords and four tracks of music (louder peaks are clipped).
   fluid_settings_setnum(e->settings_.get(), "synth.gain", 0.5);

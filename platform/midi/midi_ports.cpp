@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/midi/outputs.h"
 
 namespace hv::pc {
@@ -37,10 +38,11 @@ namespace {
 constexpr const char* kClientName = "Harmovista";
 constexpr const char* kVirtualInName = "Harmovista MIDI In";
 constexpr size_t kInputLimit = 65536;  // bytes kept for the machine between two drains
+// differs: jack-found-by-socket
 constexpr auto kAnswerLimit = std::chrono::seconds(5);
 
 void Complain(const std::string& line) {
-  std::fprintf(stderr, "harmovista: %s\n", line.c_str());
+  log::Say(line);
 }
 
 // --- MIDI systems that stopped answering -----------------------------------------------------
@@ -123,6 +125,7 @@ void QuietenJack() {
   (void)done;
 }
 
+// differs: jack-found-by-socket
 // True when something listens on `path`, a Unix socket (a socket file left by a server that has
 // ended refuses). The connection is dropped at once: the server sees a client that went away.
 bool Listening(const std::string& path) {
@@ -245,6 +248,8 @@ OpenedPort<Port> OpenNamed(const std::string& name, std::string& error, bool& si
           o.box->error = false;
           port->openPort(i, "Harmovista");
           if (!o.box->error && port->isPortOpen()) {
+            log::Dev(log::Channel::kMidi, "opened the port \"%s\" through %s", portName.c_str(),
+                     RtMidi::getApiName(api).c_str());
             o.name = portName;
             o.port = std::move(port);
             return o;

@@ -5,6 +5,8 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "platform/log.h"
+
 namespace hv::pc {
 
 void NoteTracker::Send(int64_t, std::span<const uint8_t> m) {
@@ -62,8 +64,8 @@ void MidiLog::Send(int64_t timeUs, std::span<const uint8_t> message) {
   // written is told once and left.
   if (std::fflush(file_) != 0 || std::ferror(file_) != 0) {
     failed_ = true;
-    std::fprintf(stderr, "harmovista: cannot write the MIDI log %s (%s); it ends here\n",
-                 path_.c_str(), std::strerror(errno));
+    log::Sayf("cannot write the MIDI log %s (%s); it ends here", path_.c_str(),
+              std::strerror(errno));
   }
 }
 

@@ -219,6 +219,7 @@ void Mpu401Impl::CommandData(uint8_t command, uint8_t data, int64_t nowUs) {
   switch (command) {
     case 0xE0:
       Reanchor(nowUs);
+      // differs: tempo-clamp-and-input-gate
       tempo = std::clamp<int>(data, kMinTempo, kMaxTempo);
       break;
     case 0xE4:
@@ -290,6 +291,7 @@ void Mpu401Impl::EnqueueAck(int extraByte) {
   u.kind = HostUnit::Kind::kAck;
   u.bytes.push_back(kAck);
   if (extraByte >= 0) u.bytes.push_back(static_cast<uint8_t>(extraByte));
+  // differs: ack-ahead-of-queue
   // Behind a unit the host has begun to read and behind earlier acknowledges, ahead of the rest.
   auto it = toHost.begin();
   if (it != toHost.end() && it->read > 0) ++it;

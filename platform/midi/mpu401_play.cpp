@@ -116,6 +116,7 @@ void Mpu401Impl::StartPlay(int64_t nowUs, bool fresh) {
       Request(i);
     }
   }
+  // differs: start-with-no-track
   CheckAllEnd(nowUs);  // with no active track, play is over at once
 }
 
@@ -270,6 +271,7 @@ void Mpu401Impl::CheckAllEnd(int64_t tUs) {
   playing = false;
   pausedQ = QAt(tUs) - playStartQ;
   pausedNextClockQ = nextClockQ - playStartQ;
+  // differs: playback-note-offs
   // Whatever the streams left sounding stops with them.
   SilencePlayback(tUs);
   inputRefQ = QAt(tUs);

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/midi/audio_device.h"
 #include "platform/midi/event_ring.h"
 #include "platform/midi/fluid_engine.h"
@@ -148,6 +149,8 @@ class Lane final : private AudioSource {
     quietFrames_ = FloorDiv(device_->SilenceBeforeStopMs() * int64_t{kRate}, 1000);
     if (!device_->Start(error)) return false;
     streamOpen_ = true;
+    log::Dev(log::Channel::kAudio, "audio stream started at %lld us",
+             static_cast<long long>(clock_->NowUs()));
     return true;
   }
 
@@ -158,6 +161,8 @@ class Lane final : private AudioSource {
     silentFrames_ = 0;
     quiet_.store(false);
     stoppedAtUs_ = clock_->NowUs();
+    log::Dev(log::Channel::kAudio, "audio stream stopped in a silence at %lld us",
+             static_cast<long long>(stoppedAtUs_));
   }
 
   // After the device lost its server: what it had not played is dropped but for the channels'
@@ -197,8 +202,7 @@ class Lane final : private AudioSource {
     haveFirst_ = false;
     if (device_->Lost()) return false;  // it comes back by itself
     deviceLost_ = true;
-    std::fprintf(stderr, "harmovista: the audio device cannot be opened again (%s)\n",
-                 error.c_str());
+    log::Sayf("the audio device cannot be opened again (%s)", error.c_str());
     return false;
   }
 
@@ -238,6 +242,7 @@ class Lane final : private AudioSource {
     int pos = 0;
     while (pos < frames) {
       if (const TimedMessage* m = ring_.Peek()) {
+        // differs: live-notes-next-buffer
         // A live message starts this buffer; a timed one keeps its distance to the others.
         const int64_t at = m->live ? 0 : DeviceFrame(m->timeUs) - bufferStart;
         if (at <= pos) {
@@ -322,6 +327,9 @@ class FluidSynthOutput final : public SynthOutput {
     const bool pulse = device != nullptr;
     if (!device) device = OpenSdlAudioDevice(kRate, lane->Source(), error);
     if (!device) return false;
+    log::Dev(log::Channel::kAudio, "audio device opened: %s%s%s",
+             pulse ? "a PulseAudio stream" : "an SDL2 device", noPulse.empty() ? "" : "; ",
+             noPulse.c_str());
     lane->SetDevice(std::move(device));
     if (!lane->Open(error)) return false;
     lanes_.push_back(std::move(lane));
@@ -359,6 +367,7 @@ class FluidSynthOutput final : public SynthOutput {
     Put(timeUs, message, true);
   }
 
+  // differs: audio-device-stops-in-silence
   // The audio device is stopped after a silence (no voice left and nothing to play) so that
   // neither the program nor the sound server does any work while nothing sounds.
   void Tend() override {
@@ -390,6 +399,7 @@ class FluidSynthOutput final : public SynthOutput {
 
  private:
   enum class Mode { kVirtual, kDevice, kThread };
+  // differs: music-stream
   // Scheduled music: 5.8 ms buffers, four queued (23 ms), the server's sink a buffer ahead;
   // live notes: 1.45 ms buffers, two queued.
   static constexpr int kTimedBufferFrames = 256;
@@ -458,7 +468,7 @@ class FluidSynthOutput final : public SynthOutput {
 };
 
 void Complain(const std::string& line) {
-  std::fprintf(stderr, "harmovista: %s\n", line.c_str());
+  log::Say(line);
 }
 
 }  // namespace
@@ -483,6 +493,7 @@ std::vector<std::string> SoundFontFolders() {
   return folders;
 }
 
+// differs: default-soundfont
 std::string FindDefaultSoundFont() {
   // TimGM6mb first (Debian's timgm6mb-soundfont, which the package depends on: complete General
   // MIDI in 6 MB, read at start in a few milliseconds and some 13 MB in memory); then FluidR3
@@ -513,6 +524,7 @@ std::string FindDefaultSoundFont() {
   return {};
 }
 
+// differs: soundfont-not-a-soundfont
 std::string SoundFontProblem(const std::string& path) {
   std::error_code ec;
   std::ifstream in(path, std::ios::binary);
@@ -580,6 +592,7 @@ std::unique_ptr<SynthOutput> FinishSynth(const SynthConfig& config,
   if (config.audioDevice) {
     if (synth->OpenDevice(error)) return synth;
     if (!synth->HasWav()) {
+      // differs: no-sound-device-line
       Complain("no sound device (" + error +
                "): the program runs without the built-in synthesizer's sound; MIDI ports "
                "(--midi-out=PORT) and --audio-out=FILE.wav still work");
@@ -693,6 +706,7 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
   return FinishSynth(config, LoadEngine(config));
 }
 
+// differs: soundfont-loads-while-drawing
 std::unique_ptr<SynthOutput> OpenSynthWhileStarting(const SynthConfig& config) {
   if (config.clock == nullptr || config.clock->IsVirtual()) return OpenSynth(config);
   return std::make_unique<LoadingSynth>(config);

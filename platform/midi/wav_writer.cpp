@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/log.h"
+
 namespace hv::pc {
 
 namespace {
@@ -73,8 +75,7 @@ void WavWriter::Write(const int16_t* samples, size_t frames) {
   const uint64_t bytes = static_cast<uint64_t>(frames) * channels_ * 2;
   if ((frames_ * channels_ * 2) + bytes > kMaxDataBytes) {
     failed_ = true;
-    std::fprintf(stderr, "harmovista: the WAV file %s is full; no more audio is written\n",
-                 path_.c_str());
+    log::Sayf("the WAV file %s is full; no more audio is written", path_.c_str());
     return;
   }
   // WAV samples are little-endian.
@@ -94,8 +95,7 @@ void WavWriter::Write(const int16_t* samples, size_t frames) {
   }
   if (written != count) {
     failed_ = true;
-    std::fprintf(stderr, "harmovista: cannot write the WAV file %s: %s\n", path_.c_str(),
-                 std::strerror(errno));
+    log::Sayf("cannot write the WAV file %s: %s", path_.c_str(), std::strerror(errno));
     return;
   }
   frames_ += frames;
@@ -108,7 +108,7 @@ bool WavWriter::Close() {
   ok = (std::fclose(file_) == 0) && ok;
   file_ = nullptr;
   if (!ok) {
-    std::fprintf(stderr, "harmovista: cannot complete the WAV file %s\n", path_.c_str());
+    log::Sayf("cannot complete the WAV file %s", path_.c_str());
   }
   return ok && !failed_;
 }

@@ -10,6 +10,7 @@
 
 #include "history_e2e.h"
 #include "platform/history/history_store.h"
+#include "state/activity_table.h"
 
 namespace hv {
 namespace {
@@ -156,6 +157,39 @@ TEST(ReportE2e, TwoStudentsChartsAndTablesRenderInABrowser) {
   EXPECT_GT(times, 2000);
   EXPECT_GT(ink, static_cast<int>(image.pixels.size() / 50));
   if (std::getenv("HV_KEEP_TEST_FILES") == nullptr) test::RemoveWhenPassed(dir);
+}
+
+// The report names each activity as the Activity menu does: one answer in each of the fourteen.
+TEST(ReportE2e, ActivitiesAreNamedAsTheMenuNamesThem) {
+  const std::string dir = test::MakeTempDir("hv_report_names");
+  {
+    std::string error;
+    auto store = pc::SqliteHistory::Open(dir + "/all.sqlite", true, error);
+    ASSERT_TRUE(store) << error;
+    for (int activity = 1; activity <= ACTIVITY_COUNT; ++activity) {
+      pc::AnswerRecord r;
+      r.at = "2026-12-22T09:15:" + std::to_string(10 + activity) + ".000Z";
+      r.student = "Ana Lima";
+      r.studentFile = "Ana.Dat";
+      r.activity = activity;
+      r.item = "item";
+      r.question = "[]";
+      r.expected = "{}";
+      r.given = "{}";
+      r.correct = true;
+      ASSERT_TRUE(store->Append(r, error)) << error;
+    }
+  }
+  const test::RunResult made =
+      test::RunBinary({HV_BINARY, "--report=r.html", "--history=all.sqlite"}, dir);
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string html = test::ReadFileText(dir + "/r.html");
+  for (int activity = 1; activity <= ACTIVITY_COUNT; ++activity) {
+    const std::string name(ACTIVITY_NAMES[static_cast<size_t>(activity)]);
+    EXPECT_NE(html.find("<td>" + name + "</td>"), std::string::npos) << name;
+  }
+  EXPECT_EQ(html.find(std::string(ACTIVITY_NAMES[FREE_FORM_PLAY])), std::string::npos);
+  test::RemoveWhenPassed(dir);
 }
 
 TEST(ReportE2e, NoHistorySaysSoAndExitsZero) {

@@ -9,6 +9,10 @@
 #   program, may);
 # - a program folder includes only itself and the folders of lower layers.
 #
+# A quoted include is read as the compiler finds it: beside the including file when it is
+# there ("../screen/main_screen.h" from notation/ is screen/main_screen.h), else from the top of
+# the tree; one that leads out of the tree is a breach too.
+#
 # Prints one line per breach (file:line: what) and exits 1 when there is one, else 0.
 set -euo pipefail
 
@@ -53,6 +57,44 @@ while [ ${#queue[@]} -gt 0 ]; do
     "$header")
 done
 
+# Awk shared by both passes: where a quoted include of FILENAME really leads.
+RESOLVE_AWK="$(cat <<'AWK'
+function normalize(path,   parts, n, i, out, depth) {
+  n = split(path, parts, "/")
+  depth = 0
+  for (i = 1; i <= n; i++) {
+    if (parts[i] == "" || parts[i] == ".") continue
+    if (parts[i] == "..") {
+      if (depth == 0) return "../"  # out of the tree
+      depth--
+    } else {
+      out[++depth] = parts[i]
+    }
+  }
+  path = ""
+  for (i = 1; i <= depth; i++) path = path (i > 1 ? "/" : "") out[i]
+  return path
+}
+function exists(path,   probe, found) {
+  found = (getline probe < path) >= 0
+  close(path)
+  return found
+}
+function resolve(file, target,   dir, beside) {
+  dir = file
+  if (!sub(/\/[^\/]*$/, "", dir)) dir = "."
+  beside = dir "/" target
+  if (exists(beside)) return normalize(beside)
+  return normalize(target)
+}
+function outside(file, target, resolved) {
+  if (resolved != "../") return 0
+  print file ":" FNR ": includes " target " (a path out of the source tree)"
+  return 1
+}
+AWK
+)"
+
 program_files=()
 for layer in "${LAYERS[@]}"; do
   for folder in $layer; do
@@ -68,7 +110,7 @@ while IFS= read -r f; do platform_files+=("$f"); done < <(
 breaches=$(
   {
     if [ ${#program_files[@]} -gt 0 ]; then
-      awk -v ranks="$ranks" -v allowed="$allowed" -v kind=program -f - "${program_files[@]}" <<'AWK'
+      awk -v ranks="$ranks" -v allowed="$allowed" -f <(printf '%s\n' "$RESOLVE_AWK") -f - "${program_files[@]}" <<'AWK'
 BEGIN {
   n = split(ranks, pairs, " ")
   for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); rank[kv[1]] = kv[2] }
@@ -80,6 +122,9 @@ FNR == 1 { folder = FILENAME; sub(/\/.*/, "", folder) }
   if (match(line, /^[ \t]*#[ \t]*include[ \t]*"[^"]*"/)) {
     target = line
     sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+    written = target
+    target = resolve(FILENAME, target)
+    if (outside(FILENAME, written, target)) next
     top = target; sub(/\/.*/, "", top)
     if (top == "platform") {
       if (index(allowed, " " target " ") == 0)
@@ -103,7 +148,7 @@ FNR == 1 { folder = FILENAME; sub(/\/.*/, "", folder) }
 }
 AWK
     fi
-    awk -v ranks="$ranks" -f - "${platform_files[@]}" <<'AWK'
+    awk -v ranks="$ranks" -f <(printf '%s\n' "$RESOLVE_AWK") -f - "${platform_files[@]}" <<'AWK'
 BEGIN {
   n = split(ranks, pairs, " ")
   for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); rank[kv[1]] = kv[2] }
@@ -114,6 +159,9 @@ BEGIN {
   if (match(line, /^[ \t]*#[ \t]*include[ \t]*"[^"]*"/)) {
     target = line
     sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+    written = target
+    target = resolve(FILENAME, target)
+    if (outside(FILENAME, written, target)) next
     top = target; sub(/\/.*/, "", top)
     if (top in rank)
       print FILENAME ":" FNR ": the platform includes program code " target

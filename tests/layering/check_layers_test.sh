@@ -27,12 +27,12 @@ expect() {
   if [ "$want" = fail ]; then
     if [ "$status" -ne 1 ] || ! grep -q "^$file:" <<<"$output"; then
       echo "NOT CAUGHT: '$line' in $file (exit $status)"
-      echo "$output" | sed 's/^/  /'
+      printf '%s\n' "$output" | sed 's/^/  /'
       failures=$((failures + 1))
     fi
   elif [ "$status" -ne 0 ]; then
     echo "WRONGLY REFUSED: '$line' in $file (exit $status)"
-    echo "$output" | sed 's/^/  /'
+    printf '%s\n' "$output" | sed 's/^/  /'
     failures=$((failures + 1))
   fi
 }
@@ -50,6 +50,14 @@ expect fail midi/voices.cpp '#include "shell/startup.h"'
 expect fail screen/main_screen.cpp '#include "activities/frame/frame.h"'
 expect fail progress/file_menu.cpp '#include "help/help_menu.h"'
 expect fail activities/frame/frame.h '#  include "shell/program.h"'
+# The same through a path beside the including file, and a path out of the tree.
+expect fail notation/staff.cpp '#include "../screen/main_screen.h"'
+expect fail midi/voices.cpp '#include "./../activities/frame/frame.h"'
+expect fail activities/frame/frame.h '#include "../../shell/program.h"'
+expect fail screen/input.cpp '#include "../platform/host/sdl_window.h"'
+expect fail state/mouse.cpp '#include "../../outside.h"'
+expect fail platform/devices/bios.cpp '#include "../../state/state.h"'
+expect fail platform/host/script.cpp '#include "../../../shell/startup.h"'
 # Platform headers other than platform/pc.h and what it pulls in.
 expect fail midi/voices.cpp '#include "platform/host/sdl_window.h"'
 expect fail screen/input.cpp '#include "platform/midi/mpu401.h"'
@@ -75,6 +83,10 @@ expect fail platform/host/script.cpp '#include "shell/startup.h"'
 # What is allowed.
 expect pass screen/input.cpp '#include "platform/devices/keyboard.h"'
 expect pass notation/staff.cpp '#include "midi/voices.h"'
+expect pass notation/staff.cpp '#include "../midi/voices.h"'
+expect pass screen/input.cpp '#include "../platform/pc.h"'
+expect pass platform/host/script.cpp '#include "../midi/outputs.h"'
+expect pass activities/dictation/dictation_loop.cpp '#include "../frame/frame.h"'
 expect pass shell/main_loop.cpp '#include "activities/activity_menu.h"'
 expect pass setup/data_files.cpp '// a comment may say fopen("x") and getenv("HOME")'
 expect pass platform/host/main.cpp '#include "shell/startup.h"'

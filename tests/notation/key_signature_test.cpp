@@ -81,7 +81,7 @@ TEST(DrawKeySignature, CountsPerKeyAndNothingForC) {
       EXPECT_EQ(NotationScreen::Frame(), empty);
     else
       EXPECT_NE(NotationScreen::Frame(), empty);
-    const int code = KeySpelling[key] == 1 ? FLAT : SHARP;
+    const int code = KEY_SPELLING[key] == 1 ? FLAT : SHARP;
     for (int k = 1; k <= entryCount; ++k) EXPECT_EQ(ScoreBuffer[k].code, code);
   }
 }

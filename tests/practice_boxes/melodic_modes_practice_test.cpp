@@ -7,8 +7,8 @@
 #include <array>
 #include <map>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities/answer_boxes/melodic_modes.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <map>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities/presented_examples/scales.h"

@@ -1,9 +1,8 @@
 // The run functions of the activities, in ActivityId order.
-#include "state/activity_table.h"
-
 #include <array>
 
 #include "activities/activities.h"
+#include "state/activity_table.h"
 
 namespace hv {
 
