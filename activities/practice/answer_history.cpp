@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "activities/frame/frame.h"
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "midi/voices.h"
@@ -99,8 +100,14 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.student = studentName;
   record.studentFile = studentFileName;
   record.activity = currentActivity;
-  record.practice = PracticeMode();
+  record.test = TestRunning();
+  record.practice = PracticeMode() && !record.test;
   record.level = PracticeMode() ? PracticeLevel() : 0;
+  if (RunningPart() != nullptr) {
+    record.assignment = pc::Assignment()->title;
+    record.part = RunningPartNumber();
+    record.attempt = RunningAttempt();
+  }
   record.problem = LaunchProblemNumber();
   record.item = ProblemItem();
   record.question = SoundingsJson(soundings);
@@ -113,6 +120,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   NoteRecordedAnswer(record.student, record.activity, record.problem, record.practice, record.level,
                      record.item, correct);
   if (record.practice) NoteJudgedItem(record.item, correct);
+  NoteTestAnswer(record.problem, record.item, correct);
 }
 
 }  // namespace hv

@@ -11,7 +11,8 @@ struct AnswerRecord {
   std::string student;  // the student's name as the status line shows it
   std::string studentFile;  // the student file's name
   int activity = 0;         // ActivityId 1..14
-  bool practice = false;    // mode: practice, else fixed
+  bool practice = false;    // mode: practice, else fixed (or test)
+  bool test = false;        // mode: test (a test part of an assignment)
   int level = 0;            // 1..4 in practice, 0 (no level) for fixed problems
   int problem = 1;          // 1..10 within the launch
   std::string item;         // what was asked, in a musician's words
@@ -21,6 +22,11 @@ struct AnswerRecord {
   bool correct = false;
   int replays = 0;
   int64_t answerMs = 0;  // from the end of the question to the answer
+  // Answers of an assignment: its title, the part 1.. and the student's attempt 1.. at it
+  // (empty and 0 outside an assignment).
+  std::string assignment;
+  int part = 0;
+  int attempt = 0;
 };
 
 }  // namespace hv::pc

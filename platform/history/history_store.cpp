@@ -13,6 +13,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/history/history_assignments.h"
+
 namespace hv::pc {
 
 bool PassingCause(HistoryCause cause) {
@@ -340,6 +342,11 @@ bool CreateOrUpgradeSchema(sqlite3* db, long long from, int& rc, std::string& un
     if (rc != SQLITE_OK) return false;
     from = 1;
   }
+  if (from == 1) {
+    rc = AddAssignmentColumns(db);
+    if (rc != SQLITE_OK) return false;
+    from = 2;
+  }
   if (from != HISTORY_SCHEMA_VERSION) {
     unknown = std::to_string(from);
     return false;
@@ -407,6 +414,11 @@ struct SqliteHistory::Db {
   Connection connection;
   Statement insert;
   std::string path;
+  bool hasAssignments = true;  // false: an older file read as it is
+  // The columns a SELECT reads (ReadRecord's order).
+  std::string Columns() const {
+    return std::string(kColumns) + AssignmentSelectColumns(hasAssignments);
+  }
 };
 
 SqliteHistory::SqliteHistory(std::unique_ptr<Db> db) : db_(std::move(db)) {}
@@ -473,11 +485,12 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
 
   auto parts = std::make_unique<Db>();
   int prepared = SQLITE_OK;
-  parts->insert = Prepare(db.get(),
-                          std::string("INSERT INTO answers (") + kColumns +
-                              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
-                              " ?14)",
-                          prepared);
+  parts->insert =
+      Prepare(db.get(),
+              std::string("INSERT INTO answers (") + kColumns + ", " + ASSIGNMENT_COLUMNS +
+                  ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
+                  " ?14, ?15, ?16, ?17)",
+              prepared);
   if (!parts->insert) {
     const Fault f = FaultOf(db.get(), prepared);
     return refuse(f.cause, Describe(f.cause, path, f.detail));
@@ -511,6 +524,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& 
   }
   auto parts = std::make_unique<Db>();
   parts->path = path;
+  parts->hasAssignments = HasAssignmentColumns(db.get());
   parts->connection = std::move(db);
   auto store = std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
   store->damaged_ = !sound;
@@ -531,8 +545,8 @@ void BindRecord(sqlite3_stmt* st, const AnswerRecord& r) {
   text(2, r.student);
   text(3, r.studentFile);
   sqlite3_bind_int(st, 4, r.activity);
-  text(5, r.practice ? "practice" : "fixed");
-  if (r.practice && r.level > 0) {
+  text(5, ModeText(r));
+  if ((r.practice || r.test) && r.level > 0) {
     sqlite3_bind_int(st, 6, r.level);
   } else {
     sqlite3_bind_null(st, 6);
@@ -545,6 +559,7 @@ void BindRecord(sqlite3_stmt* st, const AnswerRecord& r) {
   sqlite3_bind_int(st, 12, r.correct ? 1 : 0);
   sqlite3_bind_int(st, 13, r.replays);
   sqlite3_bind_int64(st, 14, r.answerMs);
+  BindAssignment(st, 15, r);
 }
 
 AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
@@ -553,7 +568,9 @@ AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
   r.student = ColumnText(st, first + 1);
   r.studentFile = ColumnText(st, first + 2);
   r.activity = sqlite3_column_int(st, first + 3);
-  r.practice = ColumnText(st, first + 4) == "practice";
+  const std::string mode = ColumnText(st, first + 4);
+  r.practice = mode == "practice";
+  r.test = mode == "test";
   r.level = sqlite3_column_int(st, first + 5);  // NULL reads as 0
   r.problem = sqlite3_column_int(st, first + 6);
   r.item = ColumnText(st, first + 7);
@@ -563,16 +580,19 @@ AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
   r.correct = sqlite3_column_int(st, first + 11) != 0;
   r.replays = sqlite3_column_int(st, first + 12);
   r.answerMs = sqlite3_column_int64(st, first + 13);
+  ReadAssignment(st, first + 14, r);
   return r;
 }
 
 bool SameAnswer(const AnswerRecord& a, const AnswerRecord& b) {
   return a.at == b.at && a.student == b.student && a.studentFile == b.studentFile &&
-         a.activity == b.activity && a.practice == b.practice &&
-         (a.practice && a.level > 0 ? a.level : 0) == b.level && a.problem == b.problem &&
-         a.item == b.item && a.question == b.question && a.expected == b.expected &&
-         a.given == b.given && a.correct == b.correct && a.replays == b.replays &&
-         a.answerMs == b.answerMs;
+         a.activity == b.activity && a.practice == b.practice && a.test == b.test &&
+         ((a.practice || a.test) && a.level > 0 ? a.level : 0) == b.level &&
+         a.problem == b.problem && a.assignment == b.assignment &&
+         (a.assignment.empty() ? 0 : a.part) == b.part &&
+         (a.assignment.empty() ? 0 : a.attempt) == b.attempt && a.item == b.item &&
+         a.question == b.question && a.expected == b.expected && a.given == b.given &&
+         a.correct == b.correct && a.replays == b.replays && a.answerMs == b.answerMs;
 }
 
 }  // namespace
@@ -598,7 +618,7 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
     // The last try's commit failed in its sync: the row may be in the file after all.
     int prepared = SQLITE_OK;
     Statement look =
-        Prepare(db, std::string("SELECT ") + kColumns + " FROM answers WHERE id = ?1", prepared);
+        Prepare(db, "SELECT " + db_->Columns() + " FROM answers WHERE id = ?1", prepared);
     if (!look) return fail(prepared);
     sqlite3_bind_int64(look.get(), 1, uncertainRow_);
     rc = sqlite3_step(look.get());
@@ -635,7 +655,7 @@ std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int
   std::vector<AnswerRecord> out;
   int rc = SQLITE_OK;
   Statement st = Prepare(db_->connection.get(),
-                         std::string("SELECT ") + kColumns +
+                         "SELECT " + db_->Columns() +
                              " FROM answers WHERE (?1 = '' OR student = ?1) AND"
                              " (?2 = 0 OR activity = ?2) ORDER BY id",
                          rc);
@@ -669,10 +689,9 @@ std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student,
   std::vector<AnswerRecord> out;
   sqlite3* db = db_->connection.get();
   int rc = SQLITE_OK;
-  Statement st = Prepare(db,
-                         std::string("SELECT id, ") + kColumns +
-                             " FROM answers NOT INDEXED WHERE id >= ?1 ORDER BY id",
-                         rc);
+  Statement st = Prepare(
+      db, "SELECT id, " + db_->Columns() + " FROM answers NOT INDEXED WHERE id >= ?1 ORDER BY id",
+      rc);
   if (!st) return out;
   enum class Step { Row, End, Broken };
   auto from = [&](long long first) {

@@ -15,7 +15,8 @@
 
 namespace hv::pc {
 
-constexpr int HISTORY_SCHEMA_VERSION = 1;
+// 1: the answers; 2: the answers of an assignment (history_assignments.h).
+constexpr int HISTORY_SCHEMA_VERSION = 2;
 // PRAGMA application_id of a history file: "HVST".
 constexpr int HISTORY_APPLICATION_ID = 0x48565354;
 constexpr int HISTORY_BUSY_TIMEOUT_MS = 5000;

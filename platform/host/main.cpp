@@ -3,8 +3,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "activities/practice/assignment.h"
+#include "platform/assignment/assignment_file.h"
 #include "platform/host/data_folder.h"
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
@@ -33,6 +36,18 @@ int main(int argc, char** argv) {
   if (options.listMidiPorts) {
     for (const std::string& line : ListMidiPorts()) std::printf("%s\n", line.c_str());
     return 0;
+  }
+
+  // Read where the program was started, before the data folder: a file with a mistake is refused
+  // in one line before anything else happens.
+  if (!options.assignmentPath.empty()) {
+    AssignmentRecord assignment;
+    if (!ReadAssignmentFile(options.assignmentPath, assignment, message) ||
+        !hv::CheckAssignment(assignment, message)) {
+      std::fprintf(stderr, "harmovista: %s\n", message.c_str());
+      return 2;
+    }
+    options.assignment = std::move(assignment);
   }
 
   if (!EnterDataFolder(options, message)) {

@@ -1,0 +1,232 @@
+// Reading an assignment file with toml++ (header-only; every node keeps its line).
+#include "platform/assignment/assignment_file.h"
+
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace hv::pc {
+
+namespace {
+
+struct Failure {
+  int line = 0;
+  std::string what;
+};
+
+int LineOf(const toml::node& node) {
+  return static_cast<int>(node.source().begin.line);
+}
+
+int LineOf(const toml::key& key) {
+  return static_cast<int>(key.source().begin.line);
+}
+
+// A text field: a string, not empty, not longer than ASSIGNMENT_NAME_LIMIT.
+bool ReadName(const toml::node& node, const char* field, std::string& out, Failure& failure) {
+  const auto* text = node.as_string();
+  if (text == nullptr) {
+    failure = {LineOf(node), std::string(field) + " must be a text in double quotes"};
+    return false;
+  }
+  out = text->get();
+  if (out.find_first_not_of(" \t") == std::string::npos) {
+    failure = {LineOf(node), std::string(field) + " is empty"};
+    return false;
+  }
+  if (out.size() > ASSIGNMENT_NAME_LIMIT) {
+    failure = {LineOf(node), std::string(field) + " is longer than " +
+                                 std::to_string(ASSIGNMENT_NAME_LIMIT) + " characters"};
+    return false;
+  }
+  return true;
+}
+
+bool ReadWhole(const toml::node& node, const char* field, int low, int high, int& out,
+               Failure& failure) {
+  const auto* number = node.as_integer();
+  const std::string range = std::to_string(low) + " to " + std::to_string(high);
+  if (number == nullptr) {
+    failure = {LineOf(node), std::string(field) + " must be a whole number from " + range};
+    return false;
+  }
+  const int64_t value = number->get();
+  if (value < low || value > high) {
+    failure = {LineOf(node),
+               std::string(field) + " must be from " + range + ", not " + std::to_string(value)};
+    return false;
+  }
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool ReadPart(const toml::table& table, AssignmentPart& part, Failure& failure) {
+  part.line = LineOf(table);
+  const toml::node* passMark = nullptr;
+  for (auto&& [key, node] : table) {
+    const std::string_view field = key.str();
+    if (field == "name") {
+      if (!ReadName(node, "name", part.name, failure)) return false;
+      part.nameLine = LineOf(node);
+    } else if (field == "activity") {
+      if (!ReadName(node, "activity", part.activity, failure)) return false;
+      part.activityLine = LineOf(node);
+    } else if (field == "level") {
+      part.levelLine = LineOf(node);
+      if (const auto* text = node.as_string()) {
+        if (text->get() != "auto") {
+          failure = {LineOf(node), "level must be 1 to 4 or \"auto\", not \"" + text->get() + "\""};
+          return false;
+        }
+        part.level = ASSIGNMENT_LEVEL_AUTO;
+      } else if (node.is_integer()) {
+        if (!ReadWhole(node, "level", 1, 4, part.level, failure)) return false;
+      } else {
+        failure = {LineOf(node), "level must be 1 to 4 or \"auto\""};
+        return false;
+      }
+    } else if (field == "skills") {
+      const auto* list = node.as_array();
+      if (list == nullptr) {
+        failure = {LineOf(node), "skills must be a list of skill names: [\"...\", \"...\"]"};
+        return false;
+      }
+      for (const toml::node& skill : *list) {
+        std::string name;
+        if (!ReadName(skill, "a skill", name, failure)) return false;
+        part.skills.push_back(std::move(name));
+        part.skillLines.push_back(LineOf(skill));
+      }
+      if (part.skills.empty()) {
+        failure = {LineOf(node), "skills is an empty list (leave it out for every skill)"};
+        return false;
+      }
+    } else if (field == "problems") {
+      if (!ReadWhole(node, "problems", 1, ASSIGNMENT_MAX_PROBLEMS, part.problems, failure)) {
+        return false;
+      }
+      part.problemsLine = LineOf(node);
+    } else if (field == "mode") {
+      const auto* text = node.as_string();
+      if (text == nullptr || (text->get() != "practice" && text->get() != "test")) {
+        failure = {LineOf(node), "mode must be \"practice\" or \"test\""};
+        return false;
+      }
+      part.test = text->get() == "test";
+      part.modeLine = LineOf(node);
+    } else if (field == "pass_mark") {
+      if (!ReadWhole(node, "pass_mark", 1, 100, part.passMark, failure)) return false;
+      part.passMarkLine = LineOf(node);
+      passMark = &node;
+    } else {
+      failure = {LineOf(key), "unknown field " + std::string(field) +
+                                  " in a part (name, activity, level, skills, problems, mode,"
+                                  " pass_mark)"};
+      return false;
+    }
+  }
+  if (part.activity.empty()) {
+    failure = {part.line, "this part names no activity"};
+    return false;
+  }
+  if (part.test && passMark == nullptr) {
+    failure = {part.modeLine, "a test needs a pass_mark in percent"};
+    return false;
+  }
+  if (!part.test && passMark != nullptr) {
+    failure = {part.passMarkLine, "pass_mark is only for a test (mode = \"test\")"};
+    return false;
+  }
+  return true;
+}
+
+bool ReadDocument(const toml::table& document, AssignmentRecord& out, Failure& failure) {
+  const toml::node* parts = nullptr;
+  for (auto&& [key, node] : document) {
+    const std::string_view field = key.str();
+    if (field == "title") {
+      if (!ReadName(node, "title", out.title, failure)) return false;
+      out.titleLine = LineOf(node);
+    } else if (field == "part") {
+      parts = &node;
+    } else {
+      failure = {LineOf(key),
+                 "unknown field " + std::string(field) + " (a title, then [[part]] tables)"};
+      return false;
+    }
+  }
+  if (out.title.empty()) {
+    failure = {1, "the assignment has no title (title = \"...\")"};
+    return false;
+  }
+  const toml::array* list = parts != nullptr ? parts->as_array() : nullptr;
+  if (parts != nullptr && list == nullptr) {
+    failure = {LineOf(*parts), "part must be written as [[part]] tables"};
+    return false;
+  }
+  if (list == nullptr || list->empty()) {
+    failure = {out.titleLine, "the assignment has no [[part]]"};
+    return false;
+  }
+  for (const toml::node& node : *list) {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) {
+      failure = {LineOf(node), "part must be written as [[part]] tables"};
+      return false;
+    }
+    AssignmentPart part;
+    if (!ReadPart(*table, part, failure)) return false;
+    out.parts.push_back(std::move(part));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseAssignment(std::string_view text, const std::string& file, AssignmentRecord& out,
+                     std::string& error) {
+  AssignmentRecord record;
+  record.file = file;
+  Failure failure;
+  toml::parse_result parsed = toml::parse(text);
+  if (!parsed) {
+    const toml::parse_error& e = parsed.error();
+    failure = {static_cast<int>(e.source().begin.line), std::string(e.description())};
+  } else if (ReadDocument(parsed.table(), record, failure)) {
+    out = std::move(record);
+    return true;
+  }
+  error = file + ":" + std::to_string(failure.line > 0 ? failure.line : 1) + ": " + failure.what;
+  return false;
+}
+
+bool ReadAssignmentFile(const std::string& path, AssignmentRecord& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot read the assignment: " + std::strerror(errno);
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > ASSIGNMENT_FILE_LIMIT) {
+      error = path + ": too long for an assignment file (over " +
+              std::to_string(ASSIGNMENT_FILE_LIMIT / 1024) + " KB)";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = path + ": cannot read the assignment: " + std::strerror(errno);
+    return false;
+  }
+  return ParseAssignment(text, path, out, error);
+}
+
+}  // namespace hv::pc
