@@ -1,4 +1,5 @@
-# Harmovista: `make run` builds and starts the program, `make test` builds and runs every test.
+# Harmovista: `make run` builds and starts the program (installing only what that needs),
+# `make test` builds and runs every test (installing the test tools too).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -8,34 +9,48 @@ WERROR ?= ON
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-release test-asan test-fuzz bench format clean install package
+.PHONY: all deps deps-run deps-package build run test test-release test-asan test-fuzz bench format clean install package
 
 all: build
 
+# What the tests and benchmarks need; deps-run only what building and running the program
+# need; deps-package that and what makes the Debian package.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+
+deps-run:
+	@scripts/install-deps.sh run
+
+deps-package:
+	@scripts/install-deps.sh package
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHV_WERROR=$(WERROR)
 
-build: deps $(BUILD)/CMakeCache.txt
+build: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds the program alone (no test, no benchmark), then starts it.
+run: deps-run $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target harmovista
 	./$(BUILD)/harmovista $(ARGS)
 
 test: deps test-release test-asan test-fuzz
 
+# Configured again first: a build folder that `make run` made before GoogleTest was installed
+# has no tests yet. A suite that finds no test fails.
 test-release: $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=$(WERROR)
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
+	cmake -S . -B $(ASAN_BUILD) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The readers of the setup and student files under libFuzzer (clang), a bounded time each.
 $(FUZZ_BUILD)/CMakeCache.txt:
@@ -63,7 +78,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package, harmovista_VERSION_ARCH.deb, made in this folder.
-package: build
+package: deps-package build
 	cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/package
 	cp $(BUILD)/package/harmovista_*.deb .
 

@@ -1,9 +1,11 @@
-// The Debian package made by CPack: installed with apt on this machine, run from /usr/bin,
-// removed again. It needs root and apt, and runs alone (RUN_SERIAL): it changes the system.
+// The Debian package made by CPack: checked by lintian, then installed with apt on this
+// machine, run from /usr/bin, removed again. The install needs root and apt, and runs alone
+// (RUN_SERIAL): it changes the system.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "headless_machine.h"
 #include "packaging_support.h"
@@ -26,6 +28,58 @@ std::vector<std::string> Apt(std::initializer_list<std::string> args) {
   return all;
 }
 
+// Makes the package in a fresh folder; returns the folder and the .deb's name in it.
+void MakePackage(std::string& dir, std::string& deb) {
+  dir = MakeTempDir("hv_deb");
+  const RunResult made =
+      RunTool(HV_CPACK, {"-G", "DEB", "-B", dir, "--config", HV_BUILD_DIR "/CPackConfig.cmake"});
+  ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("harmovista_", 0) == 0 && entry.path().extension() == ".deb") deb = name;
+  }
+  ASSERT_FALSE(deb.empty()) << made.out;
+}
+
+TEST(DebPackage, PassesLintianAndDependsOnWhatItUses) {
+  if (HV_SANITIZED) GTEST_SKIP() << "the package is made from the Release build";
+  if (!OnPath("dpkg-deb")) GTEST_SKIP() << "no dpkg on this machine";
+  if (!OnPath("lintian")) FAIL() << "lintian is missing: scripts/install-deps.sh installs it";
+  std::string dir, deb;
+  ASSERT_NO_FATAL_FAILURE(MakePackage(dir, deb));
+
+  // The libraries' packages come from dpkg-shlibdeps, with the versions the binary needs; the
+  // data packages (SoundFont, fonts) are named by hand; never a build package.
+  const RunResult depends = RunTool("dpkg-deb", {"-f", dir + "/" + deb, "Depends"});
+  ASSERT_EQ(depends.exitCode, 0);
+  for (const char* runtime :
+       {"libsdl2-2.0-0 (>= ", "libfluidsynth3 (>= ", "librtmidi6 (>= ", "libsqlite3-0 (>= ",
+        "libpulse0 (>= ", "libc6 (>= 2.", "libstdc++6 (>= ", "timgm6mb-soundfont",
+        "hershey-fonts-data", "console-data"})
+    EXPECT_NE(depends.out.find(runtime), std::string::npos) << runtime << ": " << depends.out;
+  EXPECT_EQ(depends.out.find("-dev"), std::string::npos) << depends.out;
+
+  // No error and no warning; every tag lintian emits is listed so a new one is seen.
+  const RunResult lint =
+      RunTool("lintian", {"--fail-on", "error,warning", "--no-tag-display-limit", dir + "/" + deb},
+              {}, 600000);
+  EXPECT_EQ(lint.exitCode, 0) << lint.out << lint.err;
+  std::istringstream lines(lint.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
+
+  // Hardening and stripping are lintian's tags of level info: asked for by name.
+  const RunResult hardening =
+      RunTool("lintian",
+              {"--display-info", "--tags",
+               "hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,"
+               "binary-has-unneeded-section,unstripped-binary-or-object",
+               dir + "/" + deb},
+              {}, 600000);
+  EXPECT_EQ(hardening.exitCode, 0) << hardening.err;
+  EXPECT_EQ(hardening.out, "");
+}
+
 TEST(DebPackage, InstallsRunsFromUsrBinAndIsRemoved) {
   if (HV_SANITIZED) GTEST_SKIP() << "the package is made from the Release build";
   if (geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
@@ -33,24 +87,8 @@ TEST(DebPackage, InstallsRunsFromUsrBinAndIsRemoved) {
   if (PackageInstalled("harmovista"))
     GTEST_SKIP() << "harmovista is installed on this machine already; the test leaves it be";
 
-  const std::string dir = MakeTempDir("hv_deb");
-  const RunResult made =
-      RunTool(HV_CPACK, {"-G", "DEB", "-B", dir, "--config", HV_BUILD_DIR "/CPackConfig.cmake"});
-  ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-  std::string deb;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("harmovista_", 0) == 0 && entry.path().extension() == ".deb") deb = name;
-  }
-  ASSERT_FALSE(deb.empty()) << made.out;
-
-  // Its dependencies are runtime packages only, never a build package.
-  const RunResult depends = RunTool("dpkg-deb", {"-f", dir + "/" + deb, "Depends"});
-  ASSERT_EQ(depends.exitCode, 0);
-  for (const char* runtime : {"libsdl2-2.0-0", "libfluidsynth3", "librtmidi6", "libsqlite3-0",
-                              "timgm6mb-soundfont", "hershey-fonts-data", "console-data"})
-    EXPECT_NE(depends.out.find(runtime), std::string::npos) << runtime << ": " << depends.out;
-  EXPECT_EQ(depends.out.find("-dev"), std::string::npos) << depends.out;
+  std::string dir, deb;
+  ASSERT_NO_FATAL_FAILURE(MakePackage(dir, deb));
 
   ChildProcess install("apt-get", Apt({"install", "-y", "--no-install-recommends", "./" + deb}),
                        dir, kAptEnv);
@@ -70,15 +108,19 @@ TEST(DebPackage, InstallsRunsFromUsrBinAndIsRemoved) {
   EXPECT_EQ(ran.exitCode, 0) << ran.err;
   EXPECT_NE(ReadFileText(dir + "/out/page.txt").find("Setup MIDI Instruments"), std::string::npos);
   const RunResult files = RunTool("dpkg", {"-L", "harmovista"});
-  EXPECT_NE(files.out.find("/usr/share/applications/harmovista.desktop"), std::string::npos);
-  EXPECT_NE(files.out.find("/usr/share/man/man6/harmovista.6.gz"), std::string::npos);
+  for (const char* file :
+       {"/usr/share/applications/org.vantok.harmovista.desktop",
+        "/usr/share/metainfo/org.vantok.harmovista.metainfo.xml",
+        "/usr/share/man/man1/harmovista.1.gz", "/usr/share/doc/harmovista/copyright",
+        "/usr/share/doc/harmovista/changelog.gz"})
+    EXPECT_NE(files.out.find(file), std::string::npos) << file;
 
   ChildProcess remove("apt-get", Apt({"remove", "-y", "--purge", "harmovista"}), "/", kAptEnv);
   const RunResult removed = remove.Wait(600000);
   EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
   EXPECT_FALSE(PackageInstalled("harmovista"));
   EXPECT_FALSE(FileExists("/usr/bin/harmovista"));
-  EXPECT_FALSE(FileExists("/usr/share/applications/harmovista.desktop"));
+  EXPECT_FALSE(FileExists("/usr/share/applications/org.vantok.harmovista.desktop"));
 }
 
 }  // namespace
