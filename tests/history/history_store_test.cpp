@@ -46,11 +46,11 @@ std::unique_ptr<SqliteHistory> OpenOrFail(const std::string& path) {
   return store;
 }
 
-TEST(HistoryStore, ANewFileHasSchemaVersionOneAndTheAnswersTable) {
+TEST(HistoryStore, ANewFileHasTheNewestSchemaVersionAndTheAnswersTable) {
   const std::string path = test::MakeTempDir("hv_history") + "/Harmvst.sqlite";
   ASSERT_TRUE(OpenOrFail(path));
   auto db = test::OpenSqlite(path);
-  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "1");
+  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "2");
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA application_id"),
             std::to_string(pc::HISTORY_APPLICATION_ID));
   std::string columns;
@@ -60,7 +60,8 @@ TEST(HistoryStore, ANewFileHasSchemaVersionOneAndTheAnswersTable) {
   EXPECT_EQ(columns,
             "id:INTEGER:key at:TEXT student:TEXT student_file:TEXT activity:INTEGER mode:TEXT "
             "level:INTEGER problem:INTEGER item:TEXT question:TEXT expected:TEXT given:TEXT "
-            "correct:INTEGER replays:INTEGER answer_ms:INTEGER ");
+            "correct:INTEGER replays:INTEGER answer_ms:INTEGER assignment:TEXT part:INTEGER "
+            "attempt:INTEGER ");
 }
 
 TEST(HistoryStore, EachAnswerIsOneCommittedRowWithNullLevelForFixedProblems) {
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "CREATE TABLE songs (title TEXT); INSERT INTO songs VALUES ('x');", "",
                     "not a history file of this program"},
         ForeignCase{"NewerSchema",
-                    "PRAGMA application_id=1213616980; PRAGMA user_version=2;"
+                    "PRAGMA application_id=1213616980; PRAGMA user_version=99;"
                     " CREATE TABLE answers (id INTEGER PRIMARY KEY);",
                     "", "newer"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
