@@ -107,6 +107,8 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
     record.assignment = pc::Assignment()->title;
     record.part = RunningPartNumber();
     record.attempt = RunningAttempt();
+    record.partProblems = RunningPart()->problems;
+    record.passMark = RunningPart()->passMark;
   }
   record.problem = LaunchProblemNumber();
   record.item = ProblemItem();

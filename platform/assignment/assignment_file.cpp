@@ -5,6 +5,8 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -187,6 +189,84 @@ bool ReadDocument(const toml::table& document, AssignmentRecord& out, Failure& f
   return true;
 }
 
+// What toml++ 3.3 must not be given, found before it is: it takes for granted (an assertion, or
+// with NDEBUG a promise to the compiler that its code may build on) that a table header's
+// name begins with a letter, digit, "_", "-" or a quote, and that a character outside the
+// ASCII range never stands where a key, a value or white space may (TOML 1.0 allows such
+// characters only in strings and comments). So the text is walked once as TOML reads it, its
+// strings and comments stepped over, and either is refused here with its line.
+bool SafeForParser(std::string_view text, Failure& failure) {
+  enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral };
+  In in = In::Normal;
+  int line = 1;
+  bool lineStart = true;  // only blanks so far on this line (outside any string)
+  auto starts = [&](size_t at, std::string_view what) {
+    return text.substr(at, what.size()) == what;
+  };
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n') {
+      ++line;
+      lineStart = true;
+      if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Normal;
+      continue;
+    }
+    switch (in) {
+      case In::Comment:
+        break;
+      case In::Basic:
+      case In::MultiBasic:
+        if (c == '\\') {
+          if (at + 1 < text.size() && text[at + 1] != '\n') ++at;
+        } else if (in == In::Basic && c == '"') {
+          in = In::Normal;
+        } else if (in == In::MultiBasic && starts(at, "\"\"\"")) {
+          in = In::Normal;
+          at += 2;
+        }
+        break;
+      case In::Literal:
+        if (c == '\'') in = In::Normal;
+        break;
+      case In::MultiLiteral:
+        if (starts(at, "'''")) {
+          in = In::Normal;
+          at += 2;
+        }
+        break;
+      case In::Normal:
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          failure = {line, "a letter outside the English alphabet stands outside quotes"};
+          return false;
+        }
+        if (c == '#') {
+          in = In::Comment;
+        } else if (c == '"') {
+          in = starts(at, "\"\"\"") ? In::MultiBasic : In::Basic;
+          if (in == In::MultiBasic) at += 2;
+        } else if (c == '\'') {
+          in = starts(at, "'''") ? In::MultiLiteral : In::Literal;
+          if (in == In::MultiLiteral) at += 2;
+        } else if (c == '[' && lineStart) {
+          size_t k = at + 1;
+          if (k < text.size() && text[k] == '[') ++k;
+          while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+          if (k < text.size()) {
+            const char n = text[k];
+            if (!(std::isalnum(static_cast<unsigned char>(n)) || n == '_' || n == '-' || n == '"' ||
+                  n == '\'' || n == ']')) {
+              failure = {line, "a table header must name its table, as in [[part]]"};
+              return false;
+            }
+          }
+        }
+        if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
+        break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseAssignment(std::string_view text, const std::string& file, AssignmentRecord& out,
@@ -194,6 +274,10 @@ bool ParseAssignment(std::string_view text, const std::string& file, AssignmentR
   AssignmentRecord record;
   record.file = file;
   Failure failure;
+  if (!SafeForParser(text, failure)) {
+    error = file + ":" + std::to_string(failure.line) + ": " + failure.what;
+    return false;
+  }
   toml::parse_result parsed = toml::parse(text);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();

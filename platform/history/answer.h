@@ -22,11 +22,14 @@ struct AnswerRecord {
   bool correct = false;
   int replays = 0;
   int64_t answerMs = 0;  // from the end of the question to the answer
-  // Answers of an assignment: its title, the part 1.. and the student's attempt 1.. at it
-  // (empty and 0 outside an assignment).
+  // Answers of an assignment: its title, the part 1.. and the student's attempt 1.. at it, the
+  // part's number of problems and, for a test, its pass mark in percent (empty and 0 outside an
+  // assignment).
   std::string assignment;
   int part = 0;
   int attempt = 0;
+  int partProblems = 0;
+  int passMark = 0;
 };
 
 }  // namespace hv::pc

@@ -56,7 +56,9 @@ int AddAssignmentColumns(sqlite3* db) {
   }
   sql.replace(check, std::char_traits<char>::length(kNarrowCheck), kWideCheck);
   const size_t end = sql.rfind(')');
-  sql.insert(end, ", assignment TEXT, part INTEGER, attempt INTEGER");
+  sql.insert(end,
+             ", assignment TEXT, part INTEGER, attempt INTEGER, part_problems INTEGER,"
+             " pass_mark INTEGER");
   sql = "CREATE TABLE answers_new " + sql.substr(sql.find('('));
 
   std::vector<std::string> columns, indexes;
@@ -91,7 +93,8 @@ bool HasAssignmentColumns(sqlite3* db) {
 }
 
 const char* AssignmentSelectColumns(bool present) {
-  return present ? ", assignment, part, attempt" : ", NULL, NULL, NULL";
+  return present ? ", assignment, part, attempt, part_problems, pass_mark"
+                 : ", NULL, NULL, NULL, NULL, NULL";
 }
 
 const char* ModeText(const AnswerRecord& record) {
@@ -101,13 +104,19 @@ const char* ModeText(const AnswerRecord& record) {
 
 void BindAssignment(sqlite3_stmt* st, int first, const AnswerRecord& record) {
   if (record.assignment.empty()) {
-    for (int k = 0; k < 3; ++k) sqlite3_bind_null(st, first + k);
+    for (int k = 0; k < ASSIGNMENT_COLUMN_COUNT; ++k) sqlite3_bind_null(st, first + k);
     return;
   }
   sqlite3_bind_text(st, first, record.assignment.data(), static_cast<int>(record.assignment.size()),
                     SQLITE_TRANSIENT);
   sqlite3_bind_int(st, first + 1, record.part);
   sqlite3_bind_int(st, first + 2, record.attempt);
+  sqlite3_bind_int(st, first + 3, record.partProblems);
+  if (record.test) {
+    sqlite3_bind_int(st, first + 4, record.passMark);
+  } else {
+    sqlite3_bind_null(st, first + 4);
+  }
 }
 
 void ReadAssignment(sqlite3_stmt* st, int first, AnswerRecord& record) {
@@ -115,6 +124,8 @@ void ReadAssignment(sqlite3_stmt* st, int first, AnswerRecord& record) {
   record.assignment = title != nullptr ? reinterpret_cast<const char*>(title) : "";
   record.part = sqlite3_column_int(st, first + 1);
   record.attempt = sqlite3_column_int(st, first + 2);
+  record.partProblems = sqlite3_column_int(st, first + 3);
+  record.passMark = sqlite3_column_int(st, first + 4);
 }
 
 }  // namespace hv::pc

@@ -489,7 +489,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
       Prepare(db.get(),
               std::string("INSERT INTO answers (") + kColumns + ", " + ASSIGNMENT_COLUMNS +
                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
-                  " ?14, ?15, ?16, ?17)",
+                  " ?14, ?15, ?16, ?17, ?18, ?19)",
               prepared);
   if (!parts->insert) {
     const Fault f = FaultOf(db.get(), prepared);
@@ -590,9 +590,11 @@ bool SameAnswer(const AnswerRecord& a, const AnswerRecord& b) {
          ((a.practice || a.test) && a.level > 0 ? a.level : 0) == b.level &&
          a.problem == b.problem && a.assignment == b.assignment &&
          (a.assignment.empty() ? 0 : a.part) == b.part &&
-         (a.assignment.empty() ? 0 : a.attempt) == b.attempt && a.item == b.item &&
-         a.question == b.question && a.expected == b.expected && a.given == b.given &&
-         a.correct == b.correct && a.replays == b.replays && a.answerMs == b.answerMs;
+         (a.assignment.empty() ? 0 : a.attempt) == b.attempt &&
+         (a.assignment.empty() ? 0 : a.partProblems) == b.partProblems &&
+         (a.test ? a.passMark : 0) == b.passMark && a.item == b.item && a.question == b.question &&
+         a.expected == b.expected && a.given == b.given && a.correct == b.correct &&
+         a.replays == b.replays && a.answerMs == b.answerMs;
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ TEST(AssignmentFile, EveryFieldIsReadWithItsLine) {
   EXPECT_TRUE(CheckAssignment(a, error)) << error;
 }
 
+// Any letter in quotes and comments; a "[" beginning a line inside a string is no header.
+TEST(AssignmentFile, TextsAndCommentsMayHoldAnyLetter) {
+  const AssignmentRecord a = Parsed(
+      "# \u00dcbung f\u00fcr die erste Woche \ufef7\n"
+      "title = \"\u00dcbung: Intervalle \\\" \u00e9\"  # \u00e9\n"
+      "[[part]]\n"
+      "name = '''Dreikl\u00e4nge\n"
+      "[!'''\n"
+      "activity = 'Triads'\n");
+  EXPECT_EQ(a.title, "\u00dcbung: Intervalle \" \u00e9");
+  ASSERT_EQ(a.parts.size(), 1u);
+  EXPECT_EQ(a.parts[0].name, "Dreikl\u00e4nge\n[!");
+  EXPECT_EQ(a.parts[0].activityLine, 6);
+}
+
 TEST(AssignmentFile, LeftOutFieldsTakeTheirDefaults) {
   const AssignmentRecord a = Parsed("title = \"T\"\n[[part]]\nactivity = \"Scales\"\n");
   ASSERT_EQ(a.parts.size(), 1u);
@@ -202,6 +217,19 @@ const Broken kBroken[] = {
      "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nskills = [\"major triad, root position\",\n"
      "  7]\n",
      "a.hva:5: a skill must be a text in double quotes"},
+    // Headers toml++ 3.3 asserts on before it reports them.
+    {"a header of no name", "title = \"T\"\n[[\n\n",
+     "a.hva:2: a table header must name its table, as in [[part]]"},
+    {"a header of a sign", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\n  [ !part]\n",
+     "a.hva:4: a table header must name its table, as in [[part]]"},
+    {"a header of a comment", "title = \"T\"\r\n[#\r\n",
+     "a.hva:2: a table header must name its table, as in [[part]]"},
+    {"a key with an accent", "title = \"T\"\n[[part]]\nactivit\u00e9 = \"Triads\"\n",
+     "a.hva:3: a letter outside the English alphabet stands outside quotes"},
+    {"a value unquoted", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nlevel = \u00e9\n",
+     "a.hva:4: a letter outside the English alphabet stands outside quotes"},
+    {"a sign after a value", "title = \"T\" \ufef7\n[[part]]\nactivity = \"Triads\"\n",
+     "a.hva:1: a letter outside the English alphabet stands outside quotes"},
     {"a field twice", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nactivity = \"Scales\"\n",
      nullptr},
 };

@@ -69,6 +69,8 @@ AnswerRecord TestAnswer(int problem, bool correct, int attempt) {
   r.assignment = "First year: intervals and triads";
   r.part = 4;
   r.attempt = attempt;
+  r.partProblems = 20;
+  r.passMark = 80;
   return r;
 }
 
@@ -93,8 +95,10 @@ TEST(AssignmentHistory, AnOlderFileIsUpgradedInPlaceKeepingEveryRow) {
             std::to_string(pc::HISTORY_SCHEMA_VERSION));
   EXPECT_EQ(test::QueryRows(db.get(), kEveryColumn), before);
   EXPECT_EQ(
-      test::QueryRows(db.get(), "SELECT assignment, part, attempt FROM answers"),
-      (std::vector<std::vector<std::string>>{{"NULL", "NULL", "NULL"}, {"NULL", "NULL", "NULL"}}));
+      test::QueryRows(db.get(),
+                      "SELECT assignment, part, attempt, part_problems, pass_mark FROM answers"),
+      (std::vector<std::vector<std::string>>{{"NULL", "NULL", "NULL", "NULL", "NULL"},
+                                             {"NULL", "NULL", "NULL", "NULL", "NULL"}}));
   EXPECT_EQ(test::QueryText(db.get(), "SELECT name FROM sqlite_master WHERE type = 'index'"),
             "answers_by_student");
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA integrity_check"), "ok");
@@ -110,12 +114,13 @@ TEST(AssignmentHistory, AnOlderFileIsUpgradedInPlaceKeepingEveryRow) {
   // The store writes and reads a test's answers.
   ASSERT_TRUE(store->Append(TestAnswer(1, true, 2), error)) << error;
   ASSERT_TRUE(store->Append(TestAnswer(2, false, 2), error)) << error;
-  EXPECT_EQ(test::QueryRows(db.get(),
-                            "SELECT id, mode, level, assignment, part, attempt, correct FROM"
-                            " answers WHERE id > 9 ORDER BY id"),
-            (std::vector<std::vector<std::string>>{
-                {"10", "test", "2", "First year: intervals and triads", "4", "2", "1"},
-                {"11", "test", "2", "First year: intervals and triads", "4", "2", "0"}}));
+  EXPECT_EQ(
+      test::QueryRows(db.get(),
+                      "SELECT id, mode, level, assignment, part, attempt, part_problems,"
+                      " pass_mark, correct FROM answers WHERE id > 9 ORDER BY id"),
+      (std::vector<std::vector<std::string>>{
+          {"10", "test", "2", "First year: intervals and triads", "4", "2", "20", "80", "1"},
+          {"11", "test", "2", "First year: intervals and triads", "4", "2", "20", "80", "0"}}));
   const std::vector<AnswerRecord> back = store->Answers("Ana", 0);
   ASSERT_EQ(back.size(), 4u);
   EXPECT_FALSE(back[0].test);
@@ -127,6 +132,8 @@ TEST(AssignmentHistory, AnOlderFileIsUpgradedInPlaceKeepingEveryRow) {
   EXPECT_EQ(back[2].assignment, "First year: intervals and triads");
   EXPECT_EQ(back[2].part, 4);
   EXPECT_EQ(back[3].attempt, 2);
+  EXPECT_EQ(back[3].partProblems, 20);
+  EXPECT_EQ(back[3].passMark, 80);
 }
 
 // The report reads an older file it may not write as it is: its answers have no assignment.

@@ -61,7 +61,7 @@ TEST(HistoryStore, ANewFileHasTheNewestSchemaVersionAndTheAnswersTable) {
             "id:INTEGER:key at:TEXT student:TEXT student_file:TEXT activity:INTEGER mode:TEXT "
             "level:INTEGER problem:INTEGER item:TEXT question:TEXT expected:TEXT given:TEXT "
             "correct:INTEGER replays:INTEGER answer_ms:INTEGER assignment:TEXT part:INTEGER "
-            "attempt:INTEGER ");
+            "attempt:INTEGER part_problems:INTEGER pass_mark:INTEGER ");
 }
 
 TEST(HistoryStore, EachAnswerIsOneCommittedRowWithNullLevelForFixedProblems) {
