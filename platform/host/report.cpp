@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/history/history_store.h"
+#include "platform/host/report_assignments.h"
 
 namespace hv::pc {
 namespace {
@@ -181,6 +182,11 @@ std::string AnswerTimeBars(const std::map<int, Tally>& byActivity) {
   return s.str();
 }
 
+// The words of the assignments' tables (report_assignments.h).
+ReportWords Words() {
+  return {Escape, ActivityName};
+}
+
 std::string StudentSection(const std::string& name, const std::vector<const AnswerRecord*>& rows) {
   std::map<int, Tally> byActivity;
   std::map<int, std::map<std::string, Tally>> byDay;
@@ -217,6 +223,7 @@ std::string StudentSection(const std::string& name, const std::vector<const Answ
   }
   s << "</table>";
 
+  s << StudentAssignmentTable(rows, Words());
   s << "<h3>Answer time</h3>" << AnswerTimeBars(byActivity);
   s << "<table class='answer-time'><tr><th>Activity</th><th>Answers</th>"
        "<th>Mean time</th><th>Longest</th></tr>";
@@ -288,7 +295,7 @@ std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::stri
   }
   std::map<std::string, std::vector<const AnswerRecord*>> students;
   for (const AnswerRecord& r : answers) students[r.student].push_back(&r);
-  if (students.size() > 1) s << ClassTable(students);
+  if (students.size() > 1) s << ClassTable(students) << ClassAssignmentTable(students, Words());
   for (const auto& [name, rows] : students) s << StudentSection(name, rows);
   s << "</body></html>\n";
   return s.str();
