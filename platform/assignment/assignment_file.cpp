@@ -286,7 +286,20 @@ bool ParseAssignment(std::string_view text, const std::string& file, AssignmentR
     out = std::move(record);
     return true;
   }
-  error = file + ":" + std::to_string(failure.line > 0 ? failure.line : 1) + ": " + failure.what;
+  // One line, whatever the parser quotes of the text: its control characters written out.
+  std::string what;
+  for (const char c : failure.what) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      what += c == '\n'   ? std::string("\\n")
+              : c == '\t' ? std::string("\\t")
+                          : std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    } else {
+      what += c;
+    }
+  }
+  error = file + ":" + std::to_string(failure.line > 0 ? failure.line : 1) + ": " + what;
   return false;
 }
 

@@ -230,6 +230,9 @@ const Broken kBroken[] = {
      "a.hva:4: a letter outside the English alphabet stands outside quotes"},
     {"a sign after a value", "title = \"T\" \ufef7\n[[part]]\nactivity = \"Triads\"\n",
      "a.hva:1: a letter outside the English alphabet stands outside quotes"},
+    // The parser quotes the character it saw: a line end is written out, on one line.
+    {"a word cut short", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nproblems = t\n",
+     "a.hva:4: Error while parsing boolean: expected 'true', saw 't\\n'"},
     {"a field twice", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nactivity = \"Scales\"\n",
      nullptr},
 };
