@@ -23,6 +23,8 @@ void ShowMenuHelp();
 void ShowMouseHelp();
 void ShowKeyboardHelp();
 void ShowFreeFormHelp();
+// A practice start's help on practice: levels, Auto level, reviews, progress and the report.
+void ShowPracticeHelp();
 void ShowActivityHelp(int activity);
 void BeginHelpScreen();
 void EndHelpScreen();

@@ -12,6 +12,7 @@
 #include "screen/wait.h"
 #include "setup/setup_pages.h"
 #include "state/activity_table.h"
+#include "state/practice_start.h"
 #include "state/setup_record.h"
 
 namespace hv {
@@ -75,6 +76,14 @@ void ShowMenuHelp() {
   Lines(kMenuHelpHeadings, 8);
   Colours(kSlotText);
   Lines(kMenuHelpBody, 11);
+  if (practiceStart) {
+    // What a launch presents follows the Practice menu's choice.
+    if (pc::PracticeOption() == 0) WriteAt(21, 10, kMenuHelpOneProblem);
+    Colours(kSlotEmphasized);
+    Lines(&kMenuHelpPracticeHeading, 1);
+    Colours(kSlotText);
+    Lines(kMenuHelpPracticeBody, 2);
+  }
   EndHelpScreen();
 }
 
@@ -93,6 +102,12 @@ void ShowKeyboardHelp() {
   Lines(kKeyboardHelpKeys, 20);
   Colours(kSlotText);
   Lines(kKeyboardHelpDescriptions, 20);
+  Colours(kSlotEmphasized);
+  Lines(kWindowHelpKeys, 2);
+  if (practiceStart) Lines(&kPracticeHelpKey, 1);
+  Colours(kSlotText);
+  Lines(kWindowHelpDescriptions, 2);
+  if (practiceStart) Lines(&kPracticeHelpKeyDescription, 1);
   EndHelpScreen();
 }
 
@@ -101,6 +116,14 @@ void ShowFreeFormHelp() {
   Title(31, "Free Form Play Help");
   Colours(kSlotText);
   Paragraphs(kFreeFormHelpBody, 13, 18, 16);
+  EndHelpScreen();
+}
+
+void ShowPracticeHelp() {
+  BeginHelpScreen();
+  Title(35, "Practice Help");
+  Colours(kSlotText);
+  Paragraphs(kPracticeHelpBody, 16, 16, 14);
   EndHelpScreen();
 }
 

@@ -264,4 +264,43 @@ const HelpLine kKeyboardHelpDescriptions[20] = {
     {46, 22, "or press ESC to abort."},
 };
 
+// The window's keys, below the function keys.
+const HelpLine kWindowHelpKeys[2] = {
+    {8, 21, "F11:"},
+    {8, 22, "Alt-Enter:"},
+};
+const HelpLine kWindowHelpDescriptions[2] = {
+    {16, 21, "Full screen on/off"},
+    {19, 22, "Full screen on/off"},
+};
+const HelpLine kPracticeHelpKey = {8, 14, "Alt-R:"};
+const HelpLine kPracticeHelpKeyDescription = {15, 14, "Practice Sub-menu"};
+
+const HelpLine kMenuHelpPracticeHeading = {11, 22, "Practice:"};
+const HelpLine kMenuHelpPracticeBody[2] = {
+    {21, 22, "Use this menu to choose fixed problems or a level,"},
+    {21, 23, "and to see your Progress and your report."},
+};
+// The Menu help's line on the Activity menu when a launch presents its one fixed problem.
+const char* const kMenuHelpOneProblem = "Each activity will present 1 problem.  ";
+
+const HelpRow kPracticeHelpBody[16] = {
+    {4, "The Practice menu chooses what each activity asks."},
+    {5, "\"Fixed problems\" gives each activity's one problem."},
+    {6, "\"Level 1\" to \"Level 4\" give ten new problems at"},
+    {7, "each launch, from easy (Level 1) to hard (Level 4)."},
+    {9, "\"Auto level\" starts every activity at Level 1 and"},
+    {10, "moves it one level up after 8 or more of 10 right,"},
+    {11, "one level down after 4 or fewer.  Problems you miss"},
+    {12, "come back a few problems later, and again at your"},
+    {13, "next launches, until you have them right twice."},
+    {15, "\"Progress...\" shows each activity's last launches,"},
+    {16, "the level reached and your answers of the last"},
+    {17, "seven days.  \"Report in browser\" writes a full"},
+    {18, "report of your answers and opens it in the web"},
+    {19, "browser.  Your choice is kept for your next start."},
+    {21, "After each answer a line below the staves says"},
+    {22, "whether it was right."},
+};
+
 }  // namespace hv

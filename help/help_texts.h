@@ -35,6 +35,16 @@ extern const HelpRow kMouseHelpBody[11];
 extern const HelpRow kFreeFormHelpBody[13];
 extern const HelpLine kKeyboardHelpKeys[20];
 extern const HelpLine kKeyboardHelpDescriptions[20];
+// The window's keys (every start) and the Practice menu's (a practice start) in the Keyboard
+// help; the Menu help's Practice lines and the Practice help (a practice start).
+extern const HelpLine kWindowHelpKeys[2];
+extern const HelpLine kWindowHelpDescriptions[2];
+extern const HelpLine kPracticeHelpKey;
+extern const HelpLine kPracticeHelpKeyDescription;
+extern const HelpLine kMenuHelpPracticeHeading;
+extern const HelpLine kMenuHelpPracticeBody[2];
+extern const char* const kMenuHelpOneProblem;
+extern const HelpRow kPracticeHelpBody[16];
 extern const HelpRow kClosingA[6];
 extern const HelpRow kClosingB[4];
 extern const ActivityHelp kActivityHelp[14];

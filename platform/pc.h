@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/assignment/assignment_record.h"
+#include "platform/desktop.h"
 #include "platform/devices/bios.h"
 #include "platform/devices/dos_files.h"
 #include "platform/devices/keyboard.h"

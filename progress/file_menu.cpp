@@ -7,10 +7,12 @@
 #include "midi/playback.h"
 #include "notation/glyphs.h"
 #include "platform/pc.h"
+#include "progress/practice_menu.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/message_window.h"
 #include "screen/pulldown_choice.h"
 #include "screen/status_line.h"
 #include "setup/file_prompts.h"
@@ -40,6 +42,14 @@ int16_t FileItemAt(int vx, int vy) {
   return 0;
 }
 
+// The save's confirmation below the staves: the file's name, cut at the front to fit.
+std::string SavedWords(const std::string& fileName) {
+  constexpr size_t kRoom = 38;
+  const std::string words = "Saved in " + fileName + ".";
+  if (words.size() <= kRoom) return words;
+  return "Saved in ..." + fileName.substr(fileName.size() - (kRoom - 13)) + ".";
+}
+
 void MoveHighlight(int16_t item) {
   Highlight(previousFileItem, true);
   Highlight(item, true);
@@ -57,6 +67,7 @@ void LoadItem() {
   if (LoadFromPrompt(kPromptStudentFile, studentFileName)) {
     rememberedCount = entryCount;
     BuildMusicStreams();
+    TakeStudentsPracticeChoice();
   }
 }
 
@@ -81,7 +92,10 @@ void SaveItem() {
     StudentNamePrompt(studentName);
     DrawStatusLine(0, 0);
   }
-  SaveToPrompt(kPromptStudentFile, studentFileName);
+  if (SaveToPrompt(kPromptStudentFile, studentFileName)) {
+    MarkStudentSaved();
+    SayBelowStaves(SavedWords(studentFileName));
+  }
 }
 
 // True when the menu's saved image has been put back already.

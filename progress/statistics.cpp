@@ -11,6 +11,7 @@
 #include "screen/main_screen.h"
 #include "screen/wait.h"
 #include "state/activity_table.h"
+#include "state/practice_start.h"
 #include "state/state.h"
 #include "state/student_record.h"
 
@@ -78,7 +79,8 @@ void ShowStatistics() {
 
   // One row per activity, then the totals.
   g.SetColor(DrawColor[6]);
-  g.SetUserCharSize(centreX / 2, 230, centreY / 2, 140);
+  // A practice start draws the rows lower, so that rows 15 units apart no longer touch.
+  g.SetUserCharSize(centreX / 2, 230, centreY / 2, practiceStart ? 190 : 140);
   uint16_t sumCorrect = 0;
   uint16_t sumTries = 0;
   for (int i = 1; i <= ACTIVITY_COUNT; ++i) {

@@ -12,6 +12,7 @@
 #include "state/activity_table.h"
 #include "state/command_codes.h"
 #include "state/keys.h"
+#include "state/practice_start.h"
 #include "state/setup_record.h"
 #include "state/state.h"
 #include "state/student_record.h"
@@ -88,8 +89,11 @@ void DrawTitleAndTexts() {
   g.OutTextXY(RoundDevX(281), menuY, "Setup");
   g.OutTextXY(RoundDevX(353), menuY, "Help");
   g.OutTextXY(RoundDevX(417), menuY, "aBort");
+  // A practice start has a seventh menu, Practice (Alt-R); the maker's entry is shortened to
+  // make room for it.
+  if (practiceStart) g.OutTextXY(RoundDevX(kPracticeTitleX), menuY, kPracticeTitle);
   g.SetTextJustify(pc::kRightText, pc::kBottomText);
-  g.OutTextXY(RoundDevX(638), menuY, "Vantok Software");
+  g.OutTextXY(RoundDevX(638), menuY, practiceStart ? "Vantok" : "Vantok Software");
   g.SetTextJustify(pc::kLeftText, pc::kBottomText);
 
   g.SetColor(DrawColor[4]);
@@ -144,6 +148,7 @@ int16_t MainKeyCommand(uint8_t ch, uint8_t scanCode) {
     if (key.ch == ch && key.scanCode == scan) return key.code;
   }
   if (ch != 0) return CMD_NONE;
+  if (practiceStart && scanCode == kScanAltR) return CMD_PRACTICE;
   if (scanCode >= kScanF1 && scanCode <= kScanF5)
     return static_cast<int16_t>(CMD_FIRST_NOTE_ICON + scanCode - kScanF1);
   if (scanCode >= kScanF6 && scanCode <= kScanF10)
@@ -162,6 +167,11 @@ int16_t HitTest(int x, int y) {
     if (in(vx, 281, 319)) return CMD_SETUP;
     if (in(vx, 352, 383)) return CMD_HELP;
     if (in(vx, 415, 458)) return CMD_ABORT;
+    if (practiceStart) {
+      if (in(vx, kPracticeTitleX - 4, kPracticeTitleX + 67)) return CMD_PRACTICE;
+      if (in(vx, 586, 639)) return CMD_LOGO;
+      return CMD_NONE;
+    }
     if (in(vx, 516, 639)) return CMD_LOGO;
     return CMD_NONE;
   }

@@ -26,6 +26,10 @@ inline std::array<HighlightRect, kHighlightItems + 1> deviceHighlight{};
 // 200-line rule and the corrections of Hercules, CGA and VGA.
 void BuildHighlightTable();
 
+// The Practice menu's title on the menu bar of a practice start, and its virtual x.
+inline constexpr const char* kPracticeTitle = "pRactice";
+constexpr int kPracticeTitleX = 489;
+
 // Draws the whole main screen.
 void DrawMainScreen();
 

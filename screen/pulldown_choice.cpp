@@ -11,7 +11,8 @@
 namespace hv {
 
 bool ReadPulldownChoice(int16_t& item, int16_t first, int16_t last, int enterX,
-                        std::span<const int> enterY, int& vx, int& vy) {
+                        std::span<const int> enterY, int& vx, int& vy,
+                        void (*toggle)(int16_t item)) {
   for (;;) {
     if (pc::KeyPressed()) {
       const uint8_t key = static_cast<uint8_t>(std::toupper(pc::ReadKey()));
@@ -21,8 +22,13 @@ bool ReadPulldownChoice(int16_t& item, int16_t first, int16_t last, int enterX,
           int16_t next = static_cast<int16_t>(item + (scanCode == pc::scan::kUp ? -1 : 1));
           if (next < first) next = last;
           if (next > last) next = first;
-          Highlight(item, true);
-          Highlight(next, true);
+          if (toggle != nullptr) {
+            toggle(item);
+            toggle(next);
+          } else {
+            Highlight(item, true);
+            Highlight(next, true);
+          }
           item = next;
         }
         continue;

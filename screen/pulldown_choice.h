@@ -11,7 +11,10 @@ namespace hv {
 // highlight; Enter chooses the highlighted item as a click at (enterX, enterY[item - first])
 // would; a left click gives its point. The point comes back in virtual units in vx, vy. False
 // when Esc, a right click or a request to close the window leaves the pull-down.
+// `toggle` inverts an item's highlight (Highlight(item, true) when null), for a pull-down with
+// an item the highlight table does not hold.
 bool ReadPulldownChoice(int16_t& item, int16_t first, int16_t last, int enterX,
-                        std::span<const int> enterY, int& vx, int& vy);
+                        std::span<const int> enterY, int& vx, int& vy,
+                        void (*toggle)(int16_t item) = nullptr);
 
 }  // namespace hv

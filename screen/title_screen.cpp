@@ -15,6 +15,7 @@
 #include "screen/border.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
+#include "state/practice_start.h"
 
 namespace hv {
 
@@ -236,6 +237,21 @@ void DrawDesignerCredit() {
   MouseShow();
 }
 
+// A practice start says that a key goes on, in the captions' style, in the room between the
+// last notes and the product's name.
+void DrawKeyHint() {
+  if (!practiceStart) return;
+  pc::Graphics& g = G();
+  MouseHide();
+  g.SetColor(DrawColor[4]);
+  g.SetTextStyle(pc::TextFont::SansSerif, 0, 1);
+  g.SetUserCharSize(centreX, 400, centreY, 199);
+  g.SetTextJustify(pc::kCenterText, pc::kBottomText);
+  g.OutTextXY(RoundDevX(545), RoundDevY(130), "Press any key");
+  g.SetTextJustify(pc::kLeftText, pc::kBottomText);
+  MouseShow();
+}
+
 // Waits, looking for a skip on every pass, until the music reaches `measure`. Music that has
 // ended or never started ends the wait as well: its counter would never get there. True when
 // the measure was reached.
@@ -293,6 +309,7 @@ void ShowTitleScreen() {
       DrawNotes,
       DrawStemsAndBeams,
       DrawProductTitle,
+      DrawKeyHint,
   };
   for (auto stage : stages) {
     stage();

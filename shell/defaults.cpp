@@ -16,6 +16,7 @@
 #include "midi/voices.h"
 #include "platform/pc.h"
 #include "progress/file_menu.h"
+#include "progress/practice_menu.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
@@ -23,6 +24,7 @@
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
 #include "state/mouse.h"
+#include "state/practice_start.h"
 #include "state/score_buffer.h"
 #include "state/screen_metrics.h"
 #include "state/setup_record.h"
@@ -38,6 +40,8 @@ void ResetProgramState() {
   mouseState = MouseRecord{};
   setup = SetupRecord{};
   student = StudentRecord{};
+  ClearTallies();  // and what the last save wrote
+  practiceStart = false;
   ScoreBuffer = ScoreRecords{};
   // midi/ (eventBlocks is a fixed map of the event area, the same for every run)
   mpuState = MpuDriverRecord{};
@@ -50,6 +54,7 @@ void ResetProgramState() {
   setupMenuState = SetupMenuRecord{};
   fileMenuState = FileMenuRecord{};
   helpMenuState = HelpMenuRecord{};
+  ResetPracticeMenu();
   // activities/
   frameState = FrameRecord{};
   MelodicShapeTable = {};
@@ -85,6 +90,7 @@ void SetDefaults() {
   fileMenuState = FileMenuRecord{};
   setupMenuState = SetupMenuRecord{};
   helpMenuState = HelpMenuRecord{};
+  ResetPracticeMenu();
 
   // Drawn before the generator is seeded: with "/NORAND" every run starts on the same sound.
   currentInstrument = static_cast<uint8_t>(pc::Random(12) + 1);

@@ -12,11 +12,13 @@
 #include "notation/score.h"
 #include "platform/pc.h"
 #include "progress/file_menu.h"
+#include "progress/practice_menu.h"
 #include "progress/statistics.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_boxes.h"
+#include "screen/message_window.h"
 #include "screen/performance_menu.h"
 #include "setup/setup_menu.h"
 #include "shell/startup.h"
@@ -113,6 +115,9 @@ void DispatchCommand(int16_t code) {
     case CMD_STATISTICS:
       ShowStatistics();
       return;
+    case CMD_PRACTICE:
+      OpenPracticeMenu();
+      return;
     case CMD_OOPS:
       Highlight(CMD_OOPS, false);
       if (entryCount > 0) {
@@ -175,6 +180,7 @@ void MainLoopPass() {
   if (commandCode == CMD_NONE) ReadRightButton();
   if (commandCode > 0) DispatchCommand(commandCode);
   if (!quitRequested && pc::QuitRequested()) HandleCloseRequest();
+  if (!quitRequested) ShowHostNotices();
 }
 
 void MainLoop() {

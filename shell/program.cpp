@@ -4,6 +4,7 @@
 #include "midi/playback.h"
 #include "notation/score.h"
 #include "screen/main_screen.h"
+#include "screen/message_window.h"
 #include "screen/title_screen.h"
 #include "shell/startup.h"
 
@@ -15,6 +16,7 @@ void RunProgram() {
   ShowTitleScreen();
   DrawMainScreen();
   DrawScore();
+  ShowHostNotices();
   MainLoop();
   ShutDown();
 }

@@ -8,10 +8,13 @@
 #include "midi/voices.h"
 #include "notation/score.h"
 #include "platform/pc.h"
+#include "progress/practice_menu.h"
 #include "screen/graphics_setup.h"
 #include "screen/main_screen.h"
 #include "setup/data_files.h"
 #include "setup/setup_menu.h"
+#include "state/command_codes.h"
+#include "state/practice_start.h"
 #include "state/setup_record.h"
 #include "state/state.h"
 
@@ -47,6 +50,13 @@ void ReadCommandLine() {
 
 void FirstRunOfInstruments() {
   if (setup.Instrument(1).channel != NOT_SET_UP_CHANNEL) return;
+  if (practiceStart && !setupFileFound && pc::MidiOutIsBuiltInSynth()) {
+    // The built-in synthesizer is General MIDI and its table is filled already: a practice
+    // start keeps it in the setup file at once, and neither the notice nor the table comes.
+    setup.Instrument(1).channel = 0;
+    SaveSetupFile(setupFileName);
+    return;
+  }
   instrumentsSetUp = false;
   setup.Instrument(1).channel = 0;
   FirstRunInstruments();
@@ -69,12 +79,15 @@ void StartUp() {
   const bool answeredAtStart = MpuStartUpSequence();
   RecordTextSegment();
   ReadCommandLine();
+  DecidePracticeStart();
 
   OpenGraphics();
   graphicsOpen = true;
   if (pc::LargestFreeBlockBytes() < RequiredPulldownMemory()) FatalStop(kFatalNoMemory);
 
   BuildHighlightTable();
+  // The maker's entry of a practice start is the shortened one, right of the Practice title.
+  if (practiceStart) deviceHighlight[CMD_LOGO].x1 = static_cast<int16_t>(RoundDevX(586) - 2);
   if (graphDriver == pc::kHercMono && !setupFileFound) {
     for (int slot = 1; slot <= kColorSlots; ++slot) {
       setup.ColorSlot(slot) = HERCULES_COLOR_SCHEME[slot - 1];

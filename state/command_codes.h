@@ -17,6 +17,7 @@ enum CommandCode : int16_t {
   CMD_ABORT = 6,  // also the Highlight item of the aBort menu entry
   CMD_LOGO = 7,   // the maker's entry of the menu bar: the logo tune
   CMD_STATISTICS = 8,
+  CMD_PRACTICE = 9,  // the Practice menu of a practice start (no Highlight item of its own)
   CMD_FIRST_STAFF_ROW = 10,   // 10..33: the StaffPosition of a staff row
   CMD_LAST_PITCHED_ROW = 32,  // the last row a note can be placed on in Free Form Play
   CMD_LAST_STAFF_ROW = 33,    // the ledger line below the bass staff (Melodic Dictation only)

@@ -19,6 +19,7 @@ constexpr uint8_t kKeyEsc = 27;
 // Scan codes of the Alt-letters of the menu bar and the icon bar.
 constexpr uint8_t kScanAltU = 0x16;
 constexpr uint8_t kScanAltP = 0x19;
+constexpr uint8_t kScanAltR = 0x13;  // the Practice menu of a practice start
 constexpr uint8_t kScanAltA = 0x1E;
 constexpr uint8_t kScanAltS = 0x1F;
 constexpr uint8_t kScanAltF = 0x21;

@@ -5,15 +5,36 @@
 
 namespace hv {
 
+namespace {
+
+// The tallies the last save of the student file wrote; none before a save in this run.
+std::optional<std::array<ActivityTally, ACTIVITY_COUNT>> savedTallies;
+
+bool SameTallies(const std::array<ActivityTally, ACTIVITY_COUNT>& a,
+                 const std::array<ActivityTally, ACTIVITY_COUNT>& b) {
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k].correct != b[k].correct || a[k].tries != b[k].tries) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ClearTallies() {
   for (ActivityTally& tally : student.tallies) tally = ActivityTally{};
+  savedTallies.reset();
 }
 
 bool StudentHasProgress() {
+  if (savedTallies && SameTallies(*savedTallies, student.tallies)) return false;
   for (const ActivityTally& tally : student.tallies) {
     if (tally.tries > 0) return true;
   }
   return false;
+}
+
+void MarkStudentSaved() {
+  savedTallies = student.tallies;
 }
 
 uint32_t TotalCorrect() {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "state/activity_table.h"
 
@@ -25,10 +26,13 @@ struct StudentRecord {
 // The one student record of the run.
 inline StudentRecord student;
 
-// All fourteen pairs to 0.
+// All fourteen pairs to 0 (and nothing saved yet in this run).
 void ClearTallies();
-// At least one activity has been tried.
+// At least one activity has been tried, and the tallies are not the ones the student's last
+// save in this run wrote (a save leaves no progress to lose until the next try).
 bool StudentHasProgress();
+// The student file has just been saved with the tallies as they are.
+void MarkStudentSaved();
 // Sums over the fourteen activities, 32-bit.
 uint32_t TotalCorrect();
 uint32_t TotalTries();

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "activities/frame/feedback.h"
 #include "activities/practice/answer_history.h"
 #include "activities/practice/practice.h"
 #include "help/help_menu.h"
@@ -77,6 +78,7 @@ void ActOnPollCommand() {
     case CMD_FILE:
     case CMD_ACTIVITY:
     case CMD_SETUP:
+    case CMD_PRACTICE:
       // These menus stay closed while an activity runs.
       FlashItem(code);
       PlayBuzz();
@@ -149,6 +151,7 @@ ActivityTally* RunningTally() {
 
 void CountTry() {
   BeginProblemHistory();
+  ShowProblemWords(LaunchProblemNumber());
   if (ActivityTally* tally = RunningTally(); tally != nullptr && tally->tries < 0xFFFF) {
     ++tally->tries;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "activities/frame/feedback.h"
 #include "activities/frame/frame.h"
 #include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
@@ -123,6 +124,8 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
                      record.item, correct);
   if (record.practice) NoteJudgedItem(record.item, correct);
   NoteTestAnswer(record.problem, record.item, correct);
+  // A test says nothing about an answer until its end.
+  if (!record.test) ShowJudgementWords(correct, record.item);
 }
 
 }  // namespace hv

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/history/history_assignments.h"
+#include "platform/host/host_notices.h"
 
 namespace hv::pc {
 
@@ -804,6 +805,8 @@ AnswerHistory::~AnswerHistory() {
 
 void AnswerHistory::Refuse(const std::string& error) {
   Say(error + "; going on without history");
+  PostHostNotice("Your answers are not kept in the history: " + HistoryProblemCause(path_, error) +
+                 ".");
   memoryOnly_ = true;
   file_.reset();
   std::string ignored;

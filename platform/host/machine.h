@@ -41,6 +41,8 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const HostOptions& Options() const { return options_; }
+  // The practice option chosen in the program (its Practice menu) for the rest of the run.
+  void SetPracticeOption(int option) { options_.practice = option; }
   Clock& GetClock();
   Graphics& Gfx();
   TextScreen& Text();

@@ -8,12 +8,14 @@
 
 #include "activities/practice/assignment.h"
 #include "platform/assignment/assignment_file.h"
-#include "platform/host/data_folder.h"
+#include "platform/host/display_check.h"
+#include "platform/host/host_notices.h"
 #include "platform/host/machine.h"
 #include "platform/host/options.h"
 #include "platform/host/report.h"
 #include "platform/host/stop_signals.h"
 #include "platform/midi/outputs.h"
+#include "platform/notices.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {
@@ -39,21 +41,21 @@ int main(int argc, char** argv) {
   }
 
   // Read where the program was started, before the data folder: a file with a mistake is refused
-  // in one line before anything else happens.
+  // in one line. A headless run stops there; a run in a window (a double-click on the file)
+  // starts as it would without the file and tells the window why.
   if (!options.assignmentPath.empty()) {
     AssignmentRecord assignment;
-    if (!ReadAssignmentFile(options.assignmentPath, assignment, message) ||
-        !hv::CheckAssignment(assignment, message)) {
+    if (ReadAssignmentFile(options.assignmentPath, assignment, message) &&
+        hv::CheckAssignment(assignment, message)) {
+      options.assignment = std::move(assignment);
+    } else {
       std::fprintf(stderr, "harmovista: %s\n", message.c_str());
-      return 2;
+      if (options.headless && !options.menuStart) return 2;
+      PostHostNotice("The assignment cannot be opened: " + message);
     }
-    options.assignment = std::move(assignment);
   }
 
-  if (!EnterDataFolder(options, message)) {
-    std::fprintf(stderr, "harmovista: %s\n", message.c_str());
-    return 1;
-  }
+  if (!EnterDataFolderOrTell(options)) return 1;
 
   if (!options.reportPath.empty()) {
     std::string error;
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!options.headless && !DesktopDisplayReachable()) {
+    std::fputs("harmovista: no display: set DISPLAY or use --headless\n", stderr);
+    return 1;
+  }
   std::unique_ptr<Machine> machine;
   try {
     machine = std::make_unique<Machine>(options);

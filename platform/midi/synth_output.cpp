@@ -27,6 +27,7 @@
 #include "platform/midi/fluid_engine.h"
 #include "platform/midi/outputs.h"
 #include "platform/midi/wav_writer.h"
+#include "platform/notices.h"
 
 namespace hv::pc {
 
@@ -439,6 +440,8 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
       Complain("no sound device (" + error +
                "): the program runs without the built-in synthesizer's sound; MIDI ports "
                "(--midi-out=PORT) and --audio-out=FILE.wav still work");
+      PostHostNotice("No sound: the sound device cannot be opened (" + error +
+                     "). The program runs without sound.");
       return nullptr;
     }
     Complain("no audio device (" + error + "); the synthesizer renders to the WAV file only");

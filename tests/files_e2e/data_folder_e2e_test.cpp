@@ -56,7 +56,13 @@ TEST(DataFolderE2e, TheSetupFileIsSavedInTheDataFolder) {
     const std::string start = dir + "/start";
     // The script and out dir are named relative to the start folder: they stay there.
     std::filesystem::create_directories(start);
-    test::WriteFileText(start + "/script.txt", SaveSetupScript());
+    // A menu start saves the built-in synthesizer's setup at its first start by itself, without
+    // the instrument page: it only quits.
+    const bool menuStart =
+        std::find(c.options.begin(), c.options.end(), "--menu") != c.options.end();
+    test::WriteFileText(start + "/script.txt", menuStart
+                                                   ? Script(test::kVgaScreen).Start().Quit().Text()
+                                                   : SaveSetupScript());
     std::vector<std::string> args = {"--headless", "--script=script.txt", "--out-dir=out"};
     for (const std::string& o : c.options) args.push_back(expand(o));
     std::vector<std::string> env;
@@ -69,7 +75,7 @@ TEST(DataFolderE2e, TheSetupFileIsSavedInTheDataFolder) {
     if (std::string(c.expected) != "start") {
       EXPECT_FALSE(test::FileExists(start + "/Harmvst.Dat")) << c.name;
     }
-    EXPECT_TRUE(test::FileExists(start + "/out/page.txt")) << c.name;
+    EXPECT_EQ(test::FileExists(start + "/out/page.txt"), !menuStart) << c.name;
     test::Done(dir);
   }
 }

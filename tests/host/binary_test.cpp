@@ -120,18 +120,35 @@ TEST(Binary, AFileThatIsNoSoundFontIsToldInOneLine) {
   }
 }
 
-// In a window on no display at all (the video library falls back to a screen of its own), the
-// run ends as any other: a sanitizer build has nothing to report of the libraries it loaded.
-TEST(Binary, AWindowRunWithoutADisplayEndsCleanly) {
+// In a window on no display at all the run stops at once in one line: the video library would
+// fall back to a screen of its own that nobody sees.
+TEST(Binary, AWindowRunWithoutADisplayStopsInOneLine) {
   const std::string dir = MakeTempDir("bin-no-display");
   WriteFileText(dir + "/script.txt", "wait 1000\nclose\nwait 500\nwait 500\n");
   ChildProcess run(HV_BINARY,
                    {"--script=" + dir + "/script.txt", "--out-dir=" + dir, "--midi-in=none"}, dir,
-                   {"DISPLAY", "WAYLAND_DISPLAY"});
+                   {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  ASSERT_TRUE(run.Started());
+  RunResult r = run.Wait(60000);
+  // Nothing would be seen: the program says so instead of running unseen.
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, "harmovista: no display: set DISPLAY or use --headless\n");
+  EXPECT_EQ(r.out, "");
+}
+
+// A video driver chosen by the user (SDL_VIDEODRIVER) is taken without a display; with its own
+// screen the run ends as any other: a sanitizer build has nothing to report of the libraries it
+// loaded.
+TEST(Binary, AWindowRunOnAChosenVideoDriverEndsCleanly) {
+  const std::string dir = MakeTempDir("bin-offscreen");
+  WriteFileText(dir + "/script.txt", "wait 1000\nclose\nwait 500\nwait 500\n");
+  ChildProcess run(HV_BINARY,
+                   {"--script=" + dir + "/script.txt", "--out-dir=" + dir, "--midi-in=none"}, dir,
+                   {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"});
   ASSERT_TRUE(run.Started());
   RunResult r = run.Wait(60000);
   if (r.exitCode == 1 && r.err.find("cannot open the window") != std::string::npos)
-    GTEST_SKIP() << "no video driver works without a display here: " << r.err;
+    GTEST_SKIP() << "no offscreen video driver here: " << r.err;
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("Harmovista Demo"), std::string::npos) << r.out;

@@ -233,7 +233,8 @@ TEST(PracticeE2e, AWrongLevelStopsBeforeAnyScreen) {
 }
 
 // The level after the activity's title stays inside the status box on every adapter: against
-// the same launch without practice mode only the status box changes.
+// the same launch without practice mode only the status box changes, besides what a practice
+// start adds (the Practice menu's title, the line that says what to do).
 TEST(PracticeE2e, TheLevelFitsTheStatusLineOnEveryAdapter) {
   const struct {
     const char* display;
@@ -260,10 +261,15 @@ TEST(PracticeE2e, TheLevelFitsTheStatusLineOnEveryAdapter) {
     const test::PngImage practice = test::Picture(dir, "practice");
     const test::PngImage fixed = test::Picture(dir, "launched");
     const test::Screen& s = a.screen;
-    // Inside the box: the tag; outside it: nothing.
+    // Inside the box: the tag; outside it only what a practice start adds: the Practice menu's
+    // title on the menu bar and the line below the staves that says what to do.
     const int inside = test::ChangedIn(practice, fixed, s, 326, 301, 638, 348);
     EXPECT_GT(inside, 10);
-    EXPECT_EQ(DifferingPixels(practice, fixed), inside);
+    const int menuBar = test::ChangedIn(practice, fixed, s, 0, 0, 640, 17);
+    const int words = test::ChangedIn(practice, fixed, s, 326, 227, 638, 249);
+    EXPECT_GT(menuBar, 0);
+    EXPECT_GT(words, 0);
+    EXPECT_EQ(DifferingPixels(practice, fixed), inside + menuBar + words);
     ExpectKept(dir, "practice", std::string("status_") + a.display);
     test::Done(dir);
   }

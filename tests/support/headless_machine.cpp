@@ -193,7 +193,10 @@ RunResult ChildProcess::Wait(int timeoutMs) {
 }
 
 RunResult RunBinary(const std::vector<std::string>& args, const std::string& workDir) {
-  ChildProcess child(HV_BINARY, args, workDir);
+  // Kept preferences stay in the run's folder, never in the developer's home.
+  const std::string folder =
+      std::filesystem::absolute(workDir.empty() ? std::string(".") : workDir).string();
+  ChildProcess child(HV_BINARY, args, workDir, {"XDG_CONFIG_HOME=" + folder + "/config"});
   return child.Wait();
 }
 
@@ -204,7 +207,10 @@ RunResult RunHarmovista(const std::vector<std::string>& args, const std::string&
   WriteFileText(scriptPath, script);
   std::vector<std::string> all{"--headless", "--script=" + scriptPath, "--out-dir=" + outDir};
   all.insert(all.end(), args.begin(), args.end());
-  return RunBinary(all, outDir);
+  // The run's kept preferences (the practice choice, the window size) stay in its folder,
+  // never in the developer's home.
+  ChildProcess child(HV_BINARY, all, outDir, {"XDG_CONFIG_HOME=" + outDir + "/config"});
+  return child.Wait();
 }
 
 // --- files -----------------------------------------------------------------------------------

@@ -55,10 +55,12 @@ struct RunResult {
 };
 
 // Runs the real binary in `outDir` (created when missing) as
-// `harmovista --headless --script=<outDir>/script.txt --out-dir=<outDir> ARGS...`.
+// `harmovista --headless --script=<outDir>/script.txt --out-dir=<outDir> ARGS...`, its kept
+// preferences in <outDir>/config (XDG_CONFIG_HOME).
 RunResult RunHarmovista(const std::vector<std::string>& args, const std::string& script,
                         const std::string& outDir);
-// Runs the binary with exactly `args` (no options added), in `workDir`.
+// Runs the binary with exactly `args` (no options added), in `workDir` (its kept preferences in
+// <workDir>/config).
 RunResult RunBinary(const std::vector<std::string>& args, const std::string& workDir);
 
 // A running child process whose output is collected.
