@@ -1,9 +1,17 @@
 // Reading an assignment file with toml++ (header-only; every node keeps its line).
 #include "platform/assignment/assignment_file.h"
 
+// toml++ 3.3 asserts (or, with NDEBUG and clang, lets the compiler assume) things about its
+// input that a broken file can break: fuzzing found several, each an input its parser goes on to
+// report as an error once the check is out of the way. So its checks are made no-ops here, in
+// every build, never assumptions; what it marks unreachable is kept from it by SafeForParser.
 #define TOML_EXCEPTIONS 0
 #define TOML_ENABLE_FORMATTERS 0
+#define TOML_ASSERT(expr) static_cast<void>(0)
+#pragma push_macro("NDEBUG")
+#undef NDEBUG
 #include <toml++/toml.h>
+#pragma pop_macro("NDEBUG")
 
 #include <algorithm>
 #include <cctype>
@@ -189,12 +197,12 @@ bool ReadDocument(const toml::table& document, AssignmentRecord& out, Failure& f
   return true;
 }
 
-// What toml++ 3.3 must not be given, found before it is: it takes for granted (an assertion, or
-// with NDEBUG a promise to the compiler that its code may build on) that a table header's
-// name begins with a letter, digit, "_", "-" or a quote, and that a character outside the
-// ASCII range never stands where a key, a value or white space may (TOML 1.0 allows such
-// characters only in strings and comments). So the text is walked once as TOML reads it, its
-// strings and comments stepped over, and either is refused here with its line.
+// What toml++ 3.3 must not be given, found before it is: a character outside the ASCII range
+// where a key, a value or white space may stand reaches a point it marks unreachable
+// (undefined behaviour in every build; TOML 1.0 allows such characters only in strings and
+// comments). So the text is walked once as TOML reads it, its strings and comments stepped
+// over, and such a character refused with its line; so is a table header whose name begins
+// with a sign, for a clearer message than the parser's.
 bool SafeForParser(std::string_view text, Failure& failure) {
   enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral };
   In in = In::Normal;

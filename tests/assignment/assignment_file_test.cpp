@@ -217,7 +217,9 @@ const Broken kBroken[] = {
      "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nskills = [\"major triad, root position\",\n"
      "  7]\n",
      "a.hva:5: a skill must be a text in double quotes"},
-    // Headers toml++ 3.3 asserts on before it reports them.
+    // Inputs toml++ 3.3 asserts on before it reports them.
+    {"a list closed as a table", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nskills = [}\n",
+     nullptr},
     {"a header of no name", "title = \"T\"\n[[\n\n",
      "a.hva:2: a table header must name its table, as in [[part]]"},
     {"a header of a sign", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\n  [ !part]\n",
