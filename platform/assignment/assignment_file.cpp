@@ -4,7 +4,7 @@
 // toml++ 3.3 asserts (or, with NDEBUG and clang, lets the compiler assume) things about its
 // input that a broken file can break: fuzzing found several, each an input its parser goes on to
 // report as an error once the check is out of the way. So its checks are made no-ops here, in
-// every build, never assumptions; what it marks unreachable is kept from it by SafeForParser.
+// every build, never assumptions; what it marks unreachable is kept from it by PrepareForParser.
 #define TOML_EXCEPTIONS 0
 #define TOML_ENABLE_FORMATTERS 0
 #define TOML_ASSERT(expr) static_cast<void>(0)
@@ -197,17 +197,53 @@ bool ReadDocument(const toml::table& document, AssignmentRecord& out, Failure& f
   return true;
 }
 
-// What toml++ 3.3 must not be given, found before it is: a character outside the ASCII range
-// where a key, a value or white space may stand reaches a point it marks unreachable
-// (undefined behaviour in every build; TOML 1.0 allows such characters only in strings and
-// comments). So the text is walked once as TOML reads it, its strings and comments stepped
-// over, and such a character refused with its line; so is a table header whose name begins
-// with a sign, for a clearer message than the parser's.
-bool SafeForParser(std::string_view text, Failure& failure) {
+// The code point of the UTF-8 sequence at `at` and its length; 0 for a sequence that is not
+// UTF-8 (cut short, overlong, a surrogate, past U+10FFFF).
+size_t DecodeUtf8(std::string_view text, size_t at, char32_t& code) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  size_t length = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07u, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(at + k) & 0xC0u) != 0x80u) return 0;
+    code = (code << 6) | (byte(at + k) & 0x3Fu);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void AppendEscape(std::string& out, char32_t code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const int digits = code > 0xFFFF ? 8 : 4;
+  out += code > 0xFFFF ? "\\U" : "\\u";
+  for (int k = digits - 1; k >= 0; --k) out += kHex[(code >> (4 * k)) & 0xFu];
+}
+
+// The text as toml++ 3.3 is given it, every line where it was. A character outside the ASCII
+// range reaches a point the library marks unreachable (undefined behaviour in every build) as
+// soon as its parser looks at one as possible white space, which it does even inside a string
+// when it reads ahead over a broken value. TOML 1.0 allows such characters only in strings and
+// comments, so the parser never sees one: in a string it is written as its \u escape (a literal
+// string becomes the basic string of the same text), in a comment as "?", and anywhere else it
+// is refused with its line, as is text that is not UTF-8. A table header whose name begins
+// with a sign is refused here too, with a clearer message than the parser's.
+bool PrepareForParser(std::string_view text, std::string& out, Failure& failure) {
   enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral };
   In in = In::Normal;
   int line = 1;
   bool lineStart = true;  // only blanks so far on this line (outside any string)
+  out.clear();
+  out.reserve(text.size() + text.size() / 8);
   auto starts = [&](size_t at, std::string_view what) {
     return text.substr(at, what.size()) == what;
   };
@@ -217,56 +253,99 @@ bool SafeForParser(std::string_view text, Failure& failure) {
       ++line;
       lineStart = true;
       if (in == In::Comment || in == In::Basic || in == In::Literal) in = In::Normal;
+      out += c;
+      continue;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      char32_t code = 0;
+      const size_t length = DecodeUtf8(text, at, code);
+      if (length == 0) {
+        failure = {line, "the file is not UTF-8 text"};
+        return false;
+      }
+      if (in == In::Normal) {
+        failure = {line, "a letter outside the English alphabet stands outside quotes"};
+        return false;
+      }
+      if (in == In::Comment) {
+        out += '?';
+      } else {
+        AppendEscape(out, code);
+      }
+      at += length - 1;
       continue;
     }
     switch (in) {
       case In::Comment:
+        out += c;
         break;
       case In::Basic:
       case In::MultiBasic:
         if (c == '\\') {
-          if (at + 1 < text.size() && text[at + 1] != '\n') ++at;
+          out += c;
+          // The escaped character as it is; one outside ASCII makes an escape TOML refuses.
+          if (at + 1 < text.size() && text[at + 1] != '\n') {
+            ++at;
+            out += static_cast<unsigned char>(text[at]) >= 0x80 ? '?' : text[at];
+            while (at + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[at + 1]) & 0xC0u) == 0x80u) {
+              ++at;
+            }
+          }
         } else if (in == In::Basic && c == '"') {
+          out += c;
           in = In::Normal;
         } else if (in == In::MultiBasic && starts(at, "\"\"\"")) {
+          out += "\"\"\"";
           in = In::Normal;
           at += 2;
+        } else {
+          out += c;
         }
         break;
       case In::Literal:
-        if (c == '\'') in = In::Normal;
-        break;
       case In::MultiLiteral:
-        if (starts(at, "'''")) {
+        if (in == In::Literal && c == '\'') {
+          out += '"';
+          in = In::Normal;
+        } else if (in == In::MultiLiteral && starts(at, "'''")) {
+          out += "\"\"\"";
           in = In::Normal;
           at += 2;
+        } else if (c == '\\' || c == '"') {
+          out += '\\';
+          out += c;
+        } else {
+          out += c;
         }
         break;
       case In::Normal:
-        if (static_cast<unsigned char>(c) >= 0x80) {
-          failure = {line, "a letter outside the English alphabet stands outside quotes"};
-          return false;
-        }
         if (c == '#') {
           in = In::Comment;
+          out += c;
         } else if (c == '"') {
           in = starts(at, "\"\"\"") ? In::MultiBasic : In::Basic;
+          out += in == In::MultiBasic ? "\"\"\"" : "\"";
           if (in == In::MultiBasic) at += 2;
         } else if (c == '\'') {
           in = starts(at, "'''") ? In::MultiLiteral : In::Literal;
+          out += in == In::MultiLiteral ? "\"\"\"" : "\"";
           if (in == In::MultiLiteral) at += 2;
-        } else if (c == '[' && lineStart) {
-          size_t k = at + 1;
-          if (k < text.size() && text[k] == '[') ++k;
-          while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
-          if (k < text.size()) {
-            const char n = text[k];
-            if (!(std::isalnum(static_cast<unsigned char>(n)) || n == '_' || n == '-' || n == '"' ||
-                  n == '\'' || n == ']')) {
-              failure = {line, "a table header must name its table, as in [[part]]"};
-              return false;
+        } else {
+          if (c == '[' && lineStart) {
+            size_t k = at + 1;
+            if (k < text.size() && text[k] == '[') ++k;
+            while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+            if (k < text.size()) {
+              const char n = text[k];
+              if (!(std::isalnum(static_cast<unsigned char>(n)) || n == '_' || n == '-' ||
+                    n == '"' || n == '\'' || n == ']')) {
+                failure = {line, "a table header must name its table, as in [[part]]"};
+                return false;
+              }
             }
           }
+          out += c;
         }
         if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
         break;
@@ -282,11 +361,12 @@ bool ParseAssignment(std::string_view text, const std::string& file, AssignmentR
   AssignmentRecord record;
   record.file = file;
   Failure failure;
-  if (!SafeForParser(text, failure)) {
+  std::string prepared;
+  if (!PrepareForParser(text, prepared, failure)) {
     error = file + ":" + std::to_string(failure.line) + ": " + failure.what;
     return false;
   }
-  toml::parse_result parsed = toml::parse(text);
+  toml::parse_result parsed = toml::parse(prepared);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
     failure = {static_cast<int>(e.source().begin.line), std::string(e.description())};

@@ -92,11 +92,14 @@ TEST(AssignmentFile, TextsAndCommentsMayHoldAnyLetter) {
       "[[part]]\n"
       "name = '''Dreikl\u00e4nge\n"
       "[!'''\n"
-      "activity = 'Triads'\n");
+      "activity = 'Triads'\n"
+      "skills = ['C:\\tmp \"x\" \u00e9', \"\\u00e9\"]\n");
   EXPECT_EQ(a.title, "\u00dcbung: Intervalle \" \u00e9");
   ASSERT_EQ(a.parts.size(), 1u);
   EXPECT_EQ(a.parts[0].name, "Dreikl\u00e4nge\n[!");
   EXPECT_EQ(a.parts[0].activityLine, 6);
+  EXPECT_EQ(a.parts[0].skills, (std::vector<std::string>{"C:\\tmp \"x\" \u00e9", "\u00e9"}));
+  EXPECT_EQ(a.parts[0].skillLines, (std::vector<int>{7, 7}));
 }
 
 TEST(AssignmentFile, LeftOutFieldsTakeTheirDefaults) {
@@ -235,6 +238,12 @@ const Broken kBroken[] = {
     // The parser quotes the character it saw: a line end is written out, on one line.
     {"a word cut short", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nproblems = t\n",
      "a.hva:4: Error while parsing boolean: expected 'true', saw 't\\n'"},
+    {"not UTF-8", "title = \"T\xff\"\n[[part]]\nactivity = \"Triads\"\n",
+     "a.hva:1: the file is not UTF-8 text"},
+    // The parser reads ahead over a broken value into the string after it: it never sees the
+    // string's letters themselves.
+    {"a broken value before a string", "99=9x;;;'ev\ufecbel = \n",
+     "a.hva:1: Error while parsing floating-point: expected decimal digit, saw 'x'"},
     {"a field twice", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nactivity = \"Scales\"\n",
      nullptr},
 };
