@@ -97,5 +97,7 @@ std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
 int PastAnswerCount(const std::string& student, int activity);
 // Program time in milliseconds.
 int64_t ProgramTimeMs();
+// The time an answer judged now is stamped with in the history (UTC, as AnswerRecord::at).
+std::string AnswerTimeNow();
 
 }  // namespace hv::pc

@@ -11,6 +11,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -243,18 +244,18 @@ void RunArpeggioIdent() {
     ArpeggioQuestion question = FIXED_ARPEGGIO_QUESTION;
     if (PracticeMode()) {
       // The item is named from the problem as the activity sets it up.
-      question = DrawWantedItem(
+      question = DrawPracticeProblem(
           [&] {
             return GenerateArpeggioQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
           },
           [](const ArpeggioQuestion& q) {
             SetArpeggioProblem(q);
-            return ArpeggioItem();
+            return ProblemName{ArpeggioSkill(q.type), ArpeggioItem()};
           });
     }
     previous = question;
     SetArpeggioProblem(question);
-    SetProblemItem(ArpeggioItem());
+    SetProblemItem(ArpeggioItem(), ArpeggioSkill(question.type));
 
     if (AbortedAtFirstPoll()) return false;
 

@@ -16,6 +16,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -358,14 +359,14 @@ void RunChordProgressions() {
     ProgressionQuestion question;
     if (PracticeMode()) {
       // The item is named from the problem as the activity sets it up.
-      question = DrawWantedItem(
+      question = DrawPracticeProblem(
           [&] {
             return GenerateProgressionQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
           },
           [](const ProgressionQuestion& q) {
             SetProgressionBoxes(q);
             SetProgressionTonic(q.tonic);
-            return ProgressionItem();
+            return ProblemName{ProgressionSkill(RightCodes().data()), ProgressionItem()};
           });
     }
     previous = question;
@@ -374,7 +375,7 @@ void RunChordProgressions() {
     if (AbortedAtFirstPoll()) return false;
 
     SetProgressionTonic(question.tonic);
-    SetProblemItem(ProgressionItem());
+    SetProblemItem(ProgressionItem(), ProgressionSkill(RightCodes().data()));
     VoiceProgression();
 
     UseNoteColour();

@@ -15,6 +15,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -268,14 +269,14 @@ void RunFourNoteChords() {
     BeginProblemOnEmptyStaves(1);
     if (PracticeMode()) {
       // The item is named from the problem as the activity sets it up.
-      const FourNoteChordQuestion question = DrawWantedItem(
+      const FourNoteChordQuestion question = DrawPracticeProblem(
           [&] {
             return GenerateFourNoteChordQuestion(PracticeLevel(),
                                                  problem > 1 ? &previous : nullptr);
           },
           [](const FourNoteChordQuestion& q) {
             SetFourNoteChordProblem(q);
-            return FourNoteChordItem();
+            return ProblemName{FourNoteChordSkill(q.chordType), FourNoteChordItem()};
           });
       previous = question;
       UseNoteColour();
@@ -292,7 +293,7 @@ void RunFourNoteChords() {
       currentKey = KeyOfNote(chord.rootNote);
     }
 
-    SetProblemItem(FourNoteChordItem());
+    SetProblemItem(FourNoteChordItem(), FourNoteChordSkill(chord.chordType));
 
     if (AbortedAtFirstPoll()) return false;
 

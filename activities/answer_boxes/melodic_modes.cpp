@@ -14,6 +14,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -196,18 +197,18 @@ void RunMelodicModes() {
     ModeQuestion question = FIXED_MODE_QUESTION;
     if (PracticeMode()) {
       // The item is named from the problem as the activity sets it up.
-      question = DrawWantedItem(
+      question = DrawPracticeProblem(
           [&] { return GenerateModeQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr); },
           [](const ModeQuestion& q) {
             SetModeProblem(q);
             MoveToFirstNote();  // as DrawMode does
-            return ModeItem();
+            return ProblemName{ModeSkill(ModeRightBox()), ModeItem()};
           });
     }
     previous = question;
     SetModeProblem(question);
     DrawMode();
-    SetProblemItem(ModeItem());
+    SetProblemItem(ModeItem(), ModeSkill(ModeRightBox()));
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {

@@ -11,6 +11,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "activities/staff_entry/melodic_intervals.h"
 #include "midi/voices.h"
@@ -199,16 +200,16 @@ void RunTriads() {
     TriadQuestion question = FIXED_TRIAD_QUESTION;
     if (PracticeMode()) {
       // The item is named from the problem as the activity sets it up.
-      question = DrawWantedItem(
+      question = DrawPracticeProblem(
           [&] { return GenerateTriadQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr); },
           [](const TriadQuestion& q) {
             SetTriadProblem(q);
-            return TriadItem();
+            return ProblemName{TriadSkill(q.type, q.inversion), TriadItem()};
           });
     }
     previous = question;
     SetTriadProblem(question);
-    SetProblemItem(TriadItem());
+    SetProblemItem(TriadItem(), TriadSkill(question.type, question.inversion));
 
     if (AbortedAtFirstPoll()) return false;
 

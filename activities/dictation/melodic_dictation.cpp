@@ -2,6 +2,8 @@
 // on every beat; the student writes it on either treble staff with note values and positions.
 // Rhythm and pitch are judged apart, a message names what was wrong, and the melody is then
 // written beamed on the other staff and played again.
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "activities/activities.h"
@@ -14,6 +16,7 @@
 #include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "activities/practice/staff_problems.h"
 #include "midi/voices.h"
@@ -73,6 +76,14 @@ std::string DrawnMelodyItem(const MelodyDraw& draw) {
   return item;
 }
 
+// The skill of a melody: the widest leap between the notes on its beats, and whether a beat is
+// split into eighths.
+std::string MelodySkillOf(int skeletonRow,
+                          const std::array<uint8_t, DICTATION_JUDGED_BEATS>& rhythm) {
+  const bool eighths = std::find(rhythm.begin(), rhythm.end(), BEAT_TWO_EIGHTHS) != rhythm.end();
+  return MelodySkill(SkeletonLeap(skeletonRow), eighths);
+}
+
 }  // namespace
 
 void RunMelodicDictation() {
@@ -83,13 +94,22 @@ void RunMelodicDictation() {
     BeginProblemOnEmptyStaves(kStaffLayout);
 
     if (PracticeMode()) {
-      previous = DrawWantedItem([&] { return DrawMelodyProblem(PracticeLevel(), previous); },
-                                DrawnMelodyItem);
+      previous = DrawPracticeProblem(
+          [&] { return DrawMelodyProblem(PracticeLevel(), previous); },
+          [](const MelodyDraw& d) {
+            return ProblemName{MelodySkillOf(d.skeletonRow, d.rhythm), DrawnMelodyItem(d)};
+          });
       ComposeDrawnMelody(dictationMelody, previous);
-      SetProblemItem(MelodyItem(previous.skeletonRow));
+      SetProblemItem(MelodyItem(previous.skeletonRow),
+                     MelodySkillOf(previous.skeletonRow, previous.rhythm));
     } else {
       GenerateDictationMelody();
-      SetProblemItem(MelodyItem(DICTATION_SKELETON_ROW));
+      std::array<uint8_t, DICTATION_JUDGED_BEATS> rhythm{};
+      for (int beat = 1; beat <= DICTATION_JUDGED_BEATS; ++beat) {
+        rhythm[static_cast<size_t>(beat - 1)] = dictationMelody.BeatCode(beat);
+      }
+      SetProblemItem(MelodyItem(DICTATION_SKELETON_ROW),
+                     MelodySkillOf(DICTATION_SKELETON_ROW, rhythm));
     }
     UseNoteColour();
     // The key signature goes in through PlaceIcon; its entries are dropped from the count

@@ -1,6 +1,7 @@
 // Rhythmic Dictation: a rhythm of five beats is played on the snare drum over a bass drum on
 // every beat; the student writes its note values on either staff. The values of beats 1 to 4
 // are judged, then the rhythm is written on the other staff and played again, right or wrong.
+#include <array>
 #include <string>
 
 #include "activities/activities.h"
@@ -13,6 +14,7 @@
 #include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/staff_problems.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -51,6 +53,15 @@ std::string RhythmItem(const DictationRhythm& rhythm) {
   return item;
 }
 
+// The skill of the rhythm set: its hardest beat figure.
+std::string RhythmSkill() {
+  std::array<uint8_t, DICTATION_BEATS> codes{};
+  for (int beat = 1; beat <= DICTATION_BEATS; ++beat) {
+    codes[static_cast<size_t>(beat - 1)] = dictationMelody.BeatCode(beat);
+  }
+  return hv::RhythmSkill(codes.data(), DICTATION_BEATS, true);
+}
+
 }  // namespace
 
 void RunRhythmicDictation() {
@@ -60,13 +71,17 @@ void RunRhythmicDictation() {
   launch.problem = [&](int /*problem*/) {
     BeginProblemOnEmptyStaves(kStaffLayout);
     if (PracticeMode()) {
-      previous = DrawWantedItem([&] { return DrawDictationRhythm(PracticeLevel(), previous); },
-                                [](const DictationRhythm& r) { return RhythmItem(r); });
+      previous = DrawPracticeProblem([&] { return DrawDictationRhythm(PracticeLevel(), previous); },
+                                     [](const DictationRhythm& r) {
+                                       return ProblemName{
+                                           RhythmSkill(r.data(), static_cast<int>(r.size()), true),
+                                           RhythmItem(r)};
+                                     });
       SetDictationRhythm(previous);
     } else {
       SetRhythmicDictationRhythm();
     }
-    SetProblemItem(RhythmItem());
+    SetProblemItem(RhythmItem(), RhythmSkill());
     NextVoice();
     ProgramChange(kSnareInstrument);
     ProgramChange(kOpenHiHatInstrument);

@@ -9,6 +9,7 @@
 #include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "midi/voices.h"
 #include "platform/pc.h"
 #include "state/state.h"
@@ -33,9 +34,9 @@ std::string IntArray(const std::vector<int>& values) {
 
 void BeginLaunchHistory() {
   launchProblem = 0;
-  SetProblemItem("");
+  SetProblemItem("", "");
   StopNoteCapture();
-  BeginItemPractice(currentActivity);
+  BeginSkillPractice(currentActivity);
 }
 
 void BeginProblemHistory() {
@@ -113,6 +114,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   }
   record.problem = LaunchProblemNumber();
   record.item = ProblemItem();
+  record.skill = ProblemSkill().empty() ? std::string(UNKNOWN_SKILL) : ProblemSkill();
   record.question = SoundingsJson(soundings);
   record.expected = expected;
   record.given = given;
@@ -120,9 +122,11 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.replays = std::max(timesHeard - 1, 0);
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   pc::RecordAnswer(record);
-  NoteRecordedAnswer(record.student, record.activity, record.problem, record.practice, record.level,
-                     record.item, correct);
-  if (record.practice) NoteJudgedItem(record.item, correct);
+  // The history's time of it, for the days of the review boxes (the machine stamps its own copy
+  // with the same clock).
+  record.at = pc::AnswerTimeNow();
+  NoteRecordedAnswer(record);
+  if (record.practice) NoteJudgedProblem(record.skill, record.item, correct);
   NoteTestAnswer(record.problem, record.item, correct);
   // A test says nothing about an answer until its end.
   if (!record.test) ShowJudgementWords(correct, record.item);

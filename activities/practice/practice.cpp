@@ -23,6 +23,7 @@ int launchActivity = 0;
 int launchLevel = 0;  // 0: no launch begun
 int launchRights = 0;
 std::string problemItem;
+std::string problemSkill;
 
 int OptionLevel() {
   const int option = pc::PracticeOption();
@@ -111,10 +112,16 @@ void ResetPractice() {
   launchLevel = 0;
   launchRights = 0;
   problemItem.clear();
+  problemSkill.clear();
 }
 
-void SetProblemItem(std::string_view item) {
+void SetProblemItem(std::string_view item, std::string_view skill) {
   problemItem = item;
+  problemSkill = skill;
+}
+
+const std::string& ProblemSkill() {
+  return problemSkill;
 }
 
 const std::string& ProblemItem() {

@@ -3,8 +3,8 @@
 // playing, judging and counting are the same code in both modes; only the step that sets a
 // problem's constants differs (a generator instead of the fixed values).
 //
-// Every problem, fixed or generated, also names what it asks (SetProblemItem) for the answer
-// history.
+// Every problem, fixed or generated, also names what it asks and the skill it trains
+// (SetProblemItem) for the answer history.
 //
 // A launch in practice mode: the Activity menu calls BeginLaunch (the level is chosen), the
 // activity runs ProblemsPerLaunch() problems, every right answer is counted through
@@ -57,9 +57,11 @@ void FinishLaunch();
 void ResetPractice();
 
 // What the running problem asks, in words a musician reads: "minor triad, root position, E4",
-// "major sixth up from F4", "Dorian mode on A-flat3", "rhythm 2 5 4 2 1". Set by the activity
-// when it has set up the problem.
-void SetProblemItem(std::string_view item);
+// "major sixth up from F4", "Dorian mode on A-flat3", "rhythm 2 5 4 2 1"; and the skill it
+// trains, named by activities/practice/skills.h ("minor triad, root position", "major sixth
+// up"). Set by the activity when it has set up the problem.
+void SetProblemItem(std::string_view item, std::string_view skill);
 const std::string& ProblemItem();
+const std::string& ProblemSkill();
 
 }  // namespace hv

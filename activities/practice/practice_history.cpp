@@ -1,31 +1,51 @@
-// Adaptive practice from the answer history.
+// Adaptive practice from the answer history: levels, the skills of a launch, review boxes.
 #include "activities/practice/practice_history.h"
 
 #include <algorithm>
-#include <map>
+#include <set>
 
-#include "activities/practice/practice.h"
-#include "platform/pc.h"
+#include "activities/practice/skills.h"
 #include "state/state.h"
 
 namespace hv {
 
 namespace {
 
-// A miss of this launch waiting to be asked again.
+// A miss of this launch whose skill is still to come back.
 struct Miss {
-  std::string item;
-  int problem = 0;
+  std::string skill;
+  int returnsLeft = RETURNS_PER_MISS;
+  int nextAt = 0;  // the first problem it may come back in
 };
 
-std::vector<Miss> launchMisses;
-std::vector<std::string> earlierItems;  // from earlier launches, still to be practised
-std::string lastItem;                   // the item of the problem before
+struct LaunchSkills {
+  int activity = 0;
+  std::map<std::string, SkillStanding> standings;  // from the history at the launch's start
+  std::vector<Miss> misses;
+  std::set<std::string> itemsAsked;
+  std::map<std::string, int> skillsAsked;  // how often each skill was asked in the launch
+  std::map<std::string, int> lastMissed;   // the problem each skill was last missed in
+  std::set<std::string> reviewed;          // due skills asked in the launch
+  std::string lastSkill;
+  bool lastWasReturn = false;
+  std::string plannedReturn;  // the skill ChooseSkill brought back for the running problem
+  bool plannedReview = false;
+  int reviews = 0;
+};
+
+LaunchSkills launch;
+
+// A skill's standing after the answer `r` (none for an answer of no known skill).
+void TakeIntoStandings(std::map<std::string, SkillStanding>& standings, const pc::AnswerRecord& r) {
+  if (r.skill.empty() || r.skill == UNKNOWN_SKILL) return;
+  SkillStanding& s = standings[r.skill];
+  s = NextStanding(s, DayOfTime(r.at), r.correct);
+}
 
 // What adaptive practice keeps of a student's history of one activity: the level the last
-// finished practice launch earned, the launch going on, and each practice item's standing.
-// It is read from the history once and then follows every answer recorded; it grows with the
-// items asked, not with the answers.
+// finished practice launch earned, the launch going on, and each skill's standing. It is read
+// from the history once and then follows every answer recorded; it grows with the skills
+// asked, not with the answers.
 struct ActivitySummary {
   size_t answers = 0;   // answers it has taken in
   int earnedLevel = 0;  // from the last finished practice launch; 0: none
@@ -36,10 +56,7 @@ struct ActivitySummary {
   bool launchPractice = false;
   int launchLevel = 0;
   int launchRights = 0;
-  // Practice items in the order first asked, each with its rights since its last miss (-1:
-  // never missed).
-  std::vector<std::string> items;
-  std::map<std::string, int> rightsSinceMiss;
+  std::map<std::string, SkillStanding> standings;
 
   // The level a finished practice launch earns; 0 for any other.
   int LaunchEarns() const {
@@ -47,29 +64,19 @@ struct ActivitySummary {
     return NextLevel(std::clamp(launchLevel, 1, PRACTICE_LEVELS), launchRights);
   }
 
-  void Take(int problem, bool practice, int level, const std::string& item, bool correct) {
+  void Take(const pc::AnswerRecord& r) {
     ++answers;
-    if (launchAnswers == 0 || problem <= launchPrevious) {
+    if (launchAnswers == 0 || r.problem <= launchPrevious) {
       if (const int earned = LaunchEarns(); earned != 0) earnedLevel = earned;
       launchAnswers = 0;
-      launchPractice = practice;
-      launchLevel = level;
+      launchPractice = r.practice;
+      launchLevel = r.level;
       launchRights = 0;
     }
     ++launchAnswers;
-    if (correct) ++launchRights;
-    launchPrevious = problem;
-    if (!practice) return;
-    auto found = rightsSinceMiss.find(item);
-    if (found == rightsSinceMiss.end()) {
-      found = rightsSinceMiss.emplace(item, -1).first;
-      items.push_back(item);
-    }
-    if (!correct) {
-      found->second = 0;
-    } else if (found->second >= 0) {
-      ++found->second;
-    }
+    if (r.correct) ++launchRights;
+    launchPrevious = r.problem;
+    TakeIntoStandings(standings, r);
   }
 
   int Level() const {
@@ -92,11 +99,17 @@ ActivitySummary& Summary(const std::string& student, int activity) {
   ActivitySummary& summary = summaries[{student, activity}];
   if (static_cast<size_t>(pc::PastAnswerCount(student, activity)) != summary.answers) {
     summary = ActivitySummary();
-    for (const pc::AnswerRecord& r : pc::PastAnswers(student, activity)) {
-      summary.Take(r.problem, r.practice, r.level, r.item, r.correct);
-    }
+    for (const pc::AnswerRecord& r : pc::PastAnswers(student, activity)) summary.Take(r);
   }
   return summary;
+}
+
+int64_t Today() {
+  return DayOfTime(pc::AnswerTimeNow());
+}
+
+double Share(const SkillStanding& s) {
+  return s.answers == 0 ? 1.0 : static_cast<double>(s.rights) / s.answers;
 }
 
 }  // namespace
@@ -105,71 +118,201 @@ int HistoryLevel(int activity) {
   return Summary(studentName, activity).Level();
 }
 
-std::vector<std::string> ItemsToPractise(const std::vector<std::pair<std::string, bool>>& answers) {
-  std::map<std::string, int> rightsSinceMiss;  // -1: never missed
-  std::vector<std::string> order;
-  for (const auto& [item, correct] : answers) {
-    auto found = rightsSinceMiss.find(item);
-    if (found == rightsSinceMiss.end()) {
-      found = rightsSinceMiss.emplace(item, -1).first;
-      order.push_back(item);
+void NoteRecordedAnswer(const pc::AnswerRecord& record) {
+  const auto found = summaries.find({record.student, record.activity});
+  if (found != summaries.end()) found->second.Take(record);
+}
+
+// --- review boxes -------------------------------------------------------------------------------
+
+int64_t DayOfTime(const std::string& at) {
+  if (at.size() < 10 || at[4] != '-' || at[7] != '-') return 0;
+  auto number = [&at](size_t from, size_t digits) {
+    int n = 0;
+    for (size_t k = from; k < from + digits; ++k) {
+      if (at[k] < '0' || at[k] > '9') return -1;
+      n = n * 10 + (at[k] - '0');
     }
-    if (!correct) {
-      found->second = 0;
-    } else if (found->second >= 0) {
-      ++found->second;
-    }
+    return n;
+  };
+  const int y0 = number(0, 4), m = number(5, 2), d = number(8, 2);
+  if (y0 < 0 || m < 1 || m > 12 || d < 1 || d > 31) return 0;
+  // Days from civil: the year taken to start in March.
+  const int y = m <= 2 ? y0 - 1 : y0;
+  const int era = y / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<int64_t>(era) * 146097 + doe - 719468;
+}
+
+SkillStanding NextStanding(SkillStanding s, int64_t day, bool correct) {
+  ++s.answers;
+  if (correct) ++s.rights;
+  s.lastDay = day;
+  if (!correct || s.box == 0) {
+    s.box = 1;
+  } else if (day >= s.dueDay) {
+    s.box = std::min(s.box + 1, REVIEW_BOXES);
+  } else {
+    return s;  // answered before it was due: it stays where it is
   }
+  s.dueDay = day + REVIEW_DAYS[static_cast<size_t>(s.box - 1)];
+  return s;
+}
+
+std::map<std::string, SkillStanding> SkillStandings(const std::vector<pc::AnswerRecord>& rows) {
+  std::map<std::string, SkillStanding> out;
+  for (const pc::AnswerRecord& r : rows) TakeIntoStandings(out, r);
+  return out;
+}
+
+std::vector<std::string> SkillsDueToday(const std::string& student, int activity) {
+  const auto& standings = Summary(student, activity).standings;
+  const int64_t today = Today();
+  std::vector<std::string> due;
+  for (const std::string& skill : ActivitySkills(activity)) {
+    const auto found = standings.find(skill);
+    if (found != standings.end() && found->second.dueDay <= today) due.push_back(skill);
+  }
+  return due;
+}
+
+std::vector<std::string> WeakestSkills(const std::string& student, int activity, int count) {
+  const auto& standings = Summary(student, activity).standings;
+  std::vector<std::pair<std::string, SkillStanding>> answered(standings.begin(), standings.end());
+  std::stable_sort(answered.begin(), answered.end(), [](const auto& a, const auto& b) {
+    if (Share(a.second) != Share(b.second)) return Share(a.second) < Share(b.second);
+    return a.second.answers > b.second.answers;
+  });
   std::vector<std::string> out;
-  for (const std::string& item : order) {
-    const int rights = rightsSinceMiss[item];
-    if (rights >= 0 && rights < 2) out.push_back(item);
+  for (const auto& [skill, standing] : answered) {
+    if (static_cast<int>(out.size()) >= count) break;
+    out.push_back(skill);
   }
   return out;
 }
 
-void BeginItemPractice(int activity) {
-  launchMisses.clear();
-  earlierItems.clear();
-  lastItem.clear();
+// --- a launch ----------------------------------------------------------------------------------
+
+void BeginSkillPractice(int activity) {
+  launch = LaunchSkills{};
+  launch.activity = activity;
   if (!AdaptiveLevels() || activity < 1) return;
-  const ActivitySummary& summary = Summary(studentName, activity);
-  for (const std::string& item : summary.items) {
-    const int rights = summary.rightsSinceMiss.at(item);
-    if (rights >= 0 && rights < 2) earlierItems.push_back(item);
-  }
+  launch.standings = Summary(studentName, activity).standings;
 }
 
-void NoteRecordedAnswer(const std::string& student, int activity, int problem, bool practice,
-                        int level, const std::string& item, bool correct) {
-  const auto found = summaries.find({student, activity});
-  if (found != summaries.end()) found->second.Take(problem, practice, level, item, correct);
-}
-
-std::string WantedItem() {
+std::string ChooseSkill(const std::vector<std::string>& levelSkills) {
+  launch.plannedReturn.clear();
+  launch.plannedReview = false;
   if (!AdaptiveLevels()) return {};
-  const int problem = LaunchProblemNumber();
-  // A miss of this launch comes back two or three problems after it.
-  std::erase_if(launchMisses, [problem](const Miss& m) { return problem > m.problem + 3; });
-  for (const Miss& m : launchMisses) {
-    if (problem >= m.problem + 2 && m.item != lastItem) return m.item;
+  // The level's skills in the order of the activity's table (the draws' order is chance).
+  std::vector<std::string> skills;
+  for (const std::string& s : ActivitySkills(launch.activity)) {
+    if (std::find(levelSkills.begin(), levelSkills.end(), s) != levelSkills.end()) {
+      skills.push_back(s);
+    }
   }
-  // An item of earlier launches, in one problem of three.
-  if (earlierItems.empty() || pc::Random(3) != 0) return {};
-  const std::string& item =
-      earlierItems[static_cast<size_t>(pc::Random(static_cast<int>(earlierItems.size())))];
-  return item == lastItem ? std::string() : item;
+  for (const std::string& s : levelSkills) {
+    if (std::find(skills.begin(), skills.end(), s) == skills.end()) skills.push_back(s);
+  }
+  if (skills.empty()) return {};
+  const bool several = skills.size() > 1;
+  auto fresh = [&](const std::string& s) { return !several || s != launch.lastSkill; };
+  const int problem = LaunchProblemNumber();
+
+  // A skill just missed waits for its return, while others are there to ask.
+  auto cooling = [problem](const std::string& s) {
+    const auto found = launch.lastMissed.find(s);
+    return found != launch.lastMissed.end() && problem < found->second + RETURN_DISTANCE;
+  };
+  // A skill missed in this launch, never in two problems running.
+  if (!launch.lastWasReturn) {
+    for (const Miss& m : launch.misses) {
+      if (m.returnsLeft > 0 && problem >= m.nextAt && fresh(m.skill) &&
+          std::find(skills.begin(), skills.end(), m.skill) != skills.end()) {
+        launch.plannedReturn = m.skill;
+        return m.skill;
+      }
+    }
+  }
+  // A skill due for review, at most half of the launch.
+  if (launch.reviews < PRACTICE_PROBLEMS / 2) {
+    const int64_t today = Today();
+    for (const std::string& s : skills) {
+      const auto found = launch.standings.find(s);
+      if (found == launch.standings.end() || found->second.dueDay > today) continue;
+      if (launch.reviewed.count(s) != 0 || !fresh(s) || cooling(s)) continue;
+      launch.plannedReview = true;
+      return s;
+    }
+  }
+  // The level's skills asked least in the launch; among those, new ones and the weakest first,
+  // then any.
+  auto asked = [](const std::string& s) {
+    const auto found = launch.skillsAsked.find(s);
+    return found == launch.skillsAsked.end() ? 0 : found->second;
+  };
+  auto share = [](const std::string& s) {
+    const auto found = launch.standings.find(s);
+    return found == launch.standings.end() ? -1.0 : Share(found->second);  // new: first
+  };
+  const bool othersWarm = std::any_of(
+      skills.begin(), skills.end(), [&](const std::string& s) { return fresh(s) && !cooling(s); });
+  std::vector<std::string> best;
+  for (const std::string& s : skills) {
+    if (!fresh(s) || (othersWarm && cooling(s))) continue;
+    if (best.empty()) {
+      best.push_back(s);
+      continue;
+    }
+    const int a = asked(s), b = asked(best.front());
+    const double sa = share(s), sb = share(best.front());
+    if (a < b || (a == b && sa < sb)) {
+      best.assign(1, s);
+    } else if (a == b && sa == sb) {
+      best.push_back(s);
+    }
+  }
+  if (best.empty()) return {};
+  return best[static_cast<size_t>(pc::Random(static_cast<int>(best.size())))];
 }
 
-void NoteJudgedItem(const std::string& item, bool correct) {
-  lastItem = item;
-  // Asked again: the miss has come back (and goes on the list again when missed again).
-  std::erase_if(launchMisses, [&item](const Miss& m) { return m.item == item; });
-  if (!correct) launchMisses.push_back({item, LaunchProblemNumber()});
-  auto earlier = std::find(earlierItems.begin(), earlierItems.end(), item);
-  // Within the launch the item's own misses bring it back; the earlier list loses it once it
-  // has been asked.
-  if (earlier != earlierItems.end()) earlierItems.erase(earlier);
+bool AskedInLaunch(const std::string& item) {
+  return launch.itemsAsked.count(item) != 0;
+}
+
+void NoteAskedItem(const std::string& item) {
+  launch.itemsAsked.insert(item);
+}
+
+void NoteJudgedProblem(const std::string& skill, const std::string& item, bool correct) {
+  const int problem = LaunchProblemNumber();
+  launch.itemsAsked.insert(item);
+  ++launch.skillsAsked[skill];
+  const bool wasReturn = !launch.plannedReturn.empty() && launch.plannedReturn == skill;
+  launch.lastSkill = skill;
+  launch.lastWasReturn = wasReturn;
+  if (launch.plannedReview && launch.reviewed.insert(skill).second) ++launch.reviews;
+  launch.plannedReturn.clear();
+  launch.plannedReview = false;
+
+  if (!correct) launch.lastMissed[skill] = problem;
+  auto miss = std::find_if(launch.misses.begin(), launch.misses.end(),
+                           [&skill](const Miss& m) { return m.skill == skill; });
+  if (wasReturn && miss != launch.misses.end()) {
+    // One of the miss's returns; missed again, it needs no more than the miss gave it.
+    --miss->returnsLeft;
+    miss->nextAt = problem + RETURN_DISTANCE;
+  } else if (!correct) {
+    if (miss == launch.misses.end()) {
+      launch.misses.push_back({skill, RETURNS_PER_MISS, problem + RETURN_DISTANCE});
+    } else {
+      miss->returnsLeft = RETURNS_PER_MISS;
+      miss->nextAt = std::max(miss->nextAt, problem + RETURN_DISTANCE);
+    }
+  }
+  std::erase_if(launch.misses, [](const Miss& m) { return m.returnsLeft <= 0; });
 }
 
 }  // namespace hv

@@ -5,6 +5,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/presented_examples/box_presentation.h"
 #include "activities/presented_examples/shapes.h"
 #include "midi/voices.h"
@@ -31,6 +32,12 @@ ShapesProblem shapes;
 std::string DrawnShapeItem(const ShapesQuestion& question) {
   return ShapeItem(question.rightShape,
                    question.shapes[static_cast<size_t>(question.rightShape - 1)]);
+}
+
+// The skill it trains: the kind of the drawn shape.
+std::string DrawnShapeSkill(const ShapesQuestion& question) {
+  return ShapeSkill(
+      static_cast<int>(question.shapes[static_cast<size_t>(question.rightShape - 1)].kind));
 }
 
 void PlayShapeOf(int s) {
@@ -82,15 +89,17 @@ void RunMelodicShapes() {
       question.shapes[static_cast<size_t>(s - 1)] = FixedShapeRecipe(s, ShapeSelectorOf(s));
     }
     if (PracticeMode()) {
-      question = DrawWantedItem(
+      question = DrawPracticeProblem(
           [&] {
             return GenerateShapesQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
           },
-          DrawnShapeItem);
+          [](const ShapesQuestion& q) {
+            return ProblemName{DrawnShapeSkill(q), DrawnShapeItem(q)};
+          });
     }
     previous = question;
     for (int s = 1; s <= 4; ++s) MakeShapeFrom(s, question.shapes[static_cast<size_t>(s - 1)]);
-    SetProblemItem(DrawnShapeItem(question));
+    SetProblemItem(DrawnShapeItem(question), DrawnShapeSkill(question));
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {

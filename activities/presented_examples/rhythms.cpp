@@ -1,6 +1,7 @@
 // Rhythms: one rhythm of eight beats is written on the lower staff; four rhythms are played on
 // the snare drum over a bass-drum beat while their boxes appear, and the student picks the
 // written one.
+#include <array>
 #include <string>
 
 #include "activities/activities.h"
@@ -8,6 +9,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/presented_examples/box_presentation.h"
 #include "activities/presented_examples/rhythm_bank.h"
 #include "midi/voices.h"
@@ -24,6 +26,15 @@ namespace {
 // The pause after each rhythm of the first presentation, and of a presentation on Replay.
 constexpr unsigned kFirstPauseMs = 1400;
 constexpr unsigned kReplayPauseMs = 1200;
+
+// The skill of a problem with rhythm r written: its hardest beat figure.
+std::string RightRhythmSkill(int r) {
+  std::array<uint8_t, RHYTHM_BEATS> codes{};
+  for (size_t beat = 0; beat < RHYTHM_BEATS; ++beat) {
+    codes[beat] = Rhythms[static_cast<size_t>(r)][beat].code;
+  }
+  return RhythmSkill(codes.data(), RHYTHM_BEATS, false);
+}
 
 struct RhythmsProblem {
   int rightRhythm = 2;  // fixed in this edition
@@ -74,16 +85,14 @@ void RunRhythms() {
     BeginProblemOnEmptyStaves(3);
     int rightRhythm = 2;  // outside practice mode: the bank, box 2 written
     if (PracticeMode()) {
-      // Too many rhythms for redraws to hit a wanted one: the generator writes it. The item is
-      // named from the problem as the activity sets it up.
-      const RhythmQuestion question = DrawWantedItem(
-          [&](const std::string& wanted) {
-            return GenerateRhythmQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr,
-                                          wanted);
+      // The item is named from the problem as the activity sets it up.
+      const RhythmQuestion question = DrawPracticeProblem(
+          [&] {
+            return GenerateRhythmQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr);
           },
           [](const RhythmQuestion& q) {
             SetRhythmQuestion(q);
-            return RhythmItem(q.rightRhythm);
+            return ProblemName{RightRhythmSkill(q.rightRhythm), RhythmItem(q.rightRhythm)};
           });
       previous = question;
       SetRhythmQuestion(question);
@@ -91,7 +100,7 @@ void RunRhythms() {
     } else {
       CopyRhythmBank();
     }
-    SetProblemItem(RhythmItem(rightRhythm));
+    SetProblemItem(RhythmItem(rightRhythm), RightRhythmSkill(rightRhythm));
 
     ActivityInputPoll();
     if (commandCode == CMD_ABORT) {

@@ -10,6 +10,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -160,16 +161,16 @@ void RunScales() {
     ScaleQuestion question = FIXED_SCALE_QUESTION;
     if (PracticeMode()) {
       // The item is named from the problem as the activity sets it up.
-      question = DrawWantedItem(
+      question = DrawPracticeProblem(
           [&] { return GenerateScaleQuestion(PracticeLevel(), problem > 1 ? &previous : nullptr); },
           [](const ScaleQuestion& q) {
             SetScaleProblem(q);
-            return ScaleItem();
+            return ProblemName{ScaleSkill(q.scaleType), ScaleItem()};
           });
     }
     previous = question;
     SetScaleProblem(question);
-    SetProblemItem(ScaleItem());
+    SetProblemItem(ScaleItem(), ScaleSkill(question.scaleType));
     DrawScale();
 
     ActivityInputPoll();

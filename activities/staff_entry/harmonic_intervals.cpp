@@ -11,6 +11,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/staff_problems.h"
 #include "activities/staff_entry/melodic_intervals.h"
 #include "midi/mpu_driver.h"
@@ -93,8 +94,11 @@ void RunHarmonicIntervals() {
     HarmonicProblem problem;
     currentKey = HARMONIC_KEY;
     if (PracticeMode()) {
-      previous = DrawWantedItem(
-          [&] { return DrawIntervalProblem(true, PracticeLevel(), previous); }, IntervalDrawItem);
+      previous = DrawPracticeProblem(
+          [&] { return DrawIntervalProblem(true, PracticeLevel(), previous); },
+          [](const IntervalDraw& d) {
+            return ProblemName{IntervalDrawSkill(d, false), IntervalDrawItem(d)};
+          });
       problem.intervalIndex = previous.index;
       problem.firstNote = previous.lowerNote;
       problem.spelledUpper = previous;
@@ -114,7 +118,11 @@ void RunHarmonicIntervals() {
       problem.answerAccidentalX = HARMONIC_ACCIDENTAL_X;
     }
     PlaceIcon(position, HARMONIC_NOTE_X, WHOLE_NOTE);
-    SetProblemItem(IntervalItem(problem.intervalIndex, position, accidental));
+    SetProblemItem(
+        IntervalItem(problem.intervalIndex, position, accidental),
+        problem.spelledUpper.index != 0
+            ? IntervalDrawSkill(problem.spelledUpper, false)
+            : KeyIntervalSkill(problem.intervalIndex, problem.firstNote, currentKey, false));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;

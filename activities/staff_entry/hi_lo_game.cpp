@@ -10,6 +10,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "activities/practice/staff_problems.h"
 #include "midi/mpu_driver.h"
@@ -92,8 +93,11 @@ void RunHiLoGame() {
 
     HiLoProblem problem;
     if (PracticeMode()) {
-      previous = DrawWantedItem([&] { return DrawHiLoProblem(PracticeLevel(), previous); },
-                                [](const HiLoDraw& d) { return HiLoItem(ProblemOf(d)); });
+      previous = DrawPracticeProblem(
+          [&] { return DrawHiLoProblem(PracticeLevel(), previous); },
+          [](const HiLoDraw& d) {
+            return ProblemName{HiLoSkill(d.firstNote, d.secondNote), HiLoItem(ProblemOf(d))};
+          });
       problem.firstNote = previous.firstNote;
       problem.secondNote = previous.secondNote;
     }
@@ -107,7 +111,7 @@ void RunHiLoGame() {
     NextVoice();
     PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
     if (accidental != 0) ++questionEntryCount;
-    SetProblemItem(HiLoItem(problem));
+    SetProblemItem(HiLoItem(problem), HiLoSkill(problem.firstNote, problem.secondNote));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;

@@ -10,6 +10,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "activities/practice/staff_problems.h"
 #include "midi/mpu_driver.h"
@@ -82,6 +83,28 @@ std::string IntervalDrawItem(const IntervalDraw& draw) {
   return IntervalItem(draw.index, draw.lowerPosition, draw.lowerAccidental);
 }
 
+std::string IntervalNotesSkill(int index, int lowerNote, int lowerPosition, int upperNote,
+                               int upperPosition, bool melodic) {
+  std::string skill = IntervalSkill(upperNote - lowerNote, lowerPosition - upperPosition, melodic);
+  if (!skill.empty()) return skill;
+  skill = Interval(index).name;
+  for (char& c : skill) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return melodic ? skill + " up" : skill;
+}
+
+std::string IntervalDrawSkill(const IntervalDraw& draw, bool melodic) {
+  return IntervalNotesSkill(draw.index, draw.lowerNote, draw.lowerPosition, draw.upperNote,
+                            draw.upperPosition, melodic);
+}
+
+std::string KeyIntervalSkill(int index, int lowerNote, int key, bool melodic) {
+  const int upperNote = lowerNote + Interval(index).semitones;
+  int16_t lower = -1, upper = -1, accidental = 0;
+  MidiNoteToStaff(lowerNote, key, lower, accidental);
+  MidiNoteToStaff(upperNote, key, upper, accidental);
+  return IntervalNotesSkill(index, lowerNote, lower, upperNote, upper, melodic);
+}
+
 std::string IntervalNameText(int index) {
   return "Interval: " + std::string(Interval(index).name);
 }
@@ -117,8 +140,11 @@ void RunMelodicIntervals() {
     IntervalProblem problem;
     currentKey = MELODIC_KEY;
     if (PracticeMode()) {
-      previous = DrawWantedItem(
-          [&] { return DrawIntervalProblem(false, PracticeLevel(), previous); }, IntervalDrawItem);
+      previous =
+          DrawPracticeProblem([&] { return DrawIntervalProblem(false, PracticeLevel(), previous); },
+                              [](const IntervalDraw& d) {
+                                return ProblemName{IntervalDrawSkill(d, true), IntervalDrawItem(d)};
+                              });
       problem.intervalIndex = previous.index;
       problem.firstNote = previous.lowerNote;
       problem.spelledUpper = previous;
@@ -132,7 +158,11 @@ void RunMelodicIntervals() {
     NextVoice();
     PlaceStaffNote(position, accidental, HALF_NOTE, kQuestionNoteX, kQuestionAccidentalX);
     if (accidental != 0) ++questionEntryCount;
-    SetProblemItem(IntervalItem(problem.intervalIndex, position, accidental));
+    SetProblemItem(
+        IntervalItem(problem.intervalIndex, position, accidental),
+        problem.spelledUpper.index != 0
+            ? IntervalDrawSkill(problem.spelledUpper, true)
+            : KeyIntervalSkill(problem.intervalIndex, problem.firstNote, currentKey, true));
     PlayQuestion(problem);
 
     StaffEntryLoop loop;

@@ -36,6 +36,13 @@ std::string IntervalItem(int index, int lowerPosition, int lowerAccidental);
 // The same for a generated interval (activities/practice/staff_problems.h).
 struct IntervalDraw;
 std::string IntervalDrawItem(const IntervalDraw& draw);
+// The skill of an interval, measured from its written notes: "minor seventh up" (melodic),
+// "perfect fourth" (harmonic); the table's name of `index` where the notes name no interval.
+std::string IntervalNotesSkill(int index, int lowerNote, int lowerPosition, int upperNote,
+                               int upperPosition, bool melodic);
+std::string IntervalDrawSkill(const IntervalDraw& draw, bool melodic);
+// The skill of an interval whose upper note is written in `key` (the fixed problems).
+std::string KeyIntervalSkill(int index, int lowerNote, int key, bool melodic);
 
 // The text shown after an interval is judged: "Interval: " and its name.
 std::string IntervalNameText(int index);

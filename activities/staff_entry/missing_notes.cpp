@@ -11,6 +11,7 @@
 #include "activities/frame/launch.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "activities/practice/skills.h"
 #include "activities/practice/spelling.h"
 #include "activities/practice/staff_problems.h"
 #include "activities/staff_entry/melodic_intervals.h"
@@ -176,8 +177,11 @@ void RunMissingNotes() {
     MissingNotesProblem problem;
     currentKey = MISSING_NOTES_KEY;
     if (PracticeMode()) {
-      previous = DrawWantedItem([&] { return DrawMissingNotesProblem(PracticeLevel(), previous); },
-                                DrawnItem);
+      previous = DrawPracticeProblem(
+          [&] { return DrawMissingNotesProblem(PracticeLevel(), previous); },
+          [](const MissingNotesDraw& d) {
+            return ProblemName{MissingNoteSkill(d.chordType, d.missingMember), DrawnItem(d)};
+          });
       problem.chordType = previous.chordType;
       problem.missingMember = previous.missingMember;
       problem.rootNote = previous.rootNote;
@@ -194,7 +198,8 @@ void RunMissingNotes() {
     const FourNoteChordType& chord = FourNoteChordOf(problem.chordType);
     problem.members = BuildChordMembers(chord, problem.rootNote, currentKey, problem.missingMember);
     const int questionEntryCount = WriteQuestion(problem);
-    SetProblemItem(MissingNotesItem(problem, chord));
+    SetProblemItem(MissingNotesItem(problem, chord),
+                   MissingNoteSkill(problem.chordType, problem.missingMember));
 
     NextVoice();
     BuildFourNoteChord(problem.chordType, problem.rootNote, problem.chordNotes.data());

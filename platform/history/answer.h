@@ -16,6 +16,7 @@ struct AnswerRecord {
   int level = 0;            // 1..4 in practice, 0 (no level) for fixed problems
   int problem = 1;          // 1..10 within the launch
   std::string item;         // what was asked, in a musician's words
+  std::string skill;        // what the problem trains ("minor third up"), "unknown" if not known
   std::string question;     // JSON: the notes heard, one array per sounding
   std::string expected;     // JSON: the right answer
   std::string given;        // JSON: the student's answer

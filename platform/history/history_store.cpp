@@ -11,12 +11,28 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "platform/history/history_assignments.h"
+#include "platform/history/history_upgrade.h"
 #include "platform/host/host_notices.h"
 
 namespace hv::pc {
+
+// --- the reader of old items ---------------------------------------------------------------------
+
+namespace {
+SkillReader skillReader = nullptr;
+}  // namespace
+
+void SetSkillReader(SkillReader reader) {
+  skillReader = reader;
+}
+
+SkillReader CurrentSkillReader() {
+  return skillReader;
+}
 
 bool PassingCause(HistoryCause cause) {
   return cause == HistoryCause::Locked || cause == HistoryCause::Full ||
@@ -34,10 +50,41 @@ unsigned MemoryHistory::Intern(const std::string& text) {
   return index;
 }
 
+namespace {
+
+// "2026-12-26T09:15:02.123Z" to milliseconds since 1970 and back; -1 for a time that is none.
+long long TimeMs(const std::string& at) {
+  std::tm tm{};
+  int ms = 0;
+  if (std::sscanf(at.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                  &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &ms) != 7) {
+    return -1;
+  }
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  return static_cast<long long>(timegm(&tm)) * 1000 + ms;
+}
+
+std::string TimeText(long long ms) {
+  if (ms < 0) return {};
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(ms % 1000));
+  return text;
+}
+
+}  // namespace
+
 bool MemoryHistory::Append(const AnswerRecord& record, std::string& /*error*/) {
   Row row{};
+  row.atMs = TimeMs(record.at);
   row.student = Intern(record.student);
   row.item = Intern(record.item);
+  row.skill = Intern(record.skill);
   row.problem = record.problem;
   row.activity = static_cast<unsigned char>(record.activity);
   row.level = static_cast<unsigned char>(record.level);
@@ -55,8 +102,10 @@ std::vector<AnswerRecord> MemoryHistory::Answers(const std::string& student, int
       continue;
     }
     AnswerRecord r;
+    r.at = TimeText(row.atMs);
     r.student = texts_[row.student];
     r.item = texts_[row.item];
+    r.skill = texts_[row.skill];
     r.activity = row.activity;
     r.level = row.level;
     r.problem = row.problem;
@@ -92,6 +141,8 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// The table as version 1 made it; version 2 adds the skill column (history_upgrade.h) at its
+// end, in a new file as in an upgraded one: a new file is made at version 1 and upgraded.
 constexpr const char* kSchemaV1 =
     "CREATE TABLE answers ("
     " id INTEGER PRIMARY KEY,"
@@ -113,7 +164,11 @@ constexpr const char* kSchemaV1 =
 
 constexpr const char* kColumns =
     "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
-    " correct, replays, answer_ms";
+    " correct, replays, answer_ms, skill";
+// The same from a version-1 file (read for the report): no skill yet.
+constexpr const char* kColumnsV1 =
+    "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
+    " correct, replays, answer_ms, NULL";
 
 // What went wrong, as SQLite says it.
 struct Fault {
@@ -344,9 +399,14 @@ bool CreateOrUpgradeSchema(sqlite3* db, long long from, int& rc, std::string& un
     from = 1;
   }
   if (from == 1) {
-    rc = AddAssignmentColumns(db);
+    rc = UpgradeHistoryV1ToV2(db, CurrentSkillReader());
     if (rc != SQLITE_OK) return false;
     from = 2;
+  }
+  if (from == 2) {
+    rc = AddAssignmentColumns(db);
+    if (rc != SQLITE_OK) return false;
+    from = 3;
   }
   if (from != HISTORY_SCHEMA_VERSION) {
     unknown = std::to_string(from);
@@ -415,10 +475,11 @@ struct SqliteHistory::Db {
   Connection connection;
   Statement insert;
   std::string path;
-  bool hasAssignments = true;  // false: an older file read as it is
+  bool hasSkills = true;       // false: a version-1 file open for reading
+  bool hasAssignments = true;  // false: a file older than version 3 open for reading
   // The columns a SELECT reads (ReadRecord's order).
   std::string Columns() const {
-    return std::string(kColumns) + AssignmentSelectColumns(hasAssignments);
+    return std::string(hasSkills ? kColumns : kColumnsV1) + AssignmentSelectColumns(hasAssignments);
   }
 };
 
@@ -490,7 +551,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
       Prepare(db.get(),
               std::string("INSERT INTO answers (") + kColumns + ", " + ASSIGNMENT_COLUMNS +
                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
-                  " ?14, ?15, ?16, ?17, ?18, ?19)",
+                  " ?14, ?15, ?16, ?17, ?18, ?19, ?20)",
               prepared);
   if (!parts->insert) {
     const Fault f = FaultOf(db.get(), prepared);
@@ -526,6 +587,15 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& 
   auto parts = std::make_unique<Db>();
   parts->path = path;
   parts->hasAssignments = HasAssignmentColumns(db.get());
+  parts->hasSkills = !sound || state.version >= 2;
+  if (!sound) {
+    // A damaged file of either version: its schema says whether the column is there.
+    long long skillColumns = 0;
+    parts->hasSkills =
+        QueryInt(db.get(), "SELECT count(*) FROM pragma_table_info('answers') WHERE name = 'skill'",
+                 skillColumns) == SQLITE_OK &&
+        skillColumns > 0;
+  }
   parts->connection = std::move(db);
   auto store = std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
   store->damaged_ = !sound;
@@ -560,7 +630,8 @@ void BindRecord(sqlite3_stmt* st, const AnswerRecord& r) {
   sqlite3_bind_int(st, 12, r.correct ? 1 : 0);
   sqlite3_bind_int(st, 13, r.replays);
   sqlite3_bind_int64(st, 14, r.answerMs);
-  BindAssignment(st, 15, r);
+  text(15, r.skill.empty() ? std::string("unknown") : r.skill);
+  BindAssignment(st, 16, r);
 }
 
 AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
@@ -581,7 +652,14 @@ AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
   r.correct = sqlite3_column_int(st, first + 11) != 0;
   r.replays = sqlite3_column_int(st, first + 12);
   r.answerMs = sqlite3_column_int64(st, first + 13);
-  ReadAssignment(st, first + 14, r);
+  if (sqlite3_column_type(st, first + 14) != SQLITE_NULL) {
+    r.skill = ColumnText(st, first + 14);
+  } else {
+    // A version-1 file read as it is: its skills read from the items as an upgrade would.
+    const SkillReader reader = CurrentSkillReader();
+    r.skill = reader != nullptr ? reader(r.activity, r.item) : "unknown";
+  }
+  ReadAssignment(st, first + 15, r);
   return r;
 }
 
@@ -595,7 +673,8 @@ bool SameAnswer(const AnswerRecord& a, const AnswerRecord& b) {
          (a.assignment.empty() ? 0 : a.partProblems) == b.partProblems &&
          (a.test ? a.passMark : 0) == b.passMark && a.item == b.item && a.question == b.question &&
          a.expected == b.expected && a.given == b.given && a.correct == b.correct &&
-         a.replays == b.replays && a.answerMs == b.answerMs;
+         a.replays == b.replays && a.answerMs == b.answerMs &&
+         (a.skill.empty() ? "unknown" : a.skill) == b.skill;
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 
 namespace hv::pc {
 
-// 1: the answers; 2: the answers of an assignment (history_assignments.h).
-constexpr int HISTORY_SCHEMA_VERSION = 2;
+// Version 1 had no skill column; version 2 adds `skill`; version 3 the answers of an assignment
+// (history_assignments.h). An older file is upgraded in place when it is opened for writing
+// (history_upgrade.h, then history_assignments.h).
+constexpr int HISTORY_SCHEMA_VERSION = 3;
 // PRAGMA application_id of a history file: "HVST".
 constexpr int HISTORY_APPLICATION_ID = 0x48565354;
 constexpr int HISTORY_BUSY_TIMEOUT_MS = 5000;
@@ -43,6 +45,13 @@ enum class HistoryCause {
 // written later. Every other cause leaves the file alone for the run.
 bool PassingCause(HistoryCause cause);
 
+// The skill an answer's item implies (the program's own reading of its items; "unknown" where
+// it cannot be read): given to the upgrade of version-1 files and to the reading of one for the
+// report. Without one every old answer's skill is "unknown".
+using SkillReader = std::string (*)(int activity, const std::string& item);
+void SetSkillReader(SkillReader reader);
+SkillReader CurrentSkillReader();
+
 class HistoryStore {
  public:
   virtual ~HistoryStore() = default;
@@ -55,9 +64,9 @@ class HistoryStore {
   virtual size_t Count(const std::string& student, int activity) = 0;
 };
 
-// The run's answers in memory. It keeps what adaptive practice reads back (student, activity,
-// mode, level, problem, item, judgement), not the notes and answers of each problem, and each
-// item's text once.
+// The run's answers in memory. It keeps what adaptive practice reads back (time, student,
+// activity, mode, level, problem, item, skill, judgement), not the notes and answers of each
+// problem, and each item's and skill's text once.
 class MemoryHistory final : public HistoryStore {
  public:
   bool Append(const AnswerRecord& record, std::string& error) override;
@@ -66,8 +75,10 @@ class MemoryHistory final : public HistoryStore {
 
  private:
   struct Row {
+    long long atMs;  // the time, ms since 1970 (-1: none); the review boxes' days come from it
     unsigned student;
     unsigned item;
+    unsigned skill;
     int problem;
     unsigned char activity;
     unsigned char level;

@@ -83,6 +83,7 @@ class Machine {
   // The answer history: the machine stamps each answer with its time (UTC; under a virtual
   // clock 2000-01-01T00:00:00.000Z plus program time, so that scripted runs repeat exactly).
   void RecordAnswer(AnswerRecord record);
+  std::string AnswerTimeNow() const;
   std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
   int PastAnswerCount(const std::string& student, int activity);
   int64_t ProgramTimeMs() const;

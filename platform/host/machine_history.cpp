@@ -28,7 +28,7 @@ int64_t Machine::ProgramTimeMs() const {
   return impl_->Now() / 1000;
 }
 
-void Machine::RecordAnswer(AnswerRecord record) {
+std::string Machine::AnswerTimeNow() const {
   int64_t ms = 0;
   if (impl_->clock->IsVirtual()) {
     ms = kScriptEpochMs + ProgramTimeMs();
@@ -37,7 +37,11 @@ void Machine::RecordAnswer(AnswerRecord record) {
              std::chrono::system_clock::now().time_since_epoch())
              .count();
   }
-  record.at = IsoUtc(ms);
+  return IsoUtc(ms);
+}
+
+void Machine::RecordAnswer(AnswerRecord record) {
+  record.at = AnswerTimeNow();
   impl_->history.Record(record);
 }
 
@@ -63,6 +67,10 @@ int PastAnswerCount(const std::string& student, int activity) {
 
 int64_t ProgramTimeMs() {
   return CurrentMachine().ProgramTimeMs();
+}
+
+std::string AnswerTimeNow() {
+  return CurrentMachine().AnswerTimeNow();
 }
 
 }  // namespace hv::pc

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "activities/practice/assignment.h"
+#include "activities/practice/skills.h"
 #include "platform/assignment/assignment_file.h"
+#include "platform/history/history_store.h"
+#include "platform/host/data_folder.h"
 #include "platform/host/display_check.h"
 #include "platform/host/host_notices.h"
 #include "platform/host/machine.h"
@@ -22,6 +25,8 @@ int main(int argc, char** argv) {
   using namespace hv::pc;
   // Before anything can sound or be written: a signal from here on ends the run cleanly.
   InstallStopSignals();
+  // Old answers in a history file get the skills the program reads from their items.
+  SetSkillReader(&hv::SkillOfItem);
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string message;

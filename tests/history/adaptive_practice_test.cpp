@@ -1,7 +1,9 @@
-// Adaptive practice from the history: which items are still to be practised, and a missed item
-// drawn again by a generator within the next problems of its launch.
+// Adaptive practice from the history: skills missed come back transposed within their launch,
+// skills move through review boxes over days, levels follow the launches.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,41 +20,89 @@
 namespace hv {
 namespace {
 
-TEST(ItemsToPractise, AMissStaysUntilAnsweredRightTwice) {
-  using Answers = std::vector<std::pair<std::string, bool>>;
+TEST(ReviewBoxes, TheDaysOfTheHistorysTimesAreCalendarDays) {
+  EXPECT_EQ(DayOfTime("1970-01-01T00:00:00.000Z"), 0);
+  EXPECT_EQ(DayOfTime("2000-01-01T00:00:00.000Z"), 10957);
+  EXPECT_EQ(DayOfTime("2000-01-01T23:59:59.999Z"), 10957);
+  EXPECT_EQ(DayOfTime("2024-02-29T12:00:00.000Z"), 19782);  // a leap day
+  EXPECT_EQ(DayOfTime("2024-03-01T00:00:00.000Z"), 19783);
+  EXPECT_EQ(DayOfTime("2026-12-26T09:15:02.123Z"), 20813);
+  EXPECT_EQ(DayOfTime("not a time"), 0);
+}
+
+TEST(ReviewBoxes, RightMovesUpABoxWhenDueMissedGoesBackToTheFirst) {
+  // Leitner boxes: a skill in box b is due 1, 2, 4, 8, 16 days after its last move.
   const struct {
-    Answers answers;
-    std::vector<std::string> due;
+    const char* name;
+    std::vector<std::pair<int, bool>> answers;  // day, right
+    int box;
+    int due;
   } cases[] = {
-      {{{"A", false}}, {"A"}},
-      {{{"A", false}, {"A", true}}, {"A"}},
-      {{{"A", false}, {"A", true}, {"A", true}}, {}},
-      {{{"A", true}}, {}},
-      {{{"A", false}, {"A", true}, {"A", false}, {"A", true}}, {"A"}},
-      {{{"A", false}, {"B", false}, {"B", true}, {"B", true}}, {"A"}},
-      {{{"B", false}, {"A", false}}, {"B", "A"}},
+      {"new and right", {{1, true}}, 1, 2},
+      {"right when due", {{1, true}, {2, true}}, 2, 4},
+      {"right again when due", {{1, true}, {2, true}, {4, true}}, 3, 8},
+      {"right before it is due stays", {{1, true}, {1, true}, {1, true}}, 1, 2},
+      {"right the day between stays", {{1, true}, {2, true}, {3, true}}, 2, 4},
+      {"late is still one box", {{1, true}, {30, true}}, 2, 32},
+      {"missed", {{1, true}, {2, true}, {4, false}}, 1, 5},
+      {"missed before due", {{1, true}, {2, true}, {3, false}}, 1, 4},
+      {"the last box keeps sixteen days",
+       {{0, true}, {1, true}, {3, true}, {7, true}, {15, true}, {31, true}},
+       5,
+       47},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ItemsToPractise(c.answers), c.due) << c.answers.size() << " answers";
+    SkillStanding s;
+    for (const auto& [day, right] : c.answers) s = NextStanding(s, day, right);
+    EXPECT_EQ(s.box, c.box) << c.name;
+    EXPECT_EQ(s.dueDay, c.due) << c.name;
+    EXPECT_EQ(s.answers, static_cast<int>(c.answers.size())) << c.name;
   }
 }
 
-// A generator of eight items ("item 1".."item 8") drawn from the program's generator.
-int DrawItem() {
-  return pc::Random(8) + 1;
-}
-std::string ItemName(int n) {
-  return "item " + std::to_string(n);
+TEST(ReviewBoxes, EachSkillHasItsOwnBoxAndUnknownSkillsNone) {
+  auto row = [](const char* at, const char* skill, bool correct) {
+    pc::AnswerRecord r;
+    r.at = at;
+    r.skill = skill;
+    r.correct = correct;
+    return r;
+  };
+  const auto standings = SkillStandings({
+      row("2026-12-01T10:00:00.000Z", "minor third up", true),
+      row("2026-12-01T10:01:00.000Z", "major third up", false),
+      row("2026-12-02T10:00:00.000Z", "minor third up", true),
+      row("2026-12-02T10:00:00.000Z", "unknown", true),
+  });
+  ASSERT_EQ(standings.size(), 2u);
+  EXPECT_EQ(standings.at("minor third up").box, 2);
+  EXPECT_EQ(standings.at("minor third up").dueDay, DayOfTime("2026-12-04T00:00:00.000Z"));
+  EXPECT_EQ(standings.at("major third up").box, 1);
+  EXPECT_EQ(standings.at("major third up").rights, 0);
 }
 
-class MissedItems : public ::testing::Test {
+// A generator of four skills on twelve roots each: item "S on R".
+struct Drawn {
+  int skill = 0;
+  int root = 0;
+};
+Drawn Draw() {
+  return {pc::Random(4), pc::Random(12)};
+}
+ProblemName NameOf(const Drawn& d) {
+  static const char* kSkills[4] = {"minor third up", "major third up", "perfect fifth up",
+                                   "perfect octave up"};
+  return {kSkills[d.skill], std::string(kSkills[d.skill]) + " from root " + std::to_string(d.root)};
+}
+
+class LaunchSkillsTest : public ::testing::Test {
  protected:
-  MissedItems() : machine_(Options()) {
+  LaunchSkillsTest() : machine_(Options()) {
     ResetPractice();
     studentName = "Tess Example";
-    currentActivity = 7;
+    currentActivity = MELODIC_INTERVALS;
   }
-  ~MissedItems() override {
+  ~LaunchSkillsTest() override {
     currentActivity = 0;
     ResetPractice();
   }
@@ -61,52 +111,78 @@ class MissedItems : public ::testing::Test {
     o.practice = pc::PRACTICE_AUTO;
     return o;
   }
-  // One problem: drawn through the hook, named, judged right unless it is `miss`.
-  std::string Problem(const std::string& miss) {
-    CountTry();
-    const std::string item = ItemName(DrawWantedItem(DrawItem, ItemName));
-    SetProblemItem(item);
-    RecordJudgement("{}", "{}", item != miss);
-    return item;
+  // One launch of ten problems, each answered by `right`; the problems asked.
+  template <class Right>
+  std::vector<ProblemName> Launch(Right right) {
+    BeginLaunch(currentActivity);
+    BeginActivity();
+    std::vector<ProblemName> asked;
+    for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
+      CountTry();
+      const ProblemName n = NameOf(DrawPracticeProblem(Draw, NameOf));
+      SetProblemItem(n.item, n.skill);
+      RecordJudgement("{}", "{}", right(n));
+      asked.push_back(n);
+    }
+    return asked;
   }
   test::HeadlessMachine machine_;
 };
 
-TEST_F(MissedItems, AMissComesBackTwoProblemsLaterInItsLaunch) {
-  BeginActivity();
-  Problem("");  // problem 1, right
-  // Problem 2 is missed, whatever it asks.
-  CountTry();
-  const std::string missed = ItemName(DrawWantedItem(DrawItem, ItemName));
-  SetProblemItem(missed);
-  RecordJudgement("{}", "{}", false);
-  Problem("");                         // problem 3
-  EXPECT_EQ(Problem(missed), missed);  // problem 4: back, and missed again
-  Problem("");                         // problem 5
-  EXPECT_EQ(Problem(""), missed);      // problem 6: back again, answered right now
-}
-
-TEST_F(MissedItems, AMissOfAnEarlierLaunchComesBackUntilAnsweredRightTwice) {
-  BeginActivity();
-  const std::string missed = Problem("item 0");
-  for (int k = 2; k <= 10; ++k) Problem(missed);  // missed whenever it is asked
-  ASSERT_EQ(ItemsToPractise({{missed, false}}), std::vector<std::string>{missed});
-
-  // The next launch, answered right throughout, asks it again.
-  BeginActivity();
-  int asked = 0;
-  for (int k = 1; k <= 10; ++k) {
-    if (Problem("") == missed) ++asked;
+TEST_F(LaunchSkillsTest, MissingEveryAnswerKeepsTheSkillsSpreadAndEveryItemNew) {
+  const std::vector<ProblemName> asked = Launch([](const ProblemName&) { return false; });
+  std::set<std::string> items;
+  for (const ProblemName& n : asked) items.insert(n.item);
+  EXPECT_EQ(items.size(), asked.size()) << "an item asked twice";
+  // Every problem is missed: a skill's problems stand at least three apart.
+  std::map<std::string, std::vector<int>> at;
+  for (int k = 0; k < static_cast<int>(asked.size()); ++k) at[asked[k].skill].push_back(k + 1);
+  for (const auto& [skill, problems] : at) {
+    for (size_t j = 1; j < problems.size(); ++j) {
+      EXPECT_GE(problems[j] - problems[j - 1], RETURN_DISTANCE) << skill;
+    }
   }
-  EXPECT_GE(asked, 1);
-  std::vector<std::pair<std::string, bool>> answers;
-  for (const auto& r : pc::PastAnswers("Tess Example", 7)) answers.emplace_back(r.item, r.correct);
-  const bool stillDue = !ItemsToPractise(answers).empty();
-  EXPECT_EQ(stillDue, asked < 2);
+  // The four skills all come: a miss never crowds the others out.
+  EXPECT_EQ(at.size(), 4u);
+  // No two problems running ask the same skill.
+  for (size_t k = 1; k < asked.size(); ++k) EXPECT_NE(asked[k].skill, asked[k - 1].skill);
 }
 
-TEST_F(MissedItems, WithoutAHistoryFileLevelsFollowTheLaunchesOfTheRun) {
+TEST_F(LaunchSkillsTest, AMissedSkillReturnsOnOtherNotesNoSoonerThanThreeProblemsLater) {
+  // Only the first problem is missed: its skill comes back, on other notes, the first time
+  // three or more problems later.
+  std::string missed;
+  int problem = 0;
+  std::vector<int> returns;
+  std::vector<std::string> items;
+  Launch([&](const ProblemName& n) {
+    ++problem;
+    if (problem == 1) missed = n.skill;
+    if (n.skill == missed) {
+      if (problem > 1) returns.push_back(problem);
+      items.push_back(n.item);
+    }
+    return problem != 1;
+  });
+  ASSERT_FALSE(returns.empty()) << "the missed skill never came back";
+  EXPECT_GE(returns.front(), 1 + RETURN_DISTANCE);
+  EXPECT_EQ(std::set<std::string>(items.begin(), items.end()).size(), items.size());
+}
+
+TEST_F(LaunchSkillsTest, SkillsDueForReviewComeFirst) {
+  // Day one: every skill answered right. The next day all four are due.
+  Launch([](const ProblemName&) { return true; });
+  EXPECT_TRUE(SkillsDueToday("Tess Example", currentActivity).empty());
+  pc::Delay(24u * 3600 * 1000);  // program time: the next day
+  const std::vector<ProblemName> asked = Launch([](const ProblemName&) { return true; });
+  std::set<std::string> firstFour;
+  for (size_t k = 0; k < 4; ++k) firstFour.insert(asked[k].skill);
+  EXPECT_EQ(firstFour.size(), 4u) << "the due skills first";
+}
+
+TEST_F(LaunchSkillsTest, WithoutAHistoryFileLevelsFollowTheLaunchesOfTheRun) {
   // The fixture's machine has --history=none: the run's answers are kept in memory.
+  currentActivity = TRIADS;
   const struct {
     int rights;
     int next;
@@ -117,7 +193,7 @@ TEST_F(MissedItems, WithoutAHistoryFileLevelsFollowTheLaunchesOfTheRun) {
     BeginActivity();
     for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
       CountTry();
-      SetProblemItem("item " + std::to_string(k));
+      SetProblemItem("item " + std::to_string(k), "minor triad, root position");
       RecordJudgement("{}", "{}", k <= launch.rights);
     }
     EXPECT_EQ(ChooseLevel(7), launch.next) << launch.rights << " right";
@@ -147,7 +223,7 @@ TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLau
   BeginActivity();
   for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
     CountTry();
-    SetProblemItem("item " + std::to_string(k));
+    SetProblemItem("item " + std::to_string(k), "minor triad, root position");
     RecordJudgement("{}", "{}", k <= 9);
   }
   EXPECT_EQ(ChooseLevel(7), 2);
@@ -192,19 +268,22 @@ TEST(PracticeHistoryShared, ALaunchStartedWithoutAnAnswerMakesNoFile) {
   currentActivity = 0;
 }
 
-TEST(PracticeHistoryOff, NoItemIsWantedWithoutAdaptiveLevels) {
+TEST(PracticeHistoryOff, AFixedLevelAsksNoSkillAndRepeatsNoItem) {
   test::HeadlessOptions o;
   o.practice = 2;
   test::HeadlessMachine machine(o);
   ResetPractice();
-  currentActivity = 7;
+  currentActivity = MELODIC_INTERVALS;
   BeginActivity();
-  CountTry();
-  SetProblemItem("item 1");
-  RecordJudgement("{}", "{}", false);
-  CountTry();
-  CountTry();
-  EXPECT_EQ(WantedItem(), "");
+  EXPECT_EQ(ChooseSkill({"minor third up", "major third up"}), "");
+  std::set<std::string> items;
+  for (int k = 1; k <= PRACTICE_PROBLEMS; ++k) {
+    CountTry();
+    const ProblemName n = NameOf(DrawPracticeProblem(Draw, NameOf));
+    SetProblemItem(n.item, n.skill);
+    RecordJudgement("{}", "{}", false);
+    EXPECT_TRUE(items.insert(n.item).second) << n.item << " asked twice";
+  }
   currentActivity = 0;
 }
 

@@ -42,13 +42,13 @@ struct Row {
 inline std::vector<Row> ReadRows(const std::string& dbPath) {
   auto db = OpenSqlite(dbPath);
   std::vector<Row> rows;
-  const char* names[] = {"id",       "at",    "student", "student_file", "activity",
-                         "mode",     "level", "problem", "item",         "question",
-                         "expected", "given", "correct", "replays",      "answer_ms"};
+  const char* names[] = {"id",      "at",      "student",   "student_file", "activity", "mode",
+                         "level",   "problem", "item",      "question",     "expected", "given",
+                         "correct", "replays", "answer_ms", "skill"};
   for (const auto& values : QueryRows(
            db.get(),
            "SELECT id, at, student, student_file, activity, mode, level, problem, item, question,"
-           " expected, given, correct, replays, answer_ms FROM answers ORDER BY id")) {
+           " expected, given, correct, replays, answer_ms, skill FROM answers ORDER BY id")) {
     Row row;
     for (size_t k = 0; k < values.size(); ++k) row.field[names[k]] = values[k];
     rows.push_back(row);
