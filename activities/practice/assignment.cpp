@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "activities/practice/skills.h"
 #include "platform/pc.h"
 #include "screen/message_boxes.h"
 #include "state/activity_table.h"
@@ -88,6 +89,13 @@ bool CheckAssignment(const pc::AssignmentRecord& assignment, std::string& error)
       }
       error = Where(assignment, part.activityLine) + "no activity is called \"" + part.activity +
               "\" (the Activity menu has " + names + ")";
+      return false;
+    }
+    const int activity = ActivityOfName(part.activity);
+    for (size_t k = 0; k < part.skills.size(); ++k) {
+      if (IsActivitySkill(activity, part.skills[k])) continue;
+      error = Where(assignment, part.skillLines[k]) + "\"" + part.skills[k] + "\" is no skill of " +
+              std::string(ACTIVITY_NAMES[static_cast<size_t>(activity)]);
       return false;
     }
   }

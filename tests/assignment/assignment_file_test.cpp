@@ -187,6 +187,14 @@ const Broken kBroken[] = {
      " Rhythms, Melodic Intervals, Scales, Harmonic Intervals, Triads, Arpeggio Ident., Four"
      " Note Chords, Melodic Modes, Missing Notes, Chord Progressions, Rhythmic Dictation,"
      " Melodic Dictation)"},
+    {"a skill the activity does not have",
+     "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nskills = [\"minor triad, root position\",\n"
+     "  \"major triad\"]\n",
+     "a.hva:5: \"major triad\" is no skill of Triads"},
+    {"a skill of another activity",
+     "title = \"T\"\n[[part]]\nactivity = \"Melodic Intervals\"\nskills = [\"major triad, root "
+     "position\"]\n",
+     "a.hva:4: \"major triad, root position\" is no skill of Melodic Intervals"},
     {"level 0", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nlevel = 0\n",
      "a.hva:4: level must be from 1 to 4, not 0"},
     {"level 5", "title = \"T\"\n[[part]]\nactivity = \"Triads\"\nlevel = 5\n",

@@ -79,6 +79,30 @@ TEST(AssignmentPracticeE2e, PartsRunInOrderAtTheirLevelsAndOtherActivitiesAsUsua
   EXPECT_EQ(rows[9][4], "NULL");
 }
 
+// A part that names a skill asks only that skill, whatever else its level holds.
+TEST(AssignmentPracticeE2e, APartAsksOnlyTheSkillsItNames) {
+  const std::string dir = as::MakeDir(
+      "skills",
+      "title = \"Diminished\"\n[[part]]\nactivity = \"Triads\"\nlevel = 2\nproblems = 4\n"
+      "skills = [\"diminished triad, root position\"]\n");
+  Script script(test::kVgaScreen);
+  script.Start();
+  as::LaunchNextPart(script);
+  for (int k = 0; k < 4; ++k) AnswerPractice(script);
+  script.Key("SPACE").Settle(20).QuitDiscarding();
+  const test::RunResult run = as::Run(dir, script);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto rows = as::Rows(dir, "level, skill, item, correct");
+  ASSERT_EQ(rows.size(), 4u);
+  const std::regex diminished("^diminished triad, root position, .*");
+  for (const auto& row : rows) {
+    EXPECT_EQ(row[0], "2");
+    EXPECT_EQ(row[1], "diminished triad, root position");
+    EXPECT_TRUE(std::regex_match(row[2], diminished)) << row[2];
+    EXPECT_EQ(row[3], "0") << "box 1 is a major triad";
+  }
+}
+
 struct Refused {
   const char* what;
   const char* text;
