@@ -96,8 +96,9 @@ void ShowNoticeBox(const std::string& text) {
 
 namespace {
 
-// The Yes/No box with its question at virtual x `textX`, y 190.
-bool YesNoBox(const std::string& question, double textX) {
+// The Yes/No box with its question at virtual x `textX`, y 190. With `closeSaysNo` a request
+// to close the window answers No (it stays pending for the main loop to ask about).
+bool YesNoBox(const std::string& question, double textX, bool closeSaysNo) {
   pc::Graphics& g = G();
   g.SetColor(DrawColor[5]);
   MenuTextStyle();
@@ -134,6 +135,7 @@ bool YesNoBox(const std::string& question, double textX) {
       continue;
     }
     if (MouseButtonPresses(kRightButton).pressCount > 0) answer = 'N';
+    if (closeSaysNo && pc::QuitRequested()) answer = 'N';
   }
   RestorePulldownArea(area);
   return answer == 'Y';
@@ -142,12 +144,12 @@ bool YesNoBox(const std::string& question, double textX) {
 }  // namespace
 
 bool ConfirmYesNo(int kind) {
-  if (kind == kConfirmReplace) return YesNoBox("File Exists. Replace it?", 226);
-  return YesNoBox("Discard your work?", 249);
+  if (kind == kConfirmReplace) return YesNoBox("File Exists. Replace it?", 226, false);
+  return YesNoBox("Discard your work?", 249, false);
 }
 
 bool AskYesNo(const std::string& question) {
-  return YesNoBox(question, 320 - 4.0 * static_cast<double>(question.size()));
+  return YesNoBox(question, 320 - 4.0 * static_cast<double>(question.size()), true);
 }
 
 void ShowLinesBox(const std::vector<std::string>& lines) {

@@ -34,7 +34,8 @@ void ShowNoticeBox(const std::string& text);
 
 // The Yes/No box. True = Yes.
 bool ConfirmYesNo(int kind);
-// The Yes/No box with a question of its own (up to 24 characters). True = Yes.
+// The Yes/No box with a question of its own (up to 24 characters). True = Yes; a request to
+// close the window answers No.
 bool AskYesNo(const std::string& question);
 // A notice of several lines, each centred, over "Click or Press a key." in a box as wide as
 // its longest line; waits for a click or a key, then puts the screen back. Leaves commandCode 6

@@ -109,5 +109,22 @@ TEST(AssignmentTestE2e, AStudentPassesThenFailsAndEachLaunchIsAnAttempt) {
   EXPECT_EQ(rights[1], 12);
 }
 
+// Closing the window while "See the N missed?" asks answers it No, and the program then asks
+// about quitting as always.
+TEST(AssignmentTestE2e, ClosingTheWindowAtTheQuestionOfTheMissedQuits) {
+  const std::string dir = as::MakeDir("close", as::TriadsTest(2, 100));
+  Script script(test::kVgaScreen);
+  script.Start();
+  as::LaunchNextPart(script);
+  // Box 3, diminished, is never right at level 1.
+  as::Answer(script, 3);
+  as::Answer(script, 3);
+  script.Key("SPACE").Shot("asked").Line("close").Settle(20).Key("Y").Settle(40);
+  const test::RunResult run = as::Run(dir, script);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(test::FileExists(dir + "/asked.png"));
+  EXPECT_EQ(as::Rows(dir, "correct"), (std::vector<std::vector<std::string>>{{"0"}, {"0"}}));
+}
+
 }  // namespace
 }  // namespace hv
