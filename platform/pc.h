@@ -90,11 +90,13 @@ void Randomize();  // seeds from the clock
 // Appends one judged problem to the history; the machine stamps it with the time. None of these
 // is a wait point: no time passes, no input is taken.
 void RecordAnswer(const AnswerRecord& record);
-// The history's answers of `student` in `activity` (0: every activity), oldest first: those of
-// earlier runs in the history file, or, without a file, those of this run.
-std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
+// The history's answers of the student whose file is `studentFile` (as DOS folds its name:
+// "sam.dat" and "SAM.DAT" are one student; two files with one student name are two students) in
+// `activity` (0: every activity), oldest first: those of earlier runs in the history, and
+// this run's. An empty `studentFile` gives this run's answers given with no student file only.
+std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activity);
 // How many answers PastAnswers would give, without reading them.
-int PastAnswerCount(const std::string& student, int activity);
+int PastAnswerCount(const std::string& studentFile, int activity);
 // Program time in milliseconds.
 int64_t ProgramTimeMs();
 // The time an answer judged now is stamped with in the history (UTC, as AnswerRecord::at).

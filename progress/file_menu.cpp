@@ -103,6 +103,7 @@ bool NewItem(PulldownArea& area) {
   ChooseItem(kNewItem);
   if (StudentHasProgress() && !ConfirmYesNo(kConfirmDiscard)) return false;
   ClearTallies();
+  historyStudentFile.clear();  // a new student: no file of theirs until it is saved
   StudentNamePrompt(studentName);
   entryCount = 0;
   rememberedCount = 0;

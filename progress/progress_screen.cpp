@@ -45,9 +45,10 @@ int SeparatorY() {
   return RowY(ACTIVITY_COUNT - 1) + RowStep() / 2 + 2;
 }
 
-// What the screen shows for the student: the history's answers of this student, summed up.
+// What the screen shows for the student: the history's answers of this student (their student
+// file), summed up.
 ProgressSummary GatherProgress() {
-  return SummarizeProgress(pc::PastAnswers(studentName, 0), pc::TodayUtc());
+  return SummarizeProgress(pc::PastAnswers(historyStudentFile, 0), pc::TodayUtc());
 }
 
 void RowText(int x, int deviceY, const std::string& text) {

@@ -11,7 +11,7 @@ set -euo pipefail
 RUN=(
   cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libfluidsynth-dev libpulse-dev librtmidi-dev libpng-dev zlib1g-dev libsqlite3-dev
-  libtomlplusplus-dev
+  libpq-dev libtomlplusplus-dev
   hershey-fonts-data console-data fluid-soundfont-gm
 )
 # file, which CPack runs with dpkg-shlibdeps (dpkg-dev) to compute the package's dependencies.
@@ -21,6 +21,7 @@ TEST=(
   clang clang-format libgtest-dev timgm6mb-soundfont
   xvfb x11-utils imagemagick jackd2 strace chromium
   pulseaudio pulseaudio-utils desktop-file-utils appstream man-db lintian
+  postgresql
 )
 
 case "${1:-test}" in

@@ -147,6 +147,7 @@ bool LoadStudentFile(const std::string& name) {
     return false;
   }
   ScatterStudentImage(image);
+  historyStudentFile = name;
   return true;
 }
 
@@ -155,7 +156,9 @@ bool SaveSetupFile(const std::string& name) {
 }
 
 bool SaveStudentFile(const std::string& name) {
-  return WriteFileSafely(name, EncodeStudentFile(GatherStudentImage()));
+  if (!WriteFileSafely(name, EncodeStudentFile(GatherStudentImage()))) return false;
+  historyStudentFile = name;
+  return true;
 }
 
 }  // namespace hv

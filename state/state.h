@@ -21,6 +21,9 @@ struct StateRecord {
   std::string activityTitle = "Free Form Play.";  // up to 64 characters
   std::string studentName = "No Name";
   std::string studentFileName = "Student.Dat";
+  // The student file last read or written whole: whose answers the history records ("" for
+  // none: answers given then belong to no student).
+  std::string historyStudentFile;
   std::string setupFileName = "Harmvst.Dat";
   std::string firstArgument;     // first command-line argument, upper case
   int16_t speed = 55;            // 10..100 in steps of 5; smaller is faster
@@ -56,6 +59,7 @@ inline int16_t& currentActivity = programState.currentActivity;
 inline std::string& activityTitle = programState.activityTitle;
 inline std::string& studentName = programState.studentName;
 inline std::string& studentFileName = programState.studentFileName;
+inline std::string& historyStudentFile = programState.historyStudentFile;
 inline std::string& setupFileName = programState.setupFileName;
 inline std::string& firstArgument = programState.firstArgument;
 inline int16_t& speed = programState.speed;

@@ -100,7 +100,7 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
 
   pc::AnswerRecord record;
   record.student = studentName;
-  record.studentFile = studentFileName;
+  record.studentFile = historyStudentFile;
   record.activity = currentActivity;
   record.test = TestRunning();
   record.practice = PracticeMode() && !record.test;

@@ -61,10 +61,11 @@ std::string Where(const pc::AssignmentRecord& a, int line) {
   return a.file + ":" + std::to_string(line > 0 ? line : 1) + ": ";
 }
 
-// The highest attempt at part `part` (1..) of the assignment the history holds for the student.
+// The highest attempt at part `part` (1..) of the assignment the history holds for the student
+// (their student file).
 int HistoryAttempts(int activity, int part) {
   int highest = 0;
-  for (const pc::AnswerRecord& r : pc::PastAnswers(studentName, activity)) {
+  for (const pc::AnswerRecord& r : pc::PastAnswers(historyStudentFile, activity)) {
     if (r.part == part && r.assignment == Record()->title) highest = std::max(highest, r.attempt);
   }
   return highest;

@@ -85,8 +85,9 @@ struct ActivitySummary {
   }
 };
 
+// A student is their student file ("" for answers given with no student file).
 struct SummaryKey {
-  std::string student;
+  std::string studentFile;
   int activity;
   auto operator<=>(const SummaryKey&) const = default;
 };
@@ -95,11 +96,11 @@ std::map<SummaryKey, ActivitySummary> summaries;
 
 // The summary of the student's history of `activity`, read again whenever the history holds
 // answers it has not taken in (another program sharing the file, another history).
-ActivitySummary& Summary(const std::string& student, int activity) {
-  ActivitySummary& summary = summaries[{student, activity}];
-  if (static_cast<size_t>(pc::PastAnswerCount(student, activity)) != summary.answers) {
+ActivitySummary& Summary(const std::string& studentFile, int activity) {
+  ActivitySummary& summary = summaries[{studentFile, activity}];
+  if (static_cast<size_t>(pc::PastAnswerCount(studentFile, activity)) != summary.answers) {
     summary = ActivitySummary();
-    for (const pc::AnswerRecord& r : pc::PastAnswers(student, activity)) summary.Take(r);
+    for (const pc::AnswerRecord& r : pc::PastAnswers(studentFile, activity)) summary.Take(r);
   }
   return summary;
 }
@@ -115,11 +116,11 @@ double Share(const SkillStanding& s) {
 }  // namespace
 
 int HistoryLevel(int activity) {
-  return Summary(studentName, activity).Level();
+  return Summary(historyStudentFile, activity).Level();
 }
 
 void NoteRecordedAnswer(const pc::AnswerRecord& record) {
-  const auto found = summaries.find({record.student, record.activity});
+  const auto found = summaries.find({record.studentFile, record.activity});
   if (found != summaries.end()) found->second.Take(record);
 }
 
@@ -199,7 +200,7 @@ void BeginSkillPractice(int activity) {
   launch = LaunchSkills{};
   launch.activity = activity;
   if (!AdaptiveLevels() || activity < 1) return;
-  launch.standings = Summary(studentName, activity).standings;
+  launch.standings = Summary(historyStudentFile, activity).standings;
 }
 
 std::string ChooseSkill(const std::vector<std::string>& levelSkills) {

@@ -50,9 +50,15 @@ int AddAssignmentColumns(sqlite3* db) {
   const size_t check = sql.find(kNarrowCheck);
   const size_t open = sql.find('(');
   const size_t close = sql.rfind(')');
-  if (check == std::string::npos || open == std::string::npos || close == std::string::npos ||
-      close < open) {
-    return SQLITE_CORRUPT;  // not the table this program made
+  if (open == std::string::npos || close == std::string::npos || close < open) return SQLITE_ERROR;
+  if (check == std::string::npos) {
+    // No check on the mode to widen (a table made by hand): the columns are added in place.
+    return Exec(db,
+                "ALTER TABLE answers ADD COLUMN assignment TEXT;"
+                "ALTER TABLE answers ADD COLUMN part INTEGER;"
+                "ALTER TABLE answers ADD COLUMN attempt INTEGER;"
+                "ALTER TABLE answers ADD COLUMN part_problems INTEGER;"
+                "ALTER TABLE answers ADD COLUMN pass_mark INTEGER");
   }
   sql.replace(check, std::char_traits<char>::length(kNarrowCheck), kWideCheck);
   const size_t end = sql.rfind(')');

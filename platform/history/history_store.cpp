@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -14,8 +16,11 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/history/file_system.h"
 #include "platform/history/history_assignments.h"
 #include "platform/history/history_upgrade.h"
+#include "platform/history/postgres_history.h"
+#include "platform/history/server_history.h"
 #include "platform/host/host_notices.h"
 
 namespace hv::pc {
@@ -83,6 +88,7 @@ bool MemoryHistory::Append(const AnswerRecord& record, std::string& /*error*/) {
   Row row{};
   row.atMs = TimeMs(record.at);
   row.student = Intern(record.student);
+  row.file = Intern(StudentFileKey(record.studentFile));
   row.item = Intern(record.item);
   row.skill = Intern(record.skill);
   row.problem = record.problem;
@@ -127,6 +133,91 @@ size_t MemoryHistory::Count(const std::string& student, int activity) {
   return n;
 }
 
+std::vector<AnswerRecord> MemoryHistory::StudentAnswers(const std::string& studentFile,
+                                                        int activity) {
+  const std::string key = StudentFileKey(studentFile);
+  std::vector<AnswerRecord> out;
+  for (const Row& row : rows_) {
+    if (texts_[row.file] != key || (activity != 0 && row.activity != activity)) continue;
+    AnswerRecord r;
+    r.at = TimeText(row.atMs);
+    r.student = texts_[row.student];
+    r.studentFile = key;
+    r.item = texts_[row.item];
+    r.skill = texts_[row.skill];
+    r.activity = row.activity;
+    r.level = row.level;
+    r.problem = row.problem;
+    r.practice = row.practice;
+    r.correct = row.correct;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+size_t MemoryHistory::StudentCount(const std::string& studentFile, int activity) {
+  const std::string key = StudentFileKey(studentFile);
+  size_t n = 0;
+  for (const Row& row : rows_) {
+    if (texts_[row.file] == key && (activity == 0 || row.activity == activity)) ++n;
+  }
+  return n;
+}
+
+// --- student files and answer ids ----------------------------------------------------------------
+
+std::string RecordedStudentFile(const std::string& typed) {
+  std::string name = typed;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  if (!name.empty() && name[0] == '/') {
+    char here[4096];
+    if (getcwd(here, sizeof here) != nullptr) {
+      const std::string folder = std::string(here) + (std::strcmp(here, "/") == 0 ? "" : "/");
+      if (name.compare(0, folder.size(), folder) == 0) name.erase(0, folder.size());
+    }
+  }
+  while (name.compare(0, 2, "./") == 0) name.erase(0, 2);
+  return name;
+}
+
+std::string StudentFileKey(const std::string& typed) {
+  std::string key = RecordedStudentFile(typed);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+std::string NewAnswerUid() {
+  unsigned char bytes[16] = {};
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (errno != EINTR) {
+      // No kernel randomness: the time and the process make it unique all the same.
+      const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+      static unsigned sequence = 0;
+      const unsigned long long mix[2] = {
+          static_cast<unsigned long long>(now),
+          (static_cast<unsigned long long>(getpid()) << 32) | ++sequence};
+      std::memcpy(bytes, mix, sizeof bytes);
+      break;
+    }
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+  char text[37];
+  std::snprintf(text, sizeof text,
+                "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+  return text;
+}
+
 // --- SQLite --------------------------------------------------------------------------------------
 
 namespace {
@@ -162,13 +253,23 @@ constexpr const char* kSchemaV1 =
     " answer_ms INTEGER NOT NULL);"
     "CREATE INDEX answers_by_student ON answers (student, activity, id);";
 
+// Version 3: each answer's own id, and the answers by student file as DOS folds its name.
+constexpr const char* kSchemaV3Step =
+    "ALTER TABLE answers ADD COLUMN uid TEXT;"
+    "CREATE UNIQUE INDEX answers_by_uid ON answers (uid);"
+    "CREATE INDEX answers_by_student_file ON answers (student_file COLLATE NOCASE, activity, id);";
+
 constexpr const char* kColumns =
     "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
-    " correct, replays, answer_ms, skill";
-// The same from a version-1 file (read for the report): no skill yet.
+    " correct, replays, answer_ms, skill, uid";
+// The same from older files read as they are (for the report), without the id: a version-1
+// file has no skill yet, and neither has an id (Db::Columns adds it or NULL).
 constexpr const char* kColumnsV1 =
     "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
     " correct, replays, answer_ms, NULL";
+constexpr const char* kColumnsV2 =
+    "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
+    " correct, replays, answer_ms, skill";
 
 // What went wrong, as SQLite says it.
 struct Fault {
@@ -370,14 +471,34 @@ bool Inspect(sqlite3* db, const std::string& path, bool checkPages, FileState& s
   return true;
 }
 
-// Puts the file in WAL mode. Switching needs the file to itself for a moment: another program
-// reading or creating it at the same time is waited for, up to `busyMs`.
-bool UseWal(sqlite3* db, const std::string& path, int busyMs, HistoryCause& cause,
-            std::string& error) {
+// Puts the file in WAL mode, or, on a network share, in the rollback journal (WAL needs memory
+// that programs on several machines cannot share). The pragma answers with the mode now in
+// force, by name: anything else than the mode asked for is a failure. Switching needs the file
+// to itself for a moment: another program reading or creating it at the same time is waited
+// for, up to `busyMs`.
+bool UseJournal(sqlite3* db, const std::string& path, bool networkShare, int busyMs,
+                HistoryCause& cause, std::string& error) {
+  const char* wanted = networkShare ? "delete" : "wal";
+  const std::string pragma = std::string("PRAGMA journal_mode=") + wanted;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs);
   for (;;) {
-    long long ignored = 0;
-    int rc = QueryInt(db, "PRAGMA journal_mode=WAL", ignored);
+    int rc = SQLITE_OK;
+    std::string mode;
+    {
+      Statement st = Prepare(db, pragma, rc);
+      if (st) {
+        rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW) {
+          mode = ColumnText(st.get(), 0);
+          rc = SQLITE_OK;
+        }
+      }
+    }
+    if (rc == SQLITE_OK && mode != wanted) {
+      cause = HistoryCause::CannotOpen;
+      error = Describe(cause, path, "its journal mode stays " + mode + ", not " + wanted);
+      return false;
+    }
     if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA synchronous=FULL");
     if (rc == SQLITE_OK) return true;
     const Fault f = FaultOf(db, rc);
@@ -404,9 +525,14 @@ bool CreateOrUpgradeSchema(sqlite3* db, long long from, int& rc, std::string& un
     from = 2;
   }
   if (from == 2) {
-    rc = AddAssignmentColumns(db);
+    rc = Exec(db, kSchemaV3Step);
     if (rc != SQLITE_OK) return false;
     from = 3;
+  }
+  if (from == 3) {
+    rc = AddAssignmentColumns(db);
+    if (rc != SQLITE_OK) return false;
+    from = 4;
   }
   if (from != HISTORY_SCHEMA_VERSION) {
     unknown = std::to_string(from);
@@ -476,10 +602,12 @@ struct SqliteHistory::Db {
   Statement insert;
   std::string path;
   bool hasSkills = true;       // false: a version-1 file open for reading
-  bool hasAssignments = true;  // false: a file older than version 3 open for reading
+  bool hasUids = true;         // false: a file before version 3 open for reading
+  bool hasAssignments = true;  // false: a file before version 4 open for reading
   // The columns a SELECT reads (ReadRecord's order).
   std::string Columns() const {
-    return std::string(hasSkills ? kColumns : kColumnsV1) + AssignmentSelectColumns(hasAssignments);
+    return std::string(hasSkills ? kColumnsV2 : kColumnsV1) + (hasUids ? ", uid" : ", NULL") +
+           AssignmentSelectColumns(hasAssignments);
   }
 };
 
@@ -494,7 +622,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
 
 std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool create,
                                                    std::string& error, HistoryCause& cause,
-                                                   int busyTimeoutMs) {
+                                                   int busyTimeoutMs, bool networkShare) {
   auto refuse = [&](HistoryCause c, const std::string& text) {
     cause = c;
     error = text;
@@ -539,7 +667,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
   // Only reads until the file is known to be ours (or empty) and sound.
   FileState state;
   if (!Inspect(db.get(), path, true, state, cause, error)) return nullptr;
-  if (!UseWal(db.get(), path, busyTimeoutMs, cause, error)) return nullptr;
+  if (!UseJournal(db.get(), path, networkShare, busyTimeoutMs, cause, error)) return nullptr;
   if (state.empty || state.version != HISTORY_SCHEMA_VERSION) {
     if (!EnsureSchema(db.get(), path, cause, error)) return nullptr;
   }
@@ -551,7 +679,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
       Prepare(db.get(),
               std::string("INSERT INTO answers (") + kColumns + ", " + ASSIGNMENT_COLUMNS +
                   ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
-                  " ?14, ?15, ?16, ?17, ?18, ?19, ?20)",
+                  " ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)",
               prepared);
   if (!parts->insert) {
     const Fault f = FaultOf(db.get(), prepared);
@@ -588,13 +716,17 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& 
   parts->path = path;
   parts->hasAssignments = HasAssignmentColumns(db.get());
   parts->hasSkills = !sound || state.version >= 2;
+  parts->hasUids = !sound || state.version >= 3;
   if (!sound) {
-    // A damaged file of either version: its schema says whether the column is there.
-    long long skillColumns = 0;
+    // A damaged file of any version: its schema says whether the columns are there.
+    auto hasColumn = [&](const char* sql) {
+      long long columns = 0;
+      return QueryInt(db.get(), sql, columns) == SQLITE_OK && columns > 0;
+    };
     parts->hasSkills =
-        QueryInt(db.get(), "SELECT count(*) FROM pragma_table_info('answers') WHERE name = 'skill'",
-                 skillColumns) == SQLITE_OK &&
-        skillColumns > 0;
+        hasColumn("SELECT count(*) FROM pragma_table_info('answers') WHERE name = 'skill'");
+    parts->hasUids =
+        hasColumn("SELECT count(*) FROM pragma_table_info('answers') WHERE name = 'uid'");
   }
   parts->connection = std::move(db);
   auto store = std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
@@ -631,7 +763,12 @@ void BindRecord(sqlite3_stmt* st, const AnswerRecord& r) {
   sqlite3_bind_int(st, 13, r.replays);
   sqlite3_bind_int64(st, 14, r.answerMs);
   text(15, r.skill.empty() ? std::string("unknown") : r.skill);
-  BindAssignment(st, 16, r);
+  if (r.uid.empty()) {
+    sqlite3_bind_null(st, 16);
+  } else {
+    text(16, r.uid);
+  }
+  BindAssignment(st, 17, r);
 }
 
 AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
@@ -659,7 +796,8 @@ AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
     const SkillReader reader = CurrentSkillReader();
     r.skill = reader != nullptr ? reader(r.activity, r.item) : "unknown";
   }
-  ReadAssignment(st, first + 15, r);
+  r.uid = ColumnText(st, first + 15);
+  ReadAssignment(st, first + 16, r);
   return r;
 }
 
@@ -674,7 +812,7 @@ bool SameAnswer(const AnswerRecord& a, const AnswerRecord& b) {
          (a.test ? a.passMark : 0) == b.passMark && a.item == b.item && a.question == b.question &&
          a.expected == b.expected && a.given == b.given && a.correct == b.correct &&
          a.replays == b.replays && a.answerMs == b.answerMs &&
-         (a.skill.empty() ? "unknown" : a.skill) == b.skill;
+         (a.skill.empty() ? "unknown" : a.skill) == b.skill && a.uid == b.uid;
 }
 
 }  // namespace
@@ -732,42 +870,100 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
   return true;
 }
 
-std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int activity) {
-  if (damaged_) return ReadDamaged(student, activity);
+std::vector<AnswerRecord> SqliteHistory::Select(const std::string& where, const std::string& key,
+                                                int activity) {
   std::vector<AnswerRecord> out;
   int rc = SQLITE_OK;
   Statement st = Prepare(db_->connection.get(),
-                         "SELECT " + db_->Columns() +
-                             " FROM answers WHERE (?1 = '' OR student = ?1) AND"
-                             " (?2 = 0 OR activity = ?2) ORDER BY id",
+                         "SELECT " + db_->Columns() + " FROM answers WHERE " + where +
+                             " AND (?2 = 0 OR activity = ?2) ORDER BY id",
                          rc);
   if (!st) return out;
-  sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
-                    SQLITE_TRANSIENT);
+  sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(st.get(), 2, activity);
   while (sqlite3_step(st.get()) == SQLITE_ROW) out.push_back(ReadRecord(st.get(), 0));
   return out;
 }
 
-size_t SqliteHistory::Count(const std::string& student, int activity) {
-  if (damaged_) return ReadDamaged(student, activity).size();
+size_t SqliteHistory::CountWhere(const std::string& where, const std::string& key, int activity) {
   int rc = SQLITE_OK;
-  Statement st = Prepare(db_->connection.get(),
-                         "SELECT count(*) FROM answers WHERE (?1 = '' OR student = ?1) AND"
-                         " (?2 = 0 OR activity = ?2)",
-                         rc);
+  Statement st =
+      Prepare(db_->connection.get(),
+              "SELECT count(*) FROM answers WHERE " + where + " AND (?2 = 0 OR activity = ?2)", rc);
   if (!st) return 0;
-  sqlite3_bind_text(st.get(), 1, student.data(), static_cast<int>(student.size()),
-                    SQLITE_TRANSIENT);
+  sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(st.get(), 2, activity);
   return sqlite3_step(st.get()) == SQLITE_ROW
              ? static_cast<size_t>(sqlite3_column_int64(st.get(), 0))
              : 0;
 }
 
+namespace {
+constexpr const char* kByName = "(?1 = '' OR student = ?1)";
+// NOCASE folds the letters A to Z only, as DOS does for its names; the index of version 2
+// serves it.
+constexpr const char* kByFile = "student_file <> '' AND student_file = ?1 COLLATE NOCASE";
+}  // namespace
+
+std::vector<AnswerRecord> SqliteHistory::Answers(const std::string& student, int activity) {
+  if (damaged_) return ReadDamaged(student, std::string(), activity);
+  return Select(kByName, student, activity);
+}
+
+size_t SqliteHistory::Count(const std::string& student, int activity) {
+  if (damaged_) return ReadDamaged(student, std::string(), activity).size();
+  return CountWhere(kByName, student, activity);
+}
+
+std::vector<AnswerRecord> SqliteHistory::StudentAnswers(const std::string& studentFile,
+                                                        int activity) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty()) return {};
+  if (damaged_) return ReadDamaged(std::string(), StudentFileKey(recorded), activity);
+  return Select(kByFile, recorded, activity);
+}
+
+size_t SqliteHistory::StudentCount(const std::string& studentFile, int activity) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty()) return 0;
+  if (damaged_) return ReadDamaged(std::string(), StudentFileKey(recorded), activity).size();
+  return CountWhere(kByFile, recorded, activity);
+}
+
+bool SqliteHistory::Remove(const std::vector<std::string>& uids, std::string& error) {
+  sqlite3* db = db_->connection.get();
+  if (!db_->insert) {
+    error = "the history is open for reading only";
+    return false;
+  }
+  auto fail = [&](int rc) {
+    const Fault f = FaultOf(db, rc);
+    RollBack(db);
+    lastCause_ = f.cause;
+    error = Describe(f.cause, db_->path, f.detail);
+    return false;
+  };
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return fail(rc);
+  {
+    Statement st = Prepare(db, "DELETE FROM answers WHERE uid = ?1", rc);
+    if (!st) return fail(rc);
+    for (const std::string& uid : uids) {
+      sqlite3_reset(st.get());
+      sqlite3_bind_text(st.get(), 1, uid.data(), static_cast<int>(uid.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_step(st.get());
+      if (rc != SQLITE_DONE) return fail(rc);
+    }
+  }
+  rc = Exec(db, "COMMIT");
+  if (rc != SQLITE_OK) return fail(rc);
+  return true;
+}
+
 // Every row that can still be read, in the order of the table's keys: where a page cannot be
 // read the scan looks further on for the first key that can, and goes on from there.
-std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student, int activity) {
+std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student,
+                                                     const std::string& fileKey, int activity) {
   std::vector<AnswerRecord> out;
   sqlite3* db = db_->connection.get();
   int rc = SQLITE_OK;
@@ -788,9 +984,10 @@ std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student,
     while (step == Step::Row) {
       const long long id = sqlite3_column_int64(st.get(), 0);
       AnswerRecord r = ReadRecord(st.get(), 1);
-      if ((student.empty() || r.student == student) && (activity == 0 || r.activity == activity)) {
-        out.push_back(std::move(r));
-      }
+      const bool who = fileKey.empty()
+                           ? student.empty() || r.student == student
+                           : !r.studentFile.empty() && StudentFileKey(r.studentFile) == fileKey;
+      if (who && (activity == 0 || r.activity == activity)) out.push_back(std::move(r));
       next = id == LLONG_MAX ? id : id + 1;
       const int stepped = sqlite3_step(st.get());
       step = stepped == SQLITE_ROW ? Step::Row : stepped == SQLITE_DONE ? Step::End : Step::Broken;
@@ -865,17 +1062,36 @@ bool SameFile(const std::string& path, const struct stat& before) {
 
 }  // namespace
 
-AnswerHistory::AnswerHistory(std::string path, int busyTimeoutMs)
-    : path_(std::move(path)), busyTimeoutMs_(busyTimeoutMs) {
+AnswerHistory::AnswerHistory(std::string address, int busyTimeoutMs, int serverRetryMs)
+    : path_(std::move(address)), busyTimeoutMs_(busyTimeoutMs) {
   if (path_ == "none" || path_.empty()) {
     memoryOnly_ = true;
     return;
+  }
+  if (IsServerAddress(path_)) {
+    const std::string server = std::move(path_);
+    path_.clear();
+    server_ =
+        std::make_unique<ServerHistory>(server, HISTORY_SPOOL_FILE, busyTimeoutMs, serverRetryMs);
+    return;
+  }
+  if (OnNetworkShare(FolderOf(path_))) {
+    networkShare_ = true;
+    sharedPath_ = path_;
+    path_ = MachineHistoryFile(sharedPath_);
+    Say(FolderOf(sharedPath_) +
+        " is on a network share, where one history file cannot be shared by several"
+        " machines: this machine keeps its answers in " +
+        path_ +
+        ", for itself only; for a class on several machines use a server"
+        " (--history=postgresql://USER@HOST/DATABASE)");
   }
   struct stat st {};
   if (stat(path_.c_str(), &st) == 0) EnsureFile(busyTimeoutMs_, true);
 }
 
 AnswerHistory::~AnswerHistory() {
+  server_.reset();  // its last try to send, then its spool's
   if (memoryOnly_ || waiting_.empty()) return;
   if (Flush(busyTimeoutMs_)) return;
   Say(std::to_string(waiting_.size()) + (waiting_.size() == 1 ? " answer" : " answers") +
@@ -908,7 +1124,7 @@ bool AnswerHistory::EnsureFile(int busyMs, bool quiet) {
   const bool existed = stat(path_.c_str(), &before) == 0;
   std::string error;
   HistoryCause cause = HistoryCause::None;
-  file_ = SqliteHistory::Open(path_, true, error, cause, busyMs);
+  file_ = SqliteHistory::Open(path_, true, error, cause, busyMs, networkShare_);
   if (file_) {
     file_->SetUncertainRow(uncertainRow_);
     uncertainRow_ = 0;
@@ -926,7 +1142,7 @@ bool AnswerHistory::EnsureFile(int busyMs, bool quiet) {
         (kept.empty() ? "; another program has set it aside"
                       : "; it is kept as " + kept + " and a fresh history is started in " + path_));
     uncertainRow_ = 0;  // a row of the damaged file, never of the fresh one
-    file_ = SqliteHistory::Open(path_, true, error, cause, busyMs);
+    file_ = SqliteHistory::Open(path_, true, error, cause, busyMs, networkShare_);
     if (file_) return true;
   }
   if (PassingCause(cause)) {
@@ -969,14 +1185,31 @@ bool AnswerHistory::Flush(int busyMs) {
   return true;
 }
 
-void AnswerHistory::Record(const AnswerRecord& record) {
+void AnswerHistory::Record(const AnswerRecord& given) {
+  AnswerRecord record = given;
+  if (record.uid.empty()) record.uid = NewAnswerUid();
+  std::string ignored;
+  if (RecordedStudentFile(record.studentFile).empty()) anonymous_.Append(record, ignored);
+  if (server_) {
+    server_->Record(record);
+    return;
+  }
   if (memoryOnly_) {
-    std::string ignored;
     memory_.Append(record, ignored);
     return;
   }
   waiting_.push_back(record);
   Flush(behind_ ? HISTORY_RETRY_BUSY_MS : busyTimeoutMs_);
+}
+
+bool AnswerHistory::Remove(const std::vector<std::string>& uids) {
+  if (uids.empty()) return true;
+  std::erase_if(waiting_, [&](const AnswerRecord& r) {
+    return std::find(uids.begin(), uids.end(), r.uid) != uids.end();
+  });
+  if (memoryOnly_ || !OpenIfThere()) return true;
+  std::string error;
+  return file_->Remove(uids, error);
 }
 
 // Reading never creates the file: it is made at the first answer.
@@ -986,8 +1219,58 @@ bool AnswerHistory::OpenIfThere() {
   return stat(path_.c_str(), &st) == 0 && EnsureFile(HISTORY_RETRY_BUSY_MS, true);
 }
 
+namespace {
+
+bool ByName(const AnswerRecord& r, const std::string& student) {
+  return student.empty() || r.student == student;
+}
+
+bool ByFile(const AnswerRecord& r, const std::string& key) {
+  return !r.studentFile.empty() && StudentFileKey(r.studentFile) == key;
+}
+
+}  // namespace
+
+// The file's answers (read by `read`), then the other machines' files of a share, then the
+// answers still waiting.
+template <typename Read>
+std::vector<AnswerRecord> AnswerHistory::Gather(Read read,
+                                                bool (*match)(const AnswerRecord&,
+                                                              const std::string&),
+                                                const std::string& who, int activity) {
+  std::vector<AnswerRecord> out;
+  if (OpenIfThere()) {
+    out = read(*file_);
+  } else if (memoryOnly_) {
+    return read(memory_);
+  }
+  if (networkShare_) {
+    bool others = false;
+    for (const std::string& name : OtherMachineHistoryFiles(sharedPath_, path_)) {
+      std::string error;
+      auto other = SqliteHistory::OpenForReading(name, error);
+      if (!other) continue;
+      std::vector<AnswerRecord> rows = read(*other);
+      out.insert(out.end(), std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+      others = true;
+    }
+    // One student on several machines: their answers in the order they were given.
+    if (others) {
+      std::stable_sort(out.begin(), out.end(),
+                       [](const AnswerRecord& x, const AnswerRecord& y) { return x.at < y.at; });
+    }
+  }
+  for (const AnswerRecord& r : waiting_) {
+    if (match(r, who) && (activity == 0 || r.activity == activity)) out.push_back(r);
+  }
+  return out;
+}
+
 size_t AnswerHistory::Count(const std::string& student, int activity) {
+  if (server_) return server_->Count(student, activity);
   if (memoryOnly_) return memory_.Count(student, activity);
+  if (networkShare_) return Answers(student, activity).size();
   size_t n = 0;
   if (OpenIfThere()) {
     n = file_->Count(student, activity);
@@ -995,27 +1278,44 @@ size_t AnswerHistory::Count(const std::string& student, int activity) {
     return memory_.Count(student, activity);
   }
   for (const AnswerRecord& r : waiting_) {
-    if ((student.empty() || r.student == student) && (activity == 0 || r.activity == activity)) {
-      ++n;
-    }
+    if (ByName(r, student) && (activity == 0 || r.activity == activity)) ++n;
   }
   return n;
 }
 
 std::vector<AnswerRecord> AnswerHistory::Answers(const std::string& student, int activity) {
+  if (server_) return server_->Answers(student, activity);
   if (memoryOnly_) return memory_.Answers(student, activity);
-  std::vector<AnswerRecord> out;
+  return Gather([&](HistoryStore& store) { return store.Answers(student, activity); }, ByName,
+                student, activity);
+}
+
+size_t AnswerHistory::StudentCount(const std::string& studentFile, int activity) {
+  const std::string key = StudentFileKey(studentFile);
+  if (key.empty()) return anonymous_.StudentCount("", activity);
+  if (server_) return server_->StudentCount(studentFile, activity);
+  if (memoryOnly_) return memory_.StudentCount(studentFile, activity);
+  if (networkShare_) return StudentAnswers(studentFile, activity).size();
+  size_t n = 0;
   if (OpenIfThere()) {
-    out = file_->Answers(student, activity);
+    n = file_->StudentCount(studentFile, activity);
   } else if (memoryOnly_) {
-    return memory_.Answers(student, activity);
+    return memory_.StudentCount(studentFile, activity);
   }
   for (const AnswerRecord& r : waiting_) {
-    if ((student.empty() || r.student == student) && (activity == 0 || r.activity == activity)) {
-      out.push_back(r);
-    }
+    if (ByFile(r, key) && (activity == 0 || r.activity == activity)) ++n;
   }
-  return out;
+  return n;
+}
+
+std::vector<AnswerRecord> AnswerHistory::StudentAnswers(const std::string& studentFile,
+                                                        int activity) {
+  const std::string key = StudentFileKey(studentFile);
+  if (key.empty()) return anonymous_.StudentAnswers("", activity);
+  if (server_) return server_->StudentAnswers(studentFile, activity);
+  if (memoryOnly_) return memory_.StudentAnswers(studentFile, activity);
+  return Gather([&](HistoryStore& store) { return store.StudentAnswers(studentFile, activity); },
+                ByFile, key, activity);
 }
 
 }  // namespace hv::pc

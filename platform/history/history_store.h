@@ -15,10 +15,11 @@
 
 namespace hv::pc {
 
-// Version 1 had no skill column; version 2 adds `skill`; version 3 the answers of an assignment
-// (history_assignments.h). An older file is upgraded in place when it is opened for writing
-// (history_upgrade.h, then history_assignments.h).
-constexpr int HISTORY_SCHEMA_VERSION = 3;
+// Version 1 had no skill column; version 2 adds `skill` (history_upgrade.h); version 3 adds
+// each answer's own id (`uid`, unique) and an index of the answers by student file; version 4
+// the answers of an assignment (history_assignments.h). An older file is upgraded in place,
+// step by step, when it is opened for writing.
+constexpr int HISTORY_SCHEMA_VERSION = 4;
 // PRAGMA application_id of a history file: "HVST".
 constexpr int HISTORY_APPLICATION_ID = 0x48565354;
 constexpr int HISTORY_BUSY_TIMEOUT_MS = 5000;
@@ -62,21 +63,38 @@ class HistoryStore {
   virtual std::vector<AnswerRecord> Answers(const std::string& student, int activity) = 0;
   // How many answers Answers gives.
   virtual size_t Count(const std::string& student, int activity) = 0;
+  // The answers of the student whose file is `studentFile` (as DOS folds names: without regard
+  // to case, within the data folder; StudentFileKey), in one activity (every activity when 0),
+  // oldest first. Answers given with no student file belong to no student.
+  virtual std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile,
+                                                   int activity) = 0;
+  virtual size_t StudentCount(const std::string& studentFile, int activity) = 0;
 };
 
+// A student file's name as the history records it: relative to the data folder (the current
+// folder) when it is inside it, with "/" between folders and no "./"; its case as typed.
+std::string RecordedStudentFile(const std::string& typed);
+// The same name as DOS folds it (upper case): two names with one key are one student file.
+std::string StudentFileKey(const std::string& typed);
+// A new answer id: a random (version 4) UUID.
+std::string NewAnswerUid();
+
 // The run's answers in memory. It keeps what adaptive practice reads back (time, student,
-// activity, mode, level, problem, item, skill, judgement), not the notes and answers of each
-// problem, and each item's and skill's text once.
+// student file, activity, mode, level, problem, item, skill, judgement), not the notes and
+// answers of each problem, and each item's and skill's text once.
 class MemoryHistory final : public HistoryStore {
  public:
   bool Append(const AnswerRecord& record, std::string& error) override;
   std::vector<AnswerRecord> Answers(const std::string& student, int activity) override;
   size_t Count(const std::string& student, int activity) override;
+  std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity) override;
+  size_t StudentCount(const std::string& studentFile, int activity) override;
 
  private:
   struct Row {
     long long atMs;  // the time, ms since 1970 (-1: none); the review boxes' days come from it
     unsigned student;
+    unsigned file;  // StudentFileKey of the student file
     unsigned item;
     unsigned skill;
     int problem;
@@ -91,16 +109,19 @@ class MemoryHistory final : public HistoryStore {
   std::deque<Row> rows_;  // grows without copying itself
 };
 
-// A history file. Open refuses (null, `error` set to one line naming the file and the cause) a
-// file that is not a history file of ours, has a newer schema or is damaged, and never writes
-// to it; a missing file is created only when `create` is set.
+// A history file. On a network share (networkShare) it keeps a rollback journal instead of
+// the write-ahead log, which needs memory shared by every program using the file. Open refuses
+// (null, `error` set to one line naming the file and the cause) a file that is not a history file
+// of ours, has a newer schema or is damaged, and never writes to it; a missing file is created only
+// when `create` is set.
 class SqliteHistory final : public HistoryStore {
  public:
   static std::unique_ptr<SqliteHistory> Open(const std::string& path, bool create,
                                              std::string& error);
   static std::unique_ptr<SqliteHistory> Open(const std::string& path, bool create,
                                              std::string& error, HistoryCause& cause,
-                                             int busyTimeoutMs = HISTORY_BUSY_TIMEOUT_MS);
+                                             int busyTimeoutMs = HISTORY_BUSY_TIMEOUT_MS,
+                                             bool networkShare = false);
   // The file for reading only (the report): never written, not even its journal mode. A
   // damaged file is opened all the same (Damaged() says so) and gives what can be read of it.
   static std::unique_ptr<SqliteHistory> OpenForReading(const std::string& path, std::string& error);
@@ -113,6 +134,11 @@ class SqliteHistory final : public HistoryStore {
   HistoryCause LastCause() const { return lastCause_; }
   std::vector<AnswerRecord> Answers(const std::string& student, int activity) override;
   size_t Count(const std::string& student, int activity) override;
+  std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity) override;
+  size_t StudentCount(const std::string& studentFile, int activity) override;
+  // Takes the answers with these ids out of the file, in one transaction (a spool's answers
+  // once a server has them).
+  bool Remove(const std::vector<std::string>& uids, std::string& error);
   bool Damaged() const { return damaged_; }
   void SetBusyTimeout(int ms);
   // The row of a commit whose outcome is not known (its sync failed), 0 for none: carried to
@@ -123,7 +149,10 @@ class SqliteHistory final : public HistoryStore {
  private:
   struct Db;
   explicit SqliteHistory(std::unique_ptr<Db> db);
-  std::vector<AnswerRecord> ReadDamaged(const std::string& student, int activity);
+  std::vector<AnswerRecord> ReadDamaged(const std::string& student, const std::string& fileKey,
+                                        int activity);
+  std::vector<AnswerRecord> Select(const std::string& where, const std::string& key, int activity);
+  size_t CountWhere(const std::string& where, const std::string& key, int activity);
   std::unique_ptr<Db> db_;
   HistoryCause lastCause_ = HistoryCause::None;
   bool damaged_ = false;
@@ -135,42 +164,78 @@ class SqliteHistory final : public HistoryStore {
 // it that says so ("Harmvst.sqlite.damaged", then ".damaged-2", ...); `kept` is that name.
 bool SetAsideDamagedHistory(const std::string& path, std::string& kept, std::string& error);
 
-// The history the machine records to: the file at `path`, opened when it exists and created at
-// the first answer; or, for path "none", memory only. An answer that cannot be written for a
+class ServerHistory;
+
+// How long a server that could not be reached is left alone before it is tried again (at the
+// next answer or reading after that; doubled by each failed try, up to two minutes), so that
+// an unreachable server does not hold up every answer by its connection timeout.
+constexpr int HISTORY_SERVER_RETRY_MS = 10000;
+
+// The history the machine records to: the file at `address`, opened when it exists and created at
+// the first answer; a PostgreSQL server for a server address (postgresql://...), with the answers
+// it cannot take kept in a local spool file (HISTORY_SPOOL_FILE, in the current folder) and
+// sent when it can; or, for "none", memory only. An answer that cannot be written for a
 // passing cause waits in memory and is written, in order, with the next answer or at the end
 // of the run; the user is told once when the history falls behind and once when it has caught
 // up. A file that cannot be used for the run is reported once and the run goes on with the
-// history in memory; a damaged one is set aside and a fresh one started.
+// history in memory; a damaged one is set aside and a fresh one started. A file on a network
+// share is kept for this machine only (file_system.h): its name gets the machine's name, and
+// the other machines' files beside it are read too.
+//
+// Answers given with no student file are recorded (student_file "") and read back, for this
+// run only, under the empty student file: they never count for a student.
 class AnswerHistory {
  public:
-  explicit AnswerHistory(std::string path, int busyTimeoutMs = HISTORY_BUSY_TIMEOUT_MS);
+  explicit AnswerHistory(std::string address, int busyTimeoutMs = HISTORY_BUSY_TIMEOUT_MS,
+                         int serverRetryMs = HISTORY_SERVER_RETRY_MS);
   // A last try, with the whole wait, for answers still waiting; says how many were lost.
   ~AnswerHistory();
   AnswerHistory(const AnswerHistory&) = delete;
   AnswerHistory& operator=(const AnswerHistory&) = delete;
 
+  // Gives the answer an id when it has none.
   void Record(const AnswerRecord& record);
+  // By the student's name (every student when empty).
   std::vector<AnswerRecord> Answers(const std::string& student, int activity);
   size_t Count(const std::string& student, int activity);
+  // By the student file (HistoryStore::StudentAnswers); "" gives this run's answers given with
+  // no student file.
+  std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity);
+  size_t StudentCount(const std::string& studentFile, int activity);
   // Answers judged and not yet in the file.
   size_t Waiting() const { return waiting_.size(); }
   // Writes what waits, with a wait of `busyMs` for another writer; true when nothing waits.
   bool Flush(int busyMs);
+  // Takes the answers with these ids out (those waiting and those in the file).
+  bool Remove(const std::vector<std::string>& uids);
+  // The file written (for a share, this machine's own), "" for a server or none.
+  const std::string& Path() const { return path_; }
 
  private:
   bool EnsureFile(int busyMs, bool quiet);
   bool OpenIfThere();
   void Refuse(const std::string& error);
   void FallBehind(const std::string& error);
+  template <typename Read>
+  std::vector<AnswerRecord> Gather(Read read,
+                                   bool (*match)(const AnswerRecord&, const std::string&),
+                                   const std::string& who, int activity);
   std::string path_;
+  std::string sharedPath_;  // on a network share: the name the machines' files come from
+  bool networkShare_ = false;
   int busyTimeoutMs_;
   bool memoryOnly_ = false;
   bool behind_ = false;  // the user was told the history is falling behind
   std::string lastError_;
   std::unique_ptr<SqliteHistory> file_;
+  std::unique_ptr<ServerHistory> server_;
   long long uncertainRow_ = 0;        // of a connection given up
   std::deque<AnswerRecord> waiting_;  // judged, in order, not yet committed to the file
   MemoryHistory memory_;              // with history off, or after the file was refused
+  MemoryHistory anonymous_;           // this run's answers given with no student file
 };
+
+// The spool of a server history: the answers the server could not take yet.
+inline constexpr const char* HISTORY_SPOOL_FILE = "Harmvst.spool.sqlite";
 
 }  // namespace hv::pc

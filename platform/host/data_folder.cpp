@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/history/postgres_history.h"
+
 namespace hv::pc {
 namespace {
 
@@ -45,7 +47,8 @@ bool EnterDataFolder(HostOptions& options, std::string& error) {
   MakeAbsolute(options.reportPath);
   // A history named on the command line is found where the program was started; the default
   // one lives in the data folder beside the setup file.
-  if (options.history != "none" && options.history != kDefaultHistoryFile)
+  if (options.history != "none" && options.history != kDefaultHistoryFile &&
+      !IsServerAddress(options.history))
     MakeAbsolute(options.history);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

@@ -84,8 +84,8 @@ class Machine {
   // clock 2000-01-01T00:00:00.000Z plus program time, so that scripted runs repeat exactly).
   void RecordAnswer(AnswerRecord record);
   std::string AnswerTimeNow() const;
-  std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity);
-  int PastAnswerCount(const std::string& student, int activity);
+  std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activity);
+  int PastAnswerCount(const std::string& studentFile, int activity);
   int64_t ProgramTimeMs() const;
 
   // --- for the host's main and for tests -----------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/devices/dos_files.h"
 #include "platform/host/machine_impl.h"
 
 namespace hv::pc {
@@ -42,27 +43,31 @@ std::string Machine::AnswerTimeNow() const {
 
 void Machine::RecordAnswer(AnswerRecord record) {
   record.at = AnswerTimeNow();
+  // The program's names are DOS names (code page 437); the history keeps them in UTF-8, the
+  // student file as the host names it, relative to the data folder.
+  record.student = HostNameFromDos(record.student);
+  record.studentFile = RecordedStudentFile(HostNameFromDos(record.studentFile));
   impl_->history.Record(record);
 }
 
-std::vector<AnswerRecord> Machine::PastAnswers(const std::string& student, int activity) {
-  return impl_->history.Answers(student, activity);
+std::vector<AnswerRecord> Machine::PastAnswers(const std::string& studentFile, int activity) {
+  return impl_->history.StudentAnswers(HostNameFromDos(studentFile), activity);
 }
 
-int Machine::PastAnswerCount(const std::string& student, int activity) {
-  return static_cast<int>(impl_->history.Count(student, activity));
+int Machine::PastAnswerCount(const std::string& studentFile, int activity) {
+  return static_cast<int>(impl_->history.StudentCount(HostNameFromDos(studentFile), activity));
 }
 
 void RecordAnswer(const AnswerRecord& record) {
   CurrentMachine().RecordAnswer(record);
 }
 
-std::vector<AnswerRecord> PastAnswers(const std::string& student, int activity) {
-  return CurrentMachine().PastAnswers(student, activity);
+std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activity) {
+  return CurrentMachine().PastAnswers(studentFile, activity);
 }
 
-int PastAnswerCount(const std::string& student, int activity) {
-  return CurrentMachine().PastAnswerCount(student, activity);
+int PastAnswerCount(const std::string& studentFile, int activity) {
+  return CurrentMachine().PastAnswerCount(studentFile, activity);
 }
 
 int64_t ProgramTimeMs() {

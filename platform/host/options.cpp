@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/devices/dos_files.h"
+#include "platform/history/postgres_history.h"
 
 namespace hv::pc {
 namespace {
@@ -59,7 +60,8 @@ std::string UsageText() {
          "  --mpu=PORT,IRQ          data port and IRQ line of the MIDI interface (0x330,2)\n"
          "  --no-mpu                the machine has no MIDI interface\n"
          "  --free-memory=KB        the largest free memory block (default 400)\n"
-         "  --history=FILE          the answer history (default Harmvst.sqlite), or none\n"
+         "  --history=FILE          the answer history (default Harmvst.sqlite), or none, or a\n"
+         "                          server: postgresql://USER@HOST/DATABASE\n"
          "  --report=FILE.html      write a progress report from the history, then exit\n"
          "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
          "                          (default 1), or auto: the level follows the results\n"
@@ -160,6 +162,12 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
       o.freeMemoryKb = static_cast<int>(kb);
     } else if (name == "--history") {
       if (!needValue()) return fail("option --history needs a file or none: " + arg);
+      // Never echoed: the value may hold a password.
+      if (IsServerAddress(value) && ServerAddressHasPassword(value)) {
+        return fail(
+            "option --history: a server's address may not carry its password (every"
+            " user of this machine could read it); put it in ~/.pgpass or PGPASSWORD");
+      }
       o.history = value;
     } else if (name == "--report") {
       if (!needValue()) return fail("option --report needs a file: " + arg);

@@ -100,6 +100,7 @@ class LaunchSkillsTest : public ::testing::Test {
   LaunchSkillsTest() : machine_(Options()) {
     ResetPractice();
     studentName = "Tess Example";
+    historyStudentFile = "Tess.Dat";
     currentActivity = MELODIC_INTERVALS;
   }
   ~LaunchSkillsTest() override {
@@ -216,6 +217,7 @@ TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLau
   test::HeadlessMachine machine(o);
   ResetPractice();
   studentName = "Tess Example";
+  historyStudentFile = "Tess.Dat";
   EXPECT_EQ(ChooseLevel(7), 1);
   // This run's own finished launch at level 1 with 9 right ...
   currentActivity = 7;
@@ -260,6 +262,7 @@ TEST(PracticeHistoryShared, ALaunchStartedWithoutAnAnswerMakesNoFile) {
   test::HeadlessMachine machine(o);
   ResetPractice();
   studentName = "Tess Example";
+  historyStudentFile = "Tess.Dat";
   currentActivity = 7;
   BeginLaunch(7);
   BeginActivity();

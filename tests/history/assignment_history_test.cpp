@@ -150,8 +150,8 @@ TEST(AssignmentHistory, AnOlderFileReadOnlyGivesItsAnswersWithoutAssignments) {
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "1");
 }
 
-// A step that cannot be made (here the file's table is not the one the program made) leaves the
-// file as it was and the run goes on without it.
+// A step that cannot be made (here a table of the rebuild's name is in the way) leaves the file as
+// it was and the run goes on without it.
 TEST(AssignmentHistory, AFailedStepLeavesTheFileAsItWas) {
   const std::string path = test::MakeTempDir("hv_history_assignment_odd") + "/Harmvst.sqlite";
   {
@@ -159,9 +159,9 @@ TEST(AssignmentHistory, AFailedStepLeavesTheFileAsItWas) {
     sqlite3_open(path.c_str(), &raw);
     test::SqliteHandle made(raw);
     ASSERT_EQ(sqlite3_exec(made.get(),
-                           "CREATE TABLE answers (id INTEGER PRIMARY KEY, mode TEXT);"
-                           "INSERT INTO answers VALUES (1, 'fixed');"
-                           "PRAGMA application_id=1213616980; PRAGMA user_version=1;",
+                           (std::string(kVersionOne) +
+                            "CREATE TABLE answers_new (x INTEGER); PRAGMA user_version=1;")
+                               .c_str(),
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
@@ -170,9 +170,11 @@ TEST(AssignmentHistory, AFailedStepLeavesTheFileAsItWas) {
   EXPECT_NE(error.find(path), std::string::npos) << error;
   auto db = test::OpenSqlite(path);
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "1");
-  EXPECT_EQ(test::QueryRows(db.get(), "SELECT * FROM answers"),
-            (std::vector<std::vector<std::string>>{{"1", "fixed"}}));
-  EXPECT_EQ(test::QueryText(db.get(), "SELECT count(*) FROM sqlite_master"), "1");
+  EXPECT_EQ(test::QueryRows(db.get(), "SELECT id FROM answers ORDER BY id"),
+            (std::vector<std::vector<std::string>>{{"5"}, {"9"}}));
+  EXPECT_EQ(test::QueryRows(db.get(), "SELECT name FROM pragma_table_info('answers')").size(), 15u)
+      << "no column added";
+  EXPECT_EQ(test::QueryText(db.get(), "SELECT count(*) FROM sqlite_master"), "3");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(HistoryUpgradeE2e, AKillDuringTheUpgradeLeavesAFileThatOpens) {
   // The kill comes once the upgrade's write-ahead log has grown to each of these sizes (0: as
   // soon as it is there); the last run is not killed.
   const std::vector<long> killAt = {0, 64 << 10, 512 << 10, 2 << 20, 6 << 20, 12 << 20, -1};
-  int killedAtVersion1 = 0, killedAtVersion2 = 0;
+  int killedAtVersion1 = 0, killedUpgraded = 0;
   for (const long threshold : killAt) {
     SCOPED_TRACE("kill at " + std::to_string(threshold));
     const std::string dir = MakeRunDir("upgrade_kill");
@@ -92,7 +92,7 @@ TEST(HistoryUpgradeE2e, AKillDuringTheUpgradeLeavesAFileThatOpens) {
                   "0");
       }
       if (threshold >= 0 && result.exitCode == 128 + SIGKILL) {
-        ++(version == "1" ? killedAtVersion1 : killedAtVersion2);
+        ++(version == "1" ? killedAtVersion1 : killedUpgraded);
       }
       if (threshold < 0) {
         EXPECT_EQ(version, newest);
@@ -110,7 +110,7 @@ TEST(HistoryUpgradeE2e, AKillDuringTheUpgradeLeavesAFileThatOpens) {
   }
   // The kills came while the upgrade was under way (the log growing) and after.
   EXPECT_GE(killedAtVersion1, 1);
-  std::printf("killed at version 1: %d, at version 2: %d\n", killedAtVersion1, killedAtVersion2);
+  std::printf("killed at version 1: %d, upgraded: %d\n", killedAtVersion1, killedUpgraded);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 # Checks the seams of the source tree under ROOT (default: the tree this script is in):
 #
 # - program code (the folders of LAYERS) includes no platform header but platform/pc.h and the
-#   platform headers it pulls in, no SDL, FluidSynth, PulseAudio, RtMidi, SQLite, libpng or zlib
+#   platform headers it pulls in, no SDL, FluidSynth, PulseAudio, RtMidi, SQLite, libpq, libpng or zlib
 #   header, and uses no std::filesystem, fopen, getenv, <chrono>, <thread>, <iostream> or
 #   std::cout: the machine is reached only through platform/pc.h;
 # - a platform/ file includes no program code (platform/host/main.cpp, which starts the
@@ -92,7 +92,7 @@ FNR == 1 { folder = FILENAME; sub(/\/.*/, "", folder) }
   if (match(line, /^[ \t]*#[ \t]*include[ \t]*<[^>]*>/)) {
     target = line
     sub(/^[^<]*</, "", target); sub(/>.*/, "", target)
-    if (target ~ /^(SDL|SDL2\/|fluidsynth|pulse\/|rtmidi\/|RtMidi|sqlite3|png\.h|pngconf\.h|zlib\.h|zconf\.h)/)
+    if (target ~ /^(SDL|SDL2\/|fluidsynth|pulse\/|rtmidi\/|RtMidi|sqlite3|libpq-fe\.h|png\.h|pngconf\.h|zlib\.h|zconf\.h)/)
       print FILENAME ":" FNR ": includes <" target "> (only the platform uses host libraries)"
     else if (target == "filesystem" || target == "chrono" || target == "thread" || target == "iostream")
       print FILENAME ":" FNR ": includes <" target "> (files, time and threads are the machine's)"
