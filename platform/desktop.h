@@ -20,7 +20,7 @@ std::string RememberedPracticeChoice(const std::string& student);
 bool RememberPracticeChoice(const std::string& student, const std::string& choice);
 // Writes the progress report of the answer history into the program's current folder (the data
 // folder). `path` gets the file's full name; false with `error` when it cannot be written.
-bool WriteProgressReportFile(const std::string& student, std::string& path, std::string& error);
+bool WriteProgressReportFile(const std::string& studentFile, std::string& path, std::string& error);
 // Opens a file in the desktop's opener; false with `error` when none works.
 bool OpenWithDesktop(const std::string& path, std::string& error);
 // Today's date, "YYYY-MM-DD" in UTC, as the history stamps answers (under a script

@@ -19,6 +19,12 @@ namespace {
 
 constexpr const char* kUnnamedStudent = "No Name";
 
+// Whose choice and report these are: the student file once one is read or saved (two files of
+// one name are two students), else the name a start was given.
+const std::string& StudentIdentity() {
+  return historyStudentFile.empty() ? studentName : historyStudentFile;
+}
+
 constexpr const char* kLabels[kPracticeItems] = {
     "Fixed problems", "Level 1",    "Level 2",     "Level 3",
     "Level 4",        "Auto level", "Progress...", "Report in browser",
@@ -130,14 +136,14 @@ int ReadChoice() {
 // which it is, and when it could not be kept.
 void ChooseOption(int item, int option) {
   pc::SetPracticeOption(option);
-  const bool kept = pc::RememberPracticeChoice(studentName, ChoiceOfPracticeOption(option));
+  const bool kept = pc::RememberPracticeChoice(StudentIdentity(), ChoiceOfPracticeOption(option));
   SayBelowStaves(std::string(kLabels[item]) + (kept ? " chosen." : ", for this run only."));
 }
 
 void ReportInBrowser() {
   std::string path;
   std::string error;
-  if (!pc::WriteProgressReportFile(studentName, path, error)) {
+  if (!pc::WriteProgressReportFile(historyStudentFile, path, error)) {
     ShowMessageLines({"The report cannot be written:", error});
     return;
   }
@@ -167,11 +173,11 @@ void ResetPracticeMenu() {
 
 void DecidePracticeStart() {
   lastPracticeItem = -1;
-  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(studentName));
+  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(StudentIdentity()));
   // A kept choice makes a start a practice start only for a named student: "No Name" is every
   // start's name before one is given (a teacher's shell, a script), and its kept choice is
   // taken in a practice start only.
-  const bool named = studentName != kUnnamedStudent;
+  const bool named = StudentIdentity() != kUnnamedStudent;
   // A start on an assignment is a practice start too.
   practiceStart = pc::MenuStart() || pc::PracticeOption() != 0 || pc::Assignment() != nullptr ||
                   (named && remembered != -2);
@@ -182,7 +188,7 @@ void DecidePracticeStart() {
 
 void TakeStudentsPracticeChoice() {
   if (!practiceStart) return;
-  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(studentName));
+  const int remembered = PracticeOptionOfChoice(pc::RememberedPracticeChoice(StudentIdentity()));
   if (remembered != -2) pc::SetPracticeOption(remembered);
 }
 

@@ -43,7 +43,8 @@ bool RememberPracticeChoice(const std::string& student, const std::string& choic
   return SavePracticeChoice(PreferencesPath(), student, choice);
 }
 
-bool WriteProgressReportFile(const std::string& student, std::string& path, std::string& error) {
+bool WriteProgressReportFile(const std::string& studentFile, std::string& path,
+                             std::string& error) {
   std::error_code ec;
   path = std::filesystem::absolute(kReportFile, ec).string();
   if (ec) path = kReportFile;
@@ -56,7 +57,7 @@ bool WriteProgressReportFile(const std::string& student, std::string& path, std:
   } else {
     // Without a history file the report shows this run's answers.
     std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    out << ReportHtml(CurrentMachine().PastAnswers(student, 0), "this run (no history file)",
+    out << ReportHtml(CurrentMachine().PastAnswers(studentFile, 0), "this run (no history file)",
                       "No answers have been judged in this run yet.");
     out.close();
     written = static_cast<bool>(out);

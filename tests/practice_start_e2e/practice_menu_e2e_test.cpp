@@ -137,6 +137,36 @@ TEST(PracticeMenuE2e, ALevelChosenIsKeptForTheStudentsNextStart) {
   test::Done(dir);
 }
 
+// A student is their student file: a second file under the same name has no kept choice of the
+// first's, so its plain start stays a plain start.
+TEST(PracticeMenuE2e, TwoFilesOfOneNameKeepTheirOwnChoices) {
+  const std::string dir = test::PreparedStudentDir("practice_menu_two_files", {});
+  test::WriteStudentFile(dir + "/Twin.Dat", test::kStudentName, {});
+  Script first(test::kVgaScreen);
+  first.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(3)).Quit();
+  test::RunResult run = test::RunIn(dir, first, {"--menu", test::kStudentFile});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  Script twin(test::kVgaScreen);
+  twin.Start().Shot("twin").Key("ALT-R").Shot("twin_alt_r").Quit();
+  run = test::RunIn(dir, twin, {"Twin.Dat"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  test::ExpectSamePicture(dir + "/twin.png", dir + "/twin_alt_r.png");
+
+  Script own(test::kVgaScreen);
+  own.Start().Shot("own").Key("ALT-R").Shot("own_alt_r").Key("ESC").Quit();
+  run = test::RunIn(dir, own, {test::kStudentFile});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  test::PngImage ownShot, ownMenu;
+  ASSERT_TRUE(test::LoadPng(dir + "/own.png", ownShot));
+  ASSERT_TRUE(test::LoadPng(dir + "/own_alt_r.png", ownMenu));
+  EXPECT_GT(test::DifferingIn(ownShot, ownMenu, 0, 0, test::kVgaScreen.width - 1,
+                              test::kVgaScreen.DevY(220)),
+            0)
+      << "the first file's start is a practice start with its menu";
+  test::Done(dir);
+}
+
 // A config folder that cannot be made (a file stands in its place): the level holds for the
 // run, and the line says it is not kept.
 TEST(PracticeMenuE2e, AChoiceThatCannotBeKeptIsSaidToHoldForThisRun) {
