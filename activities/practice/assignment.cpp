@@ -9,6 +9,7 @@
 #include "screen/message_boxes.h"
 #include "state/activity_table.h"
 #include "state/command_codes.h"
+#include "state/screen_metrics.h"
 #include "state/state.h"
 
 namespace hv {
@@ -192,7 +193,14 @@ std::string PartName(const pc::AssignmentPart& part) {
 std::string PartStatusTitle(int problem) {
   const pc::AssignmentPart* part = RunningPart();
   if (part == nullptr) return {};
-  return PartName(*part) + " " + std::to_string(problem) + " of " + std::to_string(part->problems);
+  const std::string count = " " + std::to_string(problem) + " of " + std::to_string(part->problems);
+  // The name gives way to the count where both do not fit before the status box's right frame
+  // (whole 8-pixel characters from the title's x 421).
+  const int fits = (ToDevX(639) - 1 - ToDevX(421)) / 8;
+  std::string name = PartName(*part);
+  const int room = std::max(1, fits - static_cast<int>(count.size()));
+  if (static_cast<int>(name.size()) > room) name.resize(static_cast<size_t>(room));
+  return name + count;
 }
 
 void NoteTestAnswer(int problem, const std::string& item, bool correct) {

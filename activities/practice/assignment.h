@@ -50,7 +50,7 @@ bool TestRunning();
 // The skills the running part asks (empty: every skill of the level).
 const std::vector<std::string>& RunningPartSkills();
 // The status line's activity title during problem `problem` of the part: "Intervals test 3 of
-// 20".
+// 20", the name cut where both would not fit in the status box.
 std::string PartStatusTitle(int problem);
 // What the part is called: its name, else the activity's name (with " test" for a test).
 std::string PartName(const pc::AssignmentPart& part);

@@ -83,15 +83,23 @@ TEST(AssignmentPracticeE2e, PartsRunInOrderAtTheirLevelsAndOtherActivitiesAsUsua
 TEST(AssignmentPracticeE2e, APartAsksOnlyTheSkillsItNames) {
   const std::string dir = as::MakeDir(
       "skills",
-      "title = \"Diminished\"\n[[part]]\nactivity = \"Triads\"\nlevel = 2\nproblems = 4\n"
+      "title = \"Diminished\"\n[[part]]\nname = \"Diminished triads in root position\"\n"
+      "activity = \"Triads\"\nlevel = 2\nproblems = 4\n"
       "skills = [\"diminished triad, root position\"]\n");
   Script script(test::kVgaScreen);
   script.Start();
   as::LaunchNextPart(script);
-  for (int k = 0; k < 4; ++k) AnswerPractice(script);
+  for (int k = 0; k < 4; ++k) {
+    if (k == 1) script.Shot("long-name");
+    AnswerPractice(script);
+  }
   script.Key("SPACE").Settle(20).QuitDiscarding();
   const test::RunResult run = as::Run(dir, script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  // A name too long for the status box gives way to the count: "Diminished triads in 2 of 4".
+  test::ExpectSameAsReference(
+      dir + "/long-name.png",
+      std::string(HV_SOURCE_DIR) + "/tests/assignment_e2e/pictures/long-name-2-of-4.png");
   const auto rows = as::Rows(dir, "level, skill, item, correct");
   ASSERT_EQ(rows.size(), 4u);
   const std::regex diminished("^diminished triad, root position, .*");
