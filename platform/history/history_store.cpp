@@ -16,6 +16,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/history/history_reading.h"
 #include "platform/history/file_system.h"
 #include "platform/history/history_assignments.h"
 #include "platform/history/history_upgrade.h"
@@ -694,8 +695,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
 std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& path,
                                                              std::string& error) {
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = OpenHistoryForReading(path, &raw);  // leaves nothing beside the file
   Connection db(raw);
   if (rc != SQLITE_OK) {
     const Fault f = FaultOf(raw, rc);

@@ -50,6 +50,11 @@ bool EnterDataFolder(HostOptions& options, std::string& error) {
   if (options.history != "none" && options.history != kDefaultHistoryFile &&
       !IsServerAddress(options.history))
     MakeAbsolute(options.history);
+  for (std::string& history : options.histories) {
+    if (history != "none" && history != kDefaultHistoryFile && !IsServerAddress(history)) {
+      MakeAbsolute(history);
+    }
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!ec) std::filesystem::current_path(folder, ec);

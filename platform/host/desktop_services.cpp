@@ -53,7 +53,7 @@ bool WriteProgressReportFile(const std::string& studentFile, std::string& path,
   const std::string& history = CurrentMachine().Options().history;
   bool written = false;
   if (history != "none") {
-    written = WriteReport(history, fresh, error);
+    written = WriteReport({history}, fresh, error) == ReportOutcome::Written;
   } else {
     // Without a history file the report shows this run's answers.
     std::ofstream out(fresh, std::ios::binary | std::ios::trunc);

@@ -1,4 +1,5 @@
 // The machine's answer history: the time stamp of each answer and the store behind it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>

@@ -64,9 +64,17 @@ int main(int argc, char** argv) {
 
   if (!options.reportPath.empty()) {
     std::string error;
-    if (!WriteReport(options.history, options.reportPath, error)) {
-      std::fprintf(stderr, "harmovista: %s\n", error.c_str());
-      return 1;
+    const std::vector<std::string> histories =
+        options.histories.empty() ? std::vector<std::string>{options.history} : options.histories;
+    switch (WriteReport(histories, options.reportPath, error)) {
+      case ReportOutcome::Written:
+        break;
+      case ReportOutcome::Refused:
+        std::fprintf(stderr, "harmovista: %s\n", error.c_str());
+        return 2;
+      case ReportOutcome::Failed:
+        std::fprintf(stderr, "harmovista: %s\n", error.c_str());
+        return 1;
     }
     // A signal while the report was written let it finish; the exit still says so.
     if (const int sig = PendingStopSignal()) return StopSignalExitCode(sig);

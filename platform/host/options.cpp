@@ -62,7 +62,8 @@ std::string UsageText() {
          "  --free-memory=KB        the largest free memory block (default 400)\n"
          "  --history=FILE          the answer history (default Harmvst.sqlite), or none, or a\n"
          "                          server: postgresql://USER@HOST/DATABASE\n"
-         "  --report=FILE.html      write a progress report from the history, then exit\n"
+         "  --report=FILE.html      write a progress report from the history, then exit; every\n"
+         "                          --history given (files, folders of them, servers) is read\n"
          "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
          "                          (default 1), or auto: the level follows the results\n"
          "  --assignment=FILE       start on a teacher's assignment file (.hva)\n"
@@ -169,6 +170,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
             " user of this machine could read it); put it in ~/.pgpass or PGPASSWORD");
       }
       o.history = value;
+      o.histories.push_back(value);
     } else if (name == "--report") {
       if (!needValue()) return fail("option --report needs a file: " + arg);
       o.reportPath = value;

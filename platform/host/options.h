@@ -36,6 +36,8 @@ struct HostOptions {
   int freeMemoryKb = 400;
   // The answer history: a file in the current folder by default, "none" for no file.
   std::string history = kDefaultHistoryFile;
+  // Every --history given, in order (the last is `history`): the report reads them all.
+  std::vector<std::string> histories;
   std::string reportPath;  // --report: write the progress report from the history and exit
   // Practice mode: 0 off, 1..4 that level for every launch, PRACTICE_AUTO levels that follow
   // the student's results.

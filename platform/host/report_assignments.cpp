@@ -2,48 +2,13 @@
 #include "platform/host/report_assignments.h"
 
 #include <sstream>
-#include <tuple>
 
 namespace hv::pc {
 
 namespace {
 
-struct Attempt {
-  int rights = 0;
-  int answered = 0;
-  std::string lastAt;
-};
-
-// What the history holds of one part of one assignment for one student.
-struct PartRecord {
-  int activity = 0;
-  bool test = false;
-  int problems = 0;
-  int passMark = 0;
-  std::map<int, Attempt> attempts;  // by attempt number
-
-  bool Passes(const Attempt& a) const {
-    return test && problems > 0 && a.rights * 100 >= passMark * problems;
-  }
-};
-
-using PartKey = std::tuple<std::string, int>;  // title, part
-
-std::map<PartKey, PartRecord> PartsOf(const std::vector<const AnswerRecord*>& rows) {
-  std::map<PartKey, PartRecord> parts;
-  for (const AnswerRecord* r : rows) {
-    if (r->assignment.empty() || r->part < 1) continue;
-    PartRecord& p = parts[{r->assignment, r->part}];
-    p.activity = r->activity;
-    p.test = r->test;
-    p.problems = r->partProblems;
-    p.passMark = r->passMark;
-    Attempt& a = p.attempts[r->attempt];
-    ++a.answered;
-    if (r->correct) ++a.rights;
-    a.lastAt = r->at;
-  }
-  return parts;
+bool Passes(const AssignmentTally::Part& p, const AssignmentTally::Attempt& a) {
+  return p.test && p.problems > 0 && a.rights * 100 >= p.passMark * p.problems;
 }
 
 std::string Score(int rights, int problems) {
@@ -56,13 +21,15 @@ constexpr const char* kHeader =
     "<th>Assignment</th><th>Part</th><th>Activity</th><th>Mode</th><th>Attempts</th>"
     "<th>Best score</th><th>Passed</th><th>Date</th></tr>";
 
-// The cells of one part's row.
-std::string PartCells(const PartKey& key, const PartRecord& p, const ReportWords& words) {
-  const Attempt* best = nullptr;
-  const Attempt* firstPass = nullptr;
+// The cells of one part's row: the best attempt's score; the day a test was first passed, else
+// of the last attempt.
+std::string PartCells(const AssignmentTally::Key& key, const AssignmentTally::Part& p,
+                      const ReportWords& words) {
+  const AssignmentTally::Attempt* best = nullptr;
+  const AssignmentTally::Attempt* firstPass = nullptr;
   for (const auto& [number, a] : p.attempts) {
     if (best == nullptr || a.rights > best->rights) best = &a;
-    if (firstPass == nullptr && p.Passes(a)) firstPass = &a;
+    if (firstPass == nullptr && Passes(p, a)) firstPass = &a;
   }
   const std::string day =
       (firstPass != nullptr ? firstPass : &p.attempts.rbegin()->second)->lastAt.substr(0, 10);
@@ -79,23 +46,35 @@ std::string PartCells(const PartKey& key, const PartRecord& p, const ReportWords
 
 }  // namespace
 
-std::string StudentAssignmentTable(const std::vector<const AnswerRecord*>& rows,
-                                   const ReportWords& words) {
-  const std::map<PartKey, PartRecord> parts = PartsOf(rows);
-  if (parts.empty()) return {};
+void AssignmentTally::Add(std::string_view title, int part, int attempt, int activity, bool test,
+                          int problems, int passMark, bool correct, std::string_view at) {
+  if (title.empty() || part < 1) return;
+  Part& p = parts_[{std::string(title), part}];
+  p.activity = activity;
+  p.test = test;
+  p.problems = problems;
+  p.passMark = passMark;
+  Attempt& a = p.attempts[attempt];
+  if (correct) ++a.rights;
+  if (at > a.lastAt) a.lastAt.assign(at);
+}
+
+std::string StudentAssignmentTable(const AssignmentTally& tally, const ReportWords& words) {
+  if (tally.Empty()) return {};
   std::ostringstream s;
   s << "<h3>Assignments</h3><table class='assignments'><tr>" << kHeader;
-  for (const auto& [key, part] : parts) s << "<tr>" << PartCells(key, part, words) << "</tr>";
+  for (const auto& [key, part] : tally.Parts())
+    s << "<tr>" << PartCells(key, part, words) << "</tr>";
   s << "</table>";
   return s.str();
 }
 
 std::string ClassAssignmentTable(
-    const std::map<std::string, std::vector<const AnswerRecord*>>& students,
+    const std::vector<std::pair<std::string, const AssignmentTally*>>& students,
     const ReportWords& words) {
   std::ostringstream body;
-  for (const auto& [name, rows] : students) {
-    for (const auto& [key, part] : PartsOf(rows)) {
+  for (const auto& [name, tally] : students) {
+    for (const auto& [key, part] : tally->Parts()) {
       body << "<tr><td>" << words.escape(name) << "</td>" << PartCells(key, part, words) << "</tr>";
     }
   }

@@ -42,7 +42,7 @@ void WriteHistory(const std::string& path) {
       pc::AnswerRecord r;
       r.at = std::string(a.day) + "T10:" + (k < 10 ? "0" : "") + std::to_string(k) + ":00.000Z";
       r.student = a.student;
-      r.studentFile = "Class.Dat";
+      r.studentFile = std::string(a.student).substr(0, 3) + ".Dat";  // a student is their file
       r.activity = a.part == 1 ? 4 : 7;
       r.practice = !a.test;
       r.test = a.test;
@@ -131,7 +131,7 @@ TEST(AssignmentReportE2e, EachPartsAttemptsBestScorePassAndDayPerStudentAndForTh
     ++tables;
   }
   EXPECT_EQ(tables, 2u) << "Ana's and Ben's; Cleo has none";
-  const size_t ben = dom.out.find("<h2>Ben Ortiz</h2>");
+  const size_t ben = dom.out.find("<h2>Ben Ortiz");
   ASSERT_NE(ben, std::string::npos);
   EXPECT_EQ(TableRows(dom.out.substr(ben), "assignments"),
             (std::vector<std::vector<std::string>>{benTest}));

@@ -312,7 +312,7 @@ TEST_P(DamagedFile, IsSetAsideUntouchedAndAFreshOneStarted) {
   // The report shows the fresh file's answer and what can be read of the kept one.
   testing::internal::CaptureStderr();
   std::string error;
-  ASSERT_TRUE(pc::WriteReport(path, path + ".html", error)) << error;
+  ASSERT_EQ(pc::WriteReport({path}, path + ".html", error), pc::ReportOutcome::Written) << error;
   const std::string reportSaid = testing::internal::GetCapturedStderr();
   const std::string html = test::ReadFileText(path + ".html");
   const std::string kept = std::to_string(made.rows - made.lostRows);
@@ -341,7 +341,8 @@ TEST_P(DamagedFile, TheReportShowsWhatCanBeReadAndSaysItIsDamaged) {
   const std::string before = test::ReadFileText(path);
   testing::internal::CaptureStderr();
   std::string error;
-  ASSERT_TRUE(pc::WriteReport(path, dir + "/report.html", error)) << error;
+  ASSERT_EQ(pc::WriteReport({path}, dir + "/report.html", error), pc::ReportOutcome::Written)
+      << error;
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(Has(said, path + " is damaged")) << said;
   const std::string html = test::ReadFileText(dir + "/report.html");

@@ -30,6 +30,21 @@ TEST(HistoryOptions, FileNoneAndReport) {
   }
 }
 
+TEST(HistoryOptions, EveryHistoryGivenIsKeptInOrder) {
+  pc::HostOptions o;
+  std::string message;
+  ASSERT_EQ(pc::ParseHostOptions(
+                {"--history=a.sqlite", "--report=r.html", "--history=class/", "--history=b.sqlite"},
+                o, message),
+            pc::ParseOutcome::Run)
+      << message;
+  EXPECT_EQ(o.histories, (std::vector<std::string>{"a.sqlite", "class/", "b.sqlite"}));
+  EXPECT_EQ(o.history, "b.sqlite");
+  pc::HostOptions none;
+  ASSERT_EQ(pc::ParseHostOptions({"--report=r.html"}, none, message), pc::ParseOutcome::Run);
+  EXPECT_TRUE(none.histories.empty());
+}
+
 TEST(HistoryOptions, WithoutAValueTheyAreWrongOptions) {
   for (const std::string arg : {"--history", "--history=", "--report", "--report="}) {
     pc::HostOptions o;

@@ -47,7 +47,8 @@ void WriteFixture(const std::string& path) {
     pc::AnswerRecord r;
     r.at = std::string("2026-12-") + a.day + "T09:15:" + std::to_string(10 + k++) + ".123Z";
     r.student = a.student;
-    r.studentFile = "Class.Dat";
+    // A student is their student file.
+    r.studentFile = std::string(a.student).substr(0, 3) + ".Dat";
     r.activity = a.activity;
     r.practice = true;
     r.level = 1;
@@ -104,16 +105,28 @@ TEST(ReportE2e, TwoStudentsChartsAndTablesRenderInABrowser) {
   const std::string& page = dom.out;
   for (const char* text :
        {"Harmovista progress report", "Class", "Ana Lima", "Ben &lt;Ortiz&gt; &amp; Co",
-        "Accuracy per activity", "Accuracy over time (by day)", "Weakest items", "Answer time",
+        "Accuracy per activity", "Accuracy over time (by day)", "Weak skills", "Answer time",
         "Triads", "Melodic Intervals",
         "57% (4/7)",                 // Ana's Triads bar
         "50% (1/2)",                 // Ana's Melodic Intervals, and Ben's Triads in the class table
         "2026-12-21", "2026-12-22",  // the days of Ana's Triads chart
-        "minor seventh up from F4",  // her weakest item (0 of 1)
+        "minor seventh up from F4",  // in her skills of Melodic Intervals
         "major sixth up from &lt;b&gt;F4&lt;/b&gt;", "3.8 s"}) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(page.find("<b>F4"), std::string::npos);
+  // Her weak skills: answered at least twice and right less than 80% of the time, the most
+  // missed first (minor triad 1 of 3, diminished 1 of 2); nothing answered only once.
+  const size_t weak = page.find("class=\"weak\"");
+  ASSERT_NE(weak, std::string::npos);
+  const std::string weakTable = page.substr(weak, page.find("</table>", weak) - weak);
+  const size_t minor = weakTable.find("minor triad, root position, E4");
+  const size_t diminished = weakTable.find("diminished triad, root position, B3");
+  ASSERT_NE(minor, std::string::npos) << weakTable;
+  ASSERT_NE(diminished, std::string::npos) << weakTable;
+  EXPECT_LT(minor, diminished);
+  EXPECT_EQ(weakTable.find("minor seventh"), std::string::npos) << weakTable;
+  EXPECT_EQ(weakTable.find("major triad"), std::string::npos) << weakTable;
   // Two sections, one per student; each has its bars and a line chart per activity.
   auto count = [&page](const std::string& part) {
     size_t n = 0;
