@@ -1,9 +1,7 @@
 // The Progress screen's figures from the answer history.
 #include "progress/progress_data.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 
 namespace hv {
 namespace {
@@ -33,7 +31,24 @@ std::string CivilFromDays(long z) {
   return text;
 }
 
+SkillSource skillSource;
+
 }  // namespace
+
+void SetSkillSource(const SkillSource& source) {
+  skillSource = source;
+}
+
+ProgressSummary GatherProgress(const std::string& student) {
+  ProgressSummary summary = SummarizeProgress(pc::PastAnswers(student, 0), pc::TodayUtc());
+  for (int i = 1; i <= ACTIVITY_COUNT; ++i) {
+    ActivityProgress& activity = summary.activities[static_cast<size_t>(i - 1)];
+    if (activity.lastAnswer == 0) continue;
+    if (skillSource.dueToday) activity.dueToday = skillSource.dueToday(student, i);
+    if (skillSource.weakest) activity.weakest = skillSource.weakest(student, i, kWeakestShown);
+  }
+  return summary;
+}
 
 std::string DayBefore(const std::string& day, int days) {
   int y = 0, m = 0, d = 0;
@@ -49,14 +64,6 @@ ProgressSummary SummarizeProgress(const std::vector<pc::AnswerRecord>& answers,
   std::array<std::vector<LaunchResult>, ACTIVITY_COUNT> launches{};
   int previousActivity = 0;
 
-  struct ItemState {
-    ItemProgress progress;
-    bool due = false;
-    int rightsSinceMiss = 0;
-    size_t lastMiss = 0;
-  };
-  std::map<std::pair<int, std::string>, ItemState> items;
-
   for (size_t k = 0; k < answers.size(); ++k) {
     const pc::AnswerRecord& a = answers[k];
     if (a.activity < 1 || a.activity > ACTIVITY_COUNT) continue;
@@ -69,20 +76,7 @@ ProgressSummary SummarizeProgress(const std::vector<pc::AnswerRecord>& answers,
     if (a.practice && a.level > 0) activity.level = a.level;
     const std::string day = a.at.substr(0, 10);
     if (day >= weekStart && day <= today) ++activity.lastWeek;
-
-    if (a.item.empty()) continue;
-    ItemState& state = items[{a.activity, a.item}];
-    state.progress.activity = a.activity;
-    state.progress.item = a.item;
-    ++state.progress.answers;
-    if (a.correct) {
-      ++state.progress.rights;
-      if (state.due && ++state.rightsSinceMiss >= 2) state.due = false;
-    } else {
-      state.due = true;
-      state.rightsSinceMiss = 0;
-      state.lastMiss = k;
-    }
+    activity.lastAnswer = static_cast<int>(k) + 1;
   }
   for (int i = 0; i < ACTIVITY_COUNT; ++i) {
     std::vector<LaunchResult>& list = launches[static_cast<size_t>(i)];
@@ -92,26 +86,6 @@ ProgressSummary SummarizeProgress(const std::vector<pc::AnswerRecord>& answers,
     summary.activities[static_cast<size_t>(i)].launches = list;
   }
 
-  std::vector<const ItemState*> due;
-  std::vector<const ItemState*> rated;
-  for (const auto& [key, state] : items) {
-    if (state.due) due.push_back(&state);
-    if (state.progress.answers >= 2) rated.push_back(&state);
-  }
-  std::sort(due.begin(), due.end(),
-            [](const ItemState* a, const ItemState* b) { return a->lastMiss > b->lastMiss; });
-  for (size_t k = 0; k < due.size() && k < 3; ++k) summary.dueForReview.push_back(due[k]->progress);
-  // Lowest share right first (a cross-multiplied comparison), then the most answered.
-  std::stable_sort(rated.begin(), rated.end(), [](const ItemState* a, const ItemState* b) {
-    const long left = static_cast<long>(a->progress.rights) * b->progress.answers;
-    const long right = static_cast<long>(b->progress.rights) * a->progress.answers;
-    if (left != right) return left < right;
-    return a->progress.answers > b->progress.answers;
-  });
-  for (size_t k = 0; k < rated.size() && k < 3; ++k) {
-    if (rated[k]->progress.rights == rated[k]->progress.answers) break;  // never missed
-    summary.weakest.push_back(rated[k]->progress);
-  }
   return summary;
 }
 

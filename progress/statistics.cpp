@@ -3,12 +3,10 @@
 
 #include <cstdio>
 
-#include "notation/score.h"
 #include "platform/pc.h"
 #include "screen/border.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
-#include "screen/main_screen.h"
 #include "screen/wait.h"
 #include "state/activity_table.h"
 #include "state/practice_start.h"
@@ -100,14 +98,7 @@ void ShowStatistics() {
   g.OutTextXY(ToDevX(537), totalY, StatisticsPercent(sumCorrect, sumTries) + "%");
   MouseShow();
 
-  WaitForClickOrKey();
-
-  MouseHide();
-  g.ClearDevice();
-  MouseShow();
-  DrawMainScreen();
-  DrawScore();
-  MouseFlush();
+  WaitThenRedrawMainScreen();
 }
 
 }  // namespace hv

@@ -1,6 +1,8 @@
-// The wait at the end of a judged answer, of a help screen, a message and the statistics.
+// The wait at the end of a judged answer, of a help screen, a message and the statistics and
+// progress screens, and their return to the main screen.
 #include "screen/wait.h"
 
+#include "notation/score.h"
 #include "platform/pc.h"
 #include "screen/input.h"
 #include "screen/main_screen.h"
@@ -39,6 +41,20 @@ void WaitForClickOrKey() {
     }
   }
   if (commandCode == CMD_ABORT) Highlight(CMD_ABORT, false);
+}
+
+void WaitThenRedrawMainScreen() {
+  WaitForClickOrKey();
+  ReturnToMainScreen();
+}
+
+void ReturnToMainScreen() {
+  MouseHide();
+  pc::Gfx().ClearDevice();
+  MouseShow();
+  DrawMainScreen();
+  DrawScore();
+  MouseFlush();
 }
 
 }  // namespace hv

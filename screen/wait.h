@@ -8,4 +8,10 @@ namespace hv {
 // to be closed (the request stays pending for the main loop).
 void WaitForClickOrKey();
 
+// The end of a screen drawn over the main screen (Statistics, Progress): waits as
+// WaitForClickOrKey does, then returns to the main screen.
+void WaitThenRedrawMainScreen();
+// Clears the screen, draws the main screen and the score again and forgets the clicks made.
+void ReturnToMainScreen();
+
 }  // namespace hv

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "activities/practice/progress_skills.h"
 #include "midi/mpu_driver.h"
 #include "midi/playback.h"
 #include "midi/voices.h"
@@ -74,6 +75,7 @@ uint32_t RequiredPulldownMemory() {
 void StartUp() {
   ResetProgramState();
   SetDefaults();
+  OfferSkillsToProgress();
   startingUp = true;
   ReadSetupFileIfThere();
   const bool answeredAtStart = MpuStartUpSequence();

@@ -181,17 +181,30 @@ std::vector<std::string> SkillsDueToday(const std::string& student, int activity
 
 std::vector<std::string> WeakestSkills(const std::string& student, int activity, int count) {
   const auto& standings = Summary(student, activity).standings;
-  std::vector<std::pair<std::string, SkillStanding>> answered(standings.begin(), standings.end());
-  std::stable_sort(answered.begin(), answered.end(), [](const auto& a, const auto& b) {
-    if (Share(a.second) != Share(b.second)) return Share(a.second) < Share(b.second);
+  std::vector<std::pair<std::string, SkillStanding>> weak;
+  for (const auto& [skill, s] : standings) {
+    if (s.answers >= 2 && s.rights * 100 < s.answers * WEAK_SHARE_PERCENT)
+      weak.emplace_back(skill, s);
+  }
+  // The lowest share right first (compared cross-multiplied, so equal shares tie), then the
+  // most answered.
+  std::stable_sort(weak.begin(), weak.end(), [](const auto& a, const auto& b) {
+    const int64_t left = static_cast<int64_t>(a.second.rights) * b.second.answers;
+    const int64_t right = static_cast<int64_t>(b.second.rights) * a.second.answers;
+    if (left != right) return left < right;
     return a.second.answers > b.second.answers;
   });
   std::vector<std::string> out;
-  for (const auto& [skill, standing] : answered) {
+  for (const auto& [skill, standing] : weak) {
     if (static_cast<int>(out.size()) >= count) break;
     out.push_back(skill);
   }
   return out;
+}
+
+std::map<std::string, SkillStanding> StudentSkillStandings(const std::string& student,
+                                                           int activity) {
+  return Summary(student, activity).standings;
 }
 
 // --- a launch ----------------------------------------------------------------------------------

@@ -72,11 +72,18 @@ SkillStanding NextStanding(SkillStanding standing, int64_t day, bool correct);
 // launch keeps its standings from the history read once and follows each answer recorded.)
 std::map<std::string, SkillStanding> SkillStandings(const std::vector<pc::AnswerRecord>& rows);
 
+// A skill is weak once answered twice or more with less than WEAK_SHARE_PERCENT of its answers
+// right.
+constexpr int WEAK_SHARE_PERCENT = 80;
+
 // For a progress screen: the skills of `student` in `activity` due for review today, in the
-// order of the activity's skill table, and the `count` weakest (lowest share of right answers,
-// then fewest answers), weakest first.
+// order of the activity's skill table, and its `count` weakest skills, the most often missed
+// (the lowest share right) first, and of those the most answered.
 std::vector<std::string> SkillsDueToday(const std::string& student, int activity);
 std::vector<std::string> WeakestSkills(const std::string& student, int activity, int count);
+// The standing of every skill `student` has answered in `activity`.
+std::map<std::string, SkillStanding> StudentSkillStandings(const std::string& student,
+                                                           int activity);
 
 // --- a launch ----------------------------------------------------------------------------------
 // At a launch's start (with the launch history): the student's standings in the activity.

@@ -209,6 +209,41 @@ TEST_F(LaunchSkillsTest, WithoutAHistoryFileLevelsFollowTheLaunchesOfTheRun) {
   EXPECT_EQ(ChooseLevel(8), 1);
 }
 
+TEST_F(LaunchSkillsTest, TheWeakSkillsAreAnsweredTwiceBelowEightyPercentMostMissedFirst) {
+  const struct {
+    const char* skill;
+    int rights;
+    int misses;
+  } answered[] = {
+      {"perfect fourth up", 1, 1},  // 50%, fewer answers than the fifth
+      {"major third up", 4, 1},     // 80%: not weak
+      {"minor third up", 1, 4},     // 20%
+      {"minor sixth up", 0, 1},     // answered once only
+      {"perfect fifth up", 2, 2},   // 50%
+      {"major second up", 1, 2},    // 33%
+      {"octave up", 3, 0},          // never missed
+  };
+  for (const auto& a : answered) {
+    for (int k = 0; k < a.rights + a.misses; ++k) {
+      pc::AnswerRecord r;
+      r.student = studentName;
+      r.studentFile = historyStudentFile;
+      r.activity = currentActivity;
+      r.problem = k + 1;
+      r.item = std::string(a.skill) + " from C4";
+      r.skill = a.skill;
+      r.correct = k < a.rights;
+      pc::RecordAnswer(r);
+    }
+  }
+  const std::vector<std::string> all = {"minor third up", "major second up", "perfect fifth up",
+                                        "perfect fourth up"};
+  EXPECT_EQ(WeakestSkills(historyStudentFile, currentActivity, 10), all);
+  EXPECT_EQ(WeakestSkills(historyStudentFile, currentActivity, 3),
+            std::vector<std::string>(all.begin(), all.begin() + 3));
+  EXPECT_TRUE(WeakestSkills("Other.Dat", currentActivity, 3).empty());
+}
+
 TEST(PracticeHistoryShared, AnswersAnotherProgramAddsToTheFileCountForTheNextLaunch) {
   const std::string path = test::MakeTempDir("hv_history_shared_levels") + "/Harmvst.sqlite";
   test::HeadlessOptions o;
