@@ -1,6 +1,7 @@
 // An assignment's answers on a class's PostgreSQL server: a test's rows carry the title, part,
-// attempt, the part's problems and pass mark and mode test, as the file's do; a server of the
-// first version gains the columns in place, keeping its rows.
+// attempt, the part's problems and pass mark and mode test, as the file's do, and the report
+// read from the server shows the part; a server of the first version gains the columns in
+// place, keeping its rows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,6 +71,18 @@ TEST(AssignmentServerE2e, ATestsAnswersOnAServerCarryTheAssignment) {
             (std::vector<std::vector<std::string>>{
                 {"test", "1", "Triads check", "1", "1", "2", "50", "1", "0"},
                 {"test", "1", "Triads check", "1", "1", "2", "50", "2", "0"}}));
+
+  // The report read from the server shows the part.
+  test::ChildProcess report(HV_BINARY, {"--report=report.html", "--history=" + server.Uri()}, dir,
+                            {"PGPASSFILE=" + server.PassFile(), "PGPASSWORD="});
+  const test::RunResult written = report.Wait();
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  const std::string html = test::ReadFileText(dir + "/report.html");
+  EXPECT_NE(html.find("<td>Triads check</td><td class='n'>1</td><td>Triads</td><td>test, pass mark"
+                      " 50%</td><td class='n'>1</td><td class='n'>0 of 2 (0%)</td><td>not"
+                      " passed</td>"),
+            std::string::npos)
+      << html;
 }
 
 }  // namespace
