@@ -259,10 +259,12 @@ struct Tallies {
     ActivityTally& t = student->activities[a.activity];
     student->assignments.Add(a.assignment, a.part, a.attempt, a.activity, a.test, a.partProblems,
                              a.passMark, a.correct, a.at);
-    const int level = a.practice ? a.level : 0;
+    // A test's problems are generated at a level as practice ones are: they count with them.
+    const bool generated = a.practice || a.test;
+    const int level = generated ? a.level : 0;
     t.all.Add(a.correct, a.answerMs, level);
-    (a.practice ? t.practice : t.fixed).Add(a.correct, a.answerMs, level);
-    (a.practice ? t.practiceDays : t.fixedDays)[day].Add(a.correct, a.answerMs, level);
+    (generated ? t.practice : t.fixed).Add(a.correct, a.answerMs, level);
+    (generated ? t.practiceDays : t.fixedDays)[day].Add(a.correct, a.answerMs, level);
     auto skill = t.skills.find(a.skill);
     if (skill == t.skills.end()) skill = t.skills.emplace(std::string(a.skill), Tally{}).first;
     skill->second.Add(a.correct, a.answerMs, level);

@@ -135,6 +135,11 @@ TEST(AssignmentReportE2e, EachPartsAttemptsBestScorePassAndDayPerStudentAndForTh
   ASSERT_NE(ben, std::string::npos);
   EXPECT_EQ(TableRows(dom.out.substr(ben), "assignments"),
             (std::vector<std::vector<std::string>>{benTest}));
+  // A test's problems are generated at a level: the accuracy counts them with practice, not as
+  // fixed problems.
+  const std::string benSection = dom.out.substr(ben, dom.out.find("<section", ben) - ben);
+  EXPECT_NE(benSection.find("75% (18/24)"), std::string::npos) << benSection;
+  EXPECT_EQ(benSection.find("(fixed problems)"), std::string::npos) << benSection;
 
   auto withStudent = [](const char* name, std::vector<std::string> cells) {
     cells.insert(cells.begin(), name);
