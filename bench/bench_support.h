@@ -44,10 +44,17 @@ inline pid_t StartQuiet(const std::string& program, const std::vector<std::strin
   return pid;
 }
 
+// The program the benchmarks run: this build's, or the one HV_BENCH_BINARY names (to measure
+// another build side by side on the same machine).
+inline std::string BenchBinary() {
+  const char* other = std::getenv("HV_BENCH_BINARY");
+  return other != nullptr && *other != '\0' ? other : HV_BINARY;
+}
+
 // The real program, started that way in `dir`.
 inline pid_t StartProgram(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
-  return StartQuiet(HV_BINARY, args, dir, env);
+  return StartQuiet(BenchBinary(), args, dir, env);
 }
 
 // The CPU time (user and system) a running process has used, in seconds; negative once it

@@ -52,10 +52,16 @@ Figures Clicks(const Desktop& desktop, SinkListener& sink, XClient& x, Window w,
   for (int i = 0; i < count; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(spacingMs));
     const bool stopped = WaitForStoppedDevice(desktop, device == Device::kStopped ? 5000 : 0);
-    if (stopped != (device == Device::kStopped)) continue;
+    if (stopped != (device == Device::kStopped)) {
+      std::printf("  action %d found the device %s\n", i + 1, stopped ? "stopped" : "running");
+      continue;
+    }
     const double sent = act(x, w);
     const double onset = sink.OnsetAfter(sent - 1, 500);
-    if (onset < 0) continue;
+    if (onset < 0) {
+      std::printf("  action %d: no sound at the sink within 500 ms\n", i + 1);
+      continue;
+    }
     latencies.push_back(onset - sent);
   }
   return Summarize(latencies);

@@ -5,119 +5,23 @@
 // over 20 notes, each played once the program has stopped its audio device in the silence
 // after the one before (no stream of its left on the sound server).
 // The JACK server runs its dummy driver with 64-frame periods.
-#include <jack/jack.h>
-#include <jack/midiport.h>
-
+#include "desktop_jack.h"
 #include "desktop_sink.h"
 
-namespace {
-
-using namespace hv::bench;
-
-// The keyboard: a JACK client with one MIDI output that sends a note-on or note-off at the
-// start of the next cycle when asked, and notes the time of that cycle.
-class JackKeyboard {
- public:
-  explicit JackKeyboard(const std::string& server) {
-    // The tries before the server is up are not worth a line each.
-    jack_set_error_function([](const char*) {});
-    jack_set_info_function([](const char*) {});
-    jack_status_t status{};
-    client_ = jack_client_open("hv-bench-keys",
-                               static_cast<jack_options_t>(JackServerName | JackNoStartServer),
-                               &status, server.c_str());
-    if (!client_) return;
-    port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback(client_, &JackKeyboard::Process, this);
-    if (!port_ || jack_activate(client_) != 0) {
-      jack_client_close(client_);
-      client_ = nullptr;
-    }
-  }
-  ~JackKeyboard() {
-    if (client_) jack_client_close(client_);
-  }
-  JackKeyboard(const JackKeyboard&) = delete;
-  JackKeyboard& operator=(const JackKeyboard&) = delete;
-  bool Ok() const { return client_ != nullptr; }
-
-  // Connects to the first MIDI input port whose name contains `name`.
-  bool ConnectTo(const std::string& name) {
-    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
-    bool done = false;
-    for (int i = 0; ports && ports[i] && !done; ++i) {
-      if (std::string(ports[i]).find(name) == std::string::npos) continue;
-      done = jack_connect(client_, jack_port_name(port_), ports[i]) == 0;
-    }
-    if (ports) jack_free(ports);
-    return done;
-  }
-
-  // Plays the message in the next cycle; returns the time of that cycle, -1 when none came.
-  double Play(uint8_t status, uint8_t note, uint8_t velocity) {
-    message_[0] = status;
-    message_[1] = note;
-    message_[2] = velocity;
-    sentMs_.store(-1);
-    pending_.store(true);
-    const double end = SteadyMs() + 1000;
-    while (pending_.load() && SteadyMs() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    return sentMs_.load();
-  }
-
- private:
-  static int Process(jack_nframes_t frames, void* arg) {
-    auto* self = static_cast<JackKeyboard*>(arg);
-    void* buffer = jack_port_get_buffer(self->port_, frames);
-    jack_midi_clear_buffer(buffer);
-    if (self->pending_.load()) {
-      jack_midi_event_write(buffer, 0, self->message_, 3);
-      self->sentMs_.store(SteadyMs());
-      self->pending_.store(false);
-    }
-    return 0;
-  }
-
-  jack_client_t* client_ = nullptr;
-  jack_port_t* port_ = nullptr;
-  uint8_t message_[3] = {};
-  std::atomic<bool> pending_{false};
-  std::atomic<double> sentMs_{-1};
-};
-
-}  // namespace
-
 int main() {
+  using namespace hv::bench;
   if (!OnPath("jackd")) return Verdict(false, "jackd is installed (scripts/install-deps.sh)");
   Desktop desktop;
   if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
-  const std::string server = "hv-bench-" + std::to_string(getpid());
-  pid_t jackd = SpawnQuiet(
-      {"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "44100", "-p", "64"}, {}, "");
-  const std::vector<std::string> jackEnv = {"JACK_DEFAULT_SERVER=" + server,
-                                            "JACK_NO_START_SERVER=1", "HARMOVISTA_MIDI_API=jack"};
   int result = 1;
   {
-    std::unique_ptr<JackKeyboard> keys;
-    for (int i = 0; i < 100 && !(keys && keys->Ok()); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      keys = std::make_unique<JackKeyboard>(server);
-    }
+    JackRig jack;
     SinkListener sink(desktop);
-    if (!keys || !keys->Ok() || !sink.Ok()) {
-      StopChild(jackd);
-      return Verdict(false, "a JACK server and the sink for the bench");
-    }
-    DesktopRun run(desktop, {"--midi-in=virtual"}, jackEnv);
+    if (!jack.Ok() || !sink.Ok()) return Verdict(false, "a JACK server and the sink for the bench");
+    JackKeyboard* keys = &jack.Keys();
+    DesktopRun run(desktop, {"--midi-in=virtual"}, jack.Environment());
     XClient x(desktop.DisplayName());
-    bool connected = false;
-    if (ToMainScreen(x)) {
-      for (int i = 0; i < 100 && !connected; ++i) {
-        connected = keys->ConnectTo("Harmovista MIDI In");
-        if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
+    const bool connected = ToMainScreen(x) && jack.ConnectToProgram();
     if (!connected) {
       std::printf("the program's MIDI input port did not come up\n");
     } else {
@@ -145,6 +49,5 @@ int main() {
                        "under 10 ms");
     }
   }
-  StopChild(jackd);
   return result;
 }

@@ -137,7 +137,7 @@ class DesktopRun {
     if (!mkdtemp(dir)) return;
     dir_ = dir;
     WriteSetupFile(dir_);
-    std::vector<std::string> argv = {HV_BINARY};
+    std::vector<std::string> argv = {BenchBinary()};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     startMs_ = SteadyMs();
     std::vector<std::string> env = desktop.Environment();
@@ -239,6 +239,26 @@ inline long ResidentKb(pid_t pid) {
   }
   std::fclose(f);
   return kb;
+}
+
+// Nanoseconds all threads of a running process have run on a core (the scheduler's own count,
+// finer than the clock ticks of /proc/PID/stat); negative once it has ended.
+inline double RunNanoseconds(pid_t pid) {
+  std::error_code ec;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  double total = 0;
+  bool any = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::FILE* f = std::fopen((entry.path() / "schedstat").c_str(), "r");
+    if (!f) continue;
+    double ns = 0;
+    if (std::fscanf(f, "%lf", &ns) == 1) {
+      total += ns;
+      any = true;
+    }
+    std::fclose(f);
+  }
+  return any ? total : -1;
 }
 
 inline std::vector<std::string> ThreadNames(pid_t pid) {

@@ -1,9 +1,11 @@
-// Window at once: from the program's start (fork and exec) to its window mapped on the X
-// server: under 80 ms (goal 25 ms), the median of 7 starts in a real window with the audio on
-// a sound server and the default SoundFont. The program puts its first frame (a blank screen,
-// as black as the window's background, so not told apart here) right after the window is
-// mapped, before it reads its fonts, the SoundFont or the MIDI ports. Also shown: when the
-// title screen's first picture is in the window.
+// Window at once, and something in it soon: from the program's start (fork and exec) to its
+// window mapped on the X server under 30 ms, and to its first drawn content (the first frame
+// with a pixel that is not black in the middle of the window: the title screen) under 35 ms,
+// the medians of 7 starts in a real window with the audio on a sound server and the default
+// SoundFont; both for a plain start and for a start from the desktop menu (--menu, its data
+// folder already set up). The program puts a blank first frame (as black as the window's
+// background, so not told apart here) right after the window is mapped.
+// Earlier figures: mapped at 25 ms, first content at 72 ms.
 #include "desktop_support.h"
 
 namespace {
@@ -31,21 +33,24 @@ int IgnoreXError(Display*, XErrorEvent*) {
   return 0;  // the window may go away while it is looked at
 }
 
-int main() {
-  XSetErrorHandler(IgnoreXError);
-  Desktop desktop;
-  if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
-  std::vector<double> mapped, title;
-  for (int i = 0; i < 7; ++i) {
+struct Starts {
+  std::vector<double> mapped, content;
+};
+
+// `count` starts with `args` (and `env`): when the window was mapped and when it first showed
+// something. False when a start never showed its window.
+bool Measure(const Desktop& desktop, const char* kind, const std::vector<std::string>& args,
+             const std::vector<std::string>& env, int count, Starts& starts) {
+  for (int i = 0; i < count; ++i) {
     XClient x(desktop.DisplayName());
     Display* d = x.Dpy();
     if (!d) {
-      std::printf("start %d: no connection to the X server\n", i + 1);
-      return Verdict(false, "a connection to the bench's X server");
+      std::printf("%s start %d: no connection to the X server\n", kind, i + 1);
+      return false;
     }
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
-    DesktopRun run(desktop);
+    DesktopRun run(desktop, args, env);
     Window w = 0;
     double mappedMs = -1;
     const double end = run.StartMs() + 10000;
@@ -67,22 +72,46 @@ int main() {
         XFree(name);
       }
     }
-    if (mappedMs < 0) return Verdict(false, "the program's window appears");
-    double titleMs = -1;
-    while (titleMs < 0 && SteadyMs() < end) {
+    if (mappedMs < 0) return false;
+    double contentMs = -1;
+    while (contentMs < 0 && SteadyMs() < end) {
       if (ShowsSomething(d, w)) {
-        titleMs = SteadyMs() - run.StartMs();
+        contentMs = SteadyMs() - run.StartMs();
       } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
     }
-    mapped.push_back(mappedMs);
-    title.push_back(titleMs);
-    std::printf("start %d: window shown at %.1f ms, title screen at %.1f ms\n", i + 1, mappedMs,
-                titleMs);
+    starts.mapped.push_back(mappedMs);
+    starts.content.push_back(contentMs);
+    std::printf("%s start %d: window shown at %.1f ms, first content at %.1f ms\n", kind, i + 1,
+                mappedMs, contentMs);
   }
-  const double median = Median(mapped);
-  std::printf("start to window shown: median %.1f ms (title screen: median %.1f ms)\n", median,
-              Median(title));
-  return Verdict(median < 80, "from start to the window shown under 80 ms");
+  return true;
+}
+
+int main() {
+  XSetErrorHandler(IgnoreXError);
+  Desktop desktop;
+  if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
+  Starts plain, menu;
+  if (!Measure(desktop, "plain", {}, {}, 7, plain))
+    return Verdict(false, "the program's window appears");
+  // A menu start's data folder, set up as a user's is after the first start.
+  const std::string dataHome = desktop.RuntimeDir() + "/data-home";
+  std::filesystem::create_directories(dataHome + "/harmovista");
+  WriteSetupFile(dataHome + "/harmovista");
+  if (!Measure(desktop, "menu", {"--menu"}, {"XDG_DATA_HOME=" + dataHome}, 7, menu))
+    return Verdict(false, "the program's window appears on a menu start");
+  int result = 0;
+  for (const auto& [kind, starts] : {std::pair<const char*, const Starts&>{"plain", plain},
+                                     std::pair<const char*, const Starts&>{"--menu", menu}}) {
+    const double mapped = Median(starts.mapped), content = Median(starts.content);
+    std::printf(
+        "%s start to window shown: median %.1f ms (before: 25); to first content: median "
+        "%.1f ms (before: 72)\n",
+        kind, mapped, content);
+    result |= Verdict(mapped < 30, "from start to the window shown under 30 ms");
+    result |= Verdict(content > 0 && content < 35, "from start to first drawn content under 35 ms");
+  }
+  return result;
 }

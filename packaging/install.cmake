@@ -75,5 +75,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fluid-soundfont-gm | timgm6mb-soundfont | musescore-general-soundfont, hershey-fonts-data, console-data")
+    "timgm6mb-soundfont, hershey-fonts-data, console-data")
 include(CPack)

@@ -130,7 +130,8 @@ Machine::Impl::Impl(const HostOptions& o)
       config.audioDevice = device;
       config.wavPath = o.audioOut;
       config.clock = clock;
-      synth = OpenSynth(config);
+      // In a window the SoundFont loads while the program draws its first screen.
+      synth = device ? OpenSynthWhileStarting(config) : OpenSynth(config);
       synthTried = true;
       if (synth) fanOut.Add(*synth);
     }

@@ -42,8 +42,16 @@ class AudioDevice {
 // PulseAudio (or PipeWire's PulseAudio service): one connection for the whole run, a stream
 // only while started. Null, with `error`, when no server answers. A server that goes away
 // later is waited for (Lost), and one line each says that sound is lost and that it is back.
-std::unique_ptr<AudioDevice> OpenPulseAudioDevice(int rate, AudioSource& source,
-                                                  std::string& error);
+// `bufferFrames` is what each request of the server is answered with, `queuedBuffers` (two
+// or more) how many the server keeps: the latency, and how often it wakes (more, less often).
+std::unique_ptr<AudioDevice> OpenPulseAudioDevice(int rate, AudioSource& source, std::string& error,
+                                                  int bufferFrames = 64, int queuedBuffers = 2);
+// A second stream on the connection of `device` (one OpenPulseAudioDevice made), with a
+// buffer size of its own: started and stopped on its own, answered on the same thread as the
+// first, lost and back with it. Null when `device` is not a PulseAudio device.
+std::unique_ptr<AudioDevice> OpenPulseAudioStreamBeside(const AudioDevice& device, int rate,
+                                                        AudioSource& source, int bufferFrames,
+                                                        int queuedBuffers = 2);
 // Whatever SDL2 finds (its SDL_AUDIODRIVER choice): opened when started, closed when stopped.
 // Null, with `error`, when SDL's audio cannot be set up.
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(int rate, AudioSource& source, std::string& error);

@@ -8,11 +8,15 @@
 // A server that goes away (killed, restarted) is tried again a few times a second until it
 // answers; while it is away nothing plays, and the user is told when it goes and when it is
 // back. Connected, no timer runs.
+// One connection may carry two streams of different buffer sizes (a large one for music played
+// on a schedule, which costs the server few wakeups, and the small one for notes played live);
+// each comes and goes on its own, and both are answered on the connection's one thread.
 #include <pulse/pulseaudio.h>
 
-#include <array>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "platform/midi/audio_device.h"
 
@@ -20,8 +24,6 @@ namespace hv::pc {
 
 namespace {
 
-constexpr int kBufferFrames = 64;  // about 1.45 ms
-constexpr int kBufferBytes = kBufferFrames * 4;
 // How long the connection may take before the server counts as not answering.
 constexpr pa_usec_t kConnectLimitUs = 3 * PA_USEC_PER_SEC;
 // How often a server that went away is tried again: a connection to no server fails at once,
@@ -48,22 +50,24 @@ class Locked {
   pa_threaded_mainloop* loop_;
 };
 
-class PulseAudioDevice final : public AudioDevice {
+// The connection to the server, shared by the streams on it.
+class PulseConnection {
  public:
-  PulseAudioDevice(int rate, AudioSource& source) : rate_(rate), source_(source) {}
-  ~PulseAudioDevice() override {
+  PulseConnection() = default;
+  ~PulseConnection() {
     if (loop_ == nullptr) return;
     {
       Locked lock(loop_);
       live_ = false;  // nothing is tried again from here on
       FreeTimer(retry_);
       FreeTimer(limit_);
-      DropStream();
       DropContext();
     }
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
   }
+  PulseConnection(const PulseConnection&) = delete;
+  PulseConnection& operator=(const PulseConnection&) = delete;
 
   // Connects to the server PulseAudio's own rules name (PULSE_SERVER, the user's session);
   // a server is never started for the asking.
@@ -95,55 +99,14 @@ class PulseAudioDevice final : public AudioDevice {
     return false;
   }
 
-  // While the server is away, or the stream it played has ended.
-  bool Lost() const override { return !connected_.load() || streamEnded_.load(); }
-
-  // A new stream is quicker to the first sample than a running one (whose queue comes first),
-  // so the device stops soon after every sound.
-  int SilenceBeforeStopMs() const override { return 200; }
-
-  bool Start(std::string& error) override {
-    Locked lock(loop_);
-    if (stream_ != nullptr) return true;
-    if (!connected_.load() || pa_context_get_state(context_) != PA_CONTEXT_READY) {
-      error = "the PulseAudio server has gone";
-      return false;
-    }
-    streamEnded_.store(false);
-    pa_sample_spec sample{};
-    sample.format = PA_SAMPLE_S16NE;
-    sample.rate = static_cast<uint32_t>(rate_);
-    sample.channels = 2;
-    stream_ = pa_stream_new(context_, "Harmovista", &sample, nullptr);
-    if (stream_ == nullptr) {
-      error = pa_strerror(pa_context_errno(context_));
-      return false;
-    }
-    pa_stream_set_write_callback(stream_, &PulseAudioDevice::OnWritable, this);
-    pa_stream_set_state_callback(stream_, &PulseAudioDevice::OnStreamState, this);
-    // Two buffers queued at the server, and its sink run at that latency (with one, a sound
-    // server's own scheduling leaves it short now and then); playing starts as soon as the
-    // first buffer is there.
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = 2 * kBufferBytes;
-    attr.prebuf = kBufferBytes;
-    attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                   nullptr) < 0) {
-      error = pa_strerror(pa_context_errno(context_));
-      DropStream();
-      return false;
-    }
-    return true;
+  pa_threaded_mainloop* Loop() const { return loop_; }
+  // Under the lock: the context, when it is ready for a stream.
+  pa_context* ReadyContext() const {
+    if (!connected_.load() || pa_context_get_state(context_) != PA_CONTEXT_READY) return nullptr;
+    return context_;
   }
-
-  void Stop() override {
-    Locked lock(loop_);  // no request is being answered while it is held
-    DropStream();
-    streamEnded_.store(false);
-  }
+  pa_context* Context() const { return context_; }
+  bool Connected() const { return connected_.load(); }
 
  private:
   // A connection asked for, under the lock, with a limit on how long it may take. False, with
@@ -160,13 +123,13 @@ class PulseAudioDevice final : public AudioDevice {
       error = "cannot set up a PulseAudio connection";
       return false;
     }
-    pa_context_set_state_callback(context_, &PulseAudioDevice::OnContextState, this);
+    pa_context_set_state_callback(context_, &PulseConnection::OnContextState, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
       error = pa_strerror(pa_context_errno(context_));
       return false;
     }
     limit_ = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectLimitUs,
-                                   &PulseAudioDevice::OnConnectLimit, this);
+                                   &PulseConnection::OnConnectLimit, this);
     return true;
   }
 
@@ -212,7 +175,7 @@ class PulseAudioDevice final : public AudioDevice {
     pa_gettimeofday(&at);
     pa_timeval_add(&at, kRetryUs);
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    retry_ = api->time_new(api, &at, &PulseAudioDevice::OnRetry, this);
+    retry_ = api->time_new(api, &at, &PulseConnection::OnRetry, this);
   }
 
   void TryAgain() {
@@ -220,6 +183,116 @@ class PulseAudioDevice final : public AudioDevice {
     std::string error;
     if (!NewContext(error)) TryAgainLater();
   }
+
+  static void OnContextState(pa_context* context, void* user) {
+    auto* self = static_cast<PulseConnection*>(user);
+    if (self->live_ && context == self->context_) self->Follow(pa_context_get_state(context));
+    pa_threaded_mainloop_signal(self->loop_, 0);
+  }
+  static void OnConnectLimit(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+    auto* self = static_cast<PulseConnection*>(user);
+    self->FreeTimer(self->limit_);
+    if (!self->live_) {
+      self->connectTimedOut_ = true;
+      pa_threaded_mainloop_signal(self->loop_, 0);
+      return;
+    }
+    // A server that took the connection again but does not answer: given up, and tried again
+    // (the disconnection's news schedules it).
+    if (pa_context_get_state(self->context_) != PA_CONTEXT_READY)
+      pa_context_disconnect(self->context_);
+  }
+  static void OnRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+    auto* self = static_cast<PulseConnection*>(user);
+    self->FreeTimer(self->retry_);
+    self->TryAgain();
+  }
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  bool connectTimedOut_ = false;
+  // Set once the first connection is made: from then on a lost one is tried again.
+  bool live_ = false;
+  bool away_ = false;  // said to be away, not yet said to be back
+  pa_time_event* limit_ = nullptr;
+  pa_time_event* retry_ = nullptr;
+  std::atomic<bool> connected_{false};
+};
+
+// A stream on a connection: there only while started.
+class PulseAudioDevice final : public AudioDevice {
+ public:
+  PulseAudioDevice(std::shared_ptr<PulseConnection> connection, int rate, AudioSource& source,
+                   int bufferFrames, int queuedBuffers)
+      : connection_(std::move(connection)),
+        rate_(rate),
+        source_(source),
+        bufferFrames_(bufferFrames),
+        queuedBuffers_(std::max(2, queuedBuffers)),
+        buffer_(static_cast<size_t>(2 * bufferFrames)) {}
+  ~PulseAudioDevice() override {
+    Locked lock(connection_->Loop());
+    DropStream();
+  }
+
+  const std::shared_ptr<PulseConnection>& Connection() const { return connection_; }
+
+  // While the server is away, or the stream it played has ended.
+  bool Lost() const override { return !connection_->Connected() || streamEnded_.load(); }
+
+  // A new stream is quicker to the first sample than a running one (whose queue comes first),
+  // so the device stops soon after every sound.
+  int SilenceBeforeStopMs() const override { return 200; }
+
+  bool Start(std::string& error) override {
+    Locked lock(connection_->Loop());
+    if (stream_ != nullptr) return true;
+    pa_context* context = connection_->ReadyContext();
+    if (context == nullptr) {
+      error = "the PulseAudio server has gone";
+      return false;
+    }
+    streamEnded_.store(false);
+    pa_sample_spec sample{};
+    sample.format = PA_SAMPLE_S16NE;
+    sample.rate = static_cast<uint32_t>(rate_);
+    sample.channels = 2;
+    stream_ = pa_stream_new(context, "Harmovista", &sample, nullptr);
+    if (stream_ == nullptr) {
+      error = pa_strerror(pa_context_errno(context));
+      return false;
+    }
+    pa_stream_set_write_callback(stream_, &PulseAudioDevice::OnWritable, this);
+    pa_stream_set_state_callback(stream_, &PulseAudioDevice::OnStreamState, this);
+    // Two buffers queued at the server, and its sink run at that latency (with one, a sound
+    // server's own scheduling leaves it short now and then); playing starts as soon as the
+    // first buffer is there. With more queued, the server asks a whole buffer at a time, and
+    // its sink runs a buffer ahead ((queue - 2 requests) / 2 with PA_STREAM_ADJUST_LATENCY):
+    // it wakes that much less often.
+    const auto bufferBytes = static_cast<uint32_t>(BufferBytes());
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(queuedBuffers_) * bufferBytes;
+    attr.prebuf = bufferBytes;
+    attr.minreq = queuedBuffers_ > 2 ? bufferBytes : static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                   nullptr) < 0) {
+      error = pa_strerror(pa_context_errno(context));
+      DropStream();
+      return false;
+    }
+    return true;
+  }
+
+  void Stop() override {
+    Locked lock(connection_->Loop());  // no request is being answered while it is held
+    DropStream();
+    streamEnded_.store(false);
+  }
+
+ private:
+  size_t BufferBytes() const { return static_cast<size_t>(bufferFrames_) * 4; }
 
   void DropStream() {
     if (stream_ == nullptr) return;
@@ -233,11 +306,12 @@ class PulseAudioDevice final : public AudioDevice {
   // The server asks for `bytes`: whole buffers are rendered, the last one may go a little
   // beyond what was asked (the server takes it; the next request is that much smaller).
   void Fill(pa_stream* stream, size_t bytes) {
+    const size_t bufferBytes = BufferBytes();
     while (bytes > 0) {
-      source_.Render(buffer_.data(), kBufferFrames);
-      if (pa_stream_write(stream, buffer_.data(), kBufferBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+      source_.Render(buffer_.data(), bufferFrames_);
+      if (pa_stream_write(stream, buffer_.data(), bufferBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
         return;
-      bytes = bytes > kBufferBytes ? bytes - kBufferBytes : 0;
+      bytes = bytes > bufferBytes ? bytes - bufferBytes : 0;
     }
   }
 
@@ -249,53 +323,34 @@ class PulseAudioDevice final : public AudioDevice {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
       static_cast<PulseAudioDevice*>(user)->streamEnded_.store(true);
   }
-  static void OnContextState(pa_context* context, void* user) {
-    auto* self = static_cast<PulseAudioDevice*>(user);
-    if (self->live_ && context == self->context_) self->Follow(pa_context_get_state(context));
-    pa_threaded_mainloop_signal(self->loop_, 0);
-  }
-  static void OnConnectLimit(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
-    auto* self = static_cast<PulseAudioDevice*>(user);
-    self->FreeTimer(self->limit_);
-    if (!self->live_) {
-      self->connectTimedOut_ = true;
-      pa_threaded_mainloop_signal(self->loop_, 0);
-      return;
-    }
-    // A server that took the connection again but does not answer: given up, and tried again
-    // (the disconnection's news schedules it).
-    if (pa_context_get_state(self->context_) != PA_CONTEXT_READY)
-      pa_context_disconnect(self->context_);
-  }
-  static void OnRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
-    auto* self = static_cast<PulseAudioDevice*>(user);
-    self->FreeTimer(self->retry_);
-    self->TryAgain();
-  }
 
+  std::shared_ptr<PulseConnection> connection_;
   int rate_;
   AudioSource& source_;
-  pa_threaded_mainloop* loop_ = nullptr;
-  pa_context* context_ = nullptr;
+  int bufferFrames_;
+  int queuedBuffers_;
   pa_stream* stream_ = nullptr;
-  bool connectTimedOut_ = false;
-  // Set once the first connection is made: from then on a lost one is tried again.
-  bool live_ = false;
-  bool away_ = false;  // said to be away, not yet said to be back
-  pa_time_event* limit_ = nullptr;
-  pa_time_event* retry_ = nullptr;
-  std::atomic<bool> connected_{false};
   std::atomic<bool> streamEnded_{false};
-  std::array<int16_t, 2 * kBufferFrames> buffer_{};
+  std::vector<int16_t> buffer_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenPulseAudioDevice(int rate, AudioSource& source,
-                                                  std::string& error) {
-  auto device = std::make_unique<PulseAudioDevice>(rate, source);
-  if (!device->Connect(error)) return nullptr;
-  return device;
+std::unique_ptr<AudioDevice> OpenPulseAudioDevice(int rate, AudioSource& source, std::string& error,
+                                                  int bufferFrames, int queuedBuffers) {
+  auto connection = std::make_shared<PulseConnection>();
+  if (!connection->Connect(error)) return nullptr;
+  return std::make_unique<PulseAudioDevice>(std::move(connection), rate, source, bufferFrames,
+                                            queuedBuffers);
+}
+
+std::unique_ptr<AudioDevice> OpenPulseAudioStreamBeside(const AudioDevice& device, int rate,
+                                                        AudioSource& source, int bufferFrames,
+                                                        int queuedBuffers) {
+  const auto* pulse = dynamic_cast<const PulseAudioDevice*>(&device);
+  if (pulse == nullptr) return nullptr;
+  return std::make_unique<PulseAudioDevice>(pulse->Connection(), rate, source, bufferFrames,
+                                            queuedBuffers);
 }
 
 }  // namespace hv::pc

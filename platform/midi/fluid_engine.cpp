@@ -36,11 +36,12 @@ void FluidEngine::SynthDeleter::operator()(_fluid_synth_t* s) const {
 }
 
 FluidEngine::~FluidEngine() {
+  if (borrowed_ != nullptr && synth_) fluid_synth_remove_sfont(synth_.get(), borrowed_);
   synth_.reset();
   settings_.reset();
 }
 
-std::unique_ptr<FluidEngine> FluidEngine::Create(const std::string& soundFont, std::string& error) {
+std::unique_ptr<FluidEngine> FluidEngine::NewSynth(std::string& error) {
   SilenceFluidLog();
   std::unique_ptr<FluidEngine> e(new FluidEngine());
   e->settings_.reset(new_fluid_settings());
@@ -61,12 +62,37 @@ std::unique_ptr<FluidEngine> FluidEngine::Create(const std::string& soundFont, s
     error = "cannot start the synthesizer";
     return nullptr;
   }
+  e->left_.resize(kChunk);
+  e->right_.resize(kChunk);
+  return e;
+}
+
+std::unique_ptr<FluidEngine> FluidEngine::Create(const std::string& soundFont, std::string& error) {
+  std::unique_ptr<FluidEngine> e = NewSynth(error);
+  if (!e) return nullptr;
   if (fluid_synth_sfload(e->synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED) {
     error = "cannot load the SoundFont " + soundFont;
     return nullptr;
   }
-  e->left_.resize(kChunk);
-  e->right_.resize(kChunk);
+  return e;
+}
+
+std::unique_ptr<FluidEngine> FluidEngine::CreateSharing(const FluidEngine& first,
+                                                        std::string& error) {
+  fluid_sfont_t* sfont = fluid_synth_get_sfont(first.synth_.get(), 0);
+  if (sfont == nullptr) {
+    error = "the synthesizer has no SoundFont to share";
+    return nullptr;
+  }
+  std::unique_ptr<FluidEngine> e = NewSynth(error);
+  if (!e) return nullptr;
+  if (fluid_synth_add_sfont(e->synth_.get(), sfont) == FLUID_FAILED) {
+    error = "cannot share the SoundFont with a second synthesizer";
+    return nullptr;
+  }
+  e->borrowed_ = sfont;
+  // Every channel on its General MIDI default, as loading a SoundFont leaves it.
+  fluid_synth_program_reset(e->synth_.get());
   return e;
 }
 

@@ -10,6 +10,7 @@
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
+struct _fluid_sfont_t;
 
 namespace hv::pc {
 
@@ -19,6 +20,10 @@ class FluidEngine {
 
   // Null (with `error` set) when the synthesizer cannot be made or the SoundFont not loaded.
   static std::unique_ptr<FluidEngine> Create(const std::string& soundFont, std::string& error);
+  // A second synthesizer playing the SoundFont `first` loaded: its presets and samples are
+  // shared, not read again (a few megabytes instead of the SoundFont's own). `first` must
+  // outlive it, and the two are never used on two threads at once.
+  static std::unique_ptr<FluidEngine> CreateSharing(const FluidEngine& first, std::string& error);
   ~FluidEngine();
   FluidEngine(const FluidEngine&) = delete;
   FluidEngine& operator=(const FluidEngine&) = delete;
@@ -38,7 +43,9 @@ class FluidEngine {
   struct SynthDeleter {
     void operator()(_fluid_synth_t* s) const;
   };
+  static std::unique_ptr<FluidEngine> NewSynth(std::string& error);
   std::unique_ptr<_fluid_hashtable_t, SettingsDeleter> settings_;
+  _fluid_sfont_t* borrowed_ = nullptr;  // another engine's SoundFont, given back before deletion
   std::unique_ptr<_fluid_synth_t, SynthDeleter> synth_;  // declared last: deleted first
   std::vector<float> left_, right_;
 };

@@ -397,7 +397,11 @@ bool SystemHasMidiPorts() {
 }
 
 std::vector<std::string> ListMidiPorts() {
-  std::vector<std::string> lines;
+  // The built-in synthesizer first (--midi-out=synth), with the SoundFont it would load.
+  const std::string soundFont = FindDefaultSoundFont();
+  std::vector<std::string> lines = {
+      "out: synth (the built-in synthesizer, " +
+      (soundFont.empty() ? std::string("no SoundFont installed") : "SoundFont " + soundFont) + ")"};
   for (RtMidi::Api api : AvailableApis()) {
     std::optional<std::vector<std::string>> listed = Bounded<std::vector<std::string>>(api, [api] {
       std::vector<std::string> found;

@@ -38,9 +38,17 @@ struct SynthConfig {
 // Returns null (after one line on standard error) when neither an audio device nor a WAV file
 // could be used or no SoundFont could be loaded.
 std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config);
+// The same for a start in real time that should not wait for the SoundFont: it is loaded on a
+// thread of its own, and the audio device opened on the program's thread once it is there
+// (at a wait point or with the first note, which waits for it). Never null: a synthesizer
+// that cannot be opened says so then, and takes messages for nothing. In virtual time it is
+// OpenSynth.
+std::unique_ptr<SynthOutput> OpenSynthWhileStarting(const SynthConfig& config);
 // Empty when `path` is a SoundFont that can be read, else one line saying what is wrong.
 std::string SoundFontProblem(const std::string& path);
-// The SoundFont OpenSynth would use by default (empty when none is installed).
+// The SoundFont OpenSynth would use by default (empty when none is installed): TimGM6mb, else
+// FluidR3, else the system's default General MIDI SoundFont, else a MuseScore General one,
+// looked for in the data folders of XDG_DATA_DIRS and then /usr/local/share and /usr/share.
 std::string FindDefaultSoundFont();
 
 // A MIDI output port: the first whose name contains `name`. Null (with one line on standard

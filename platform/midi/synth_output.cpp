@@ -21,6 +21,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/midi/audio_device.h"
 #include "platform/midi/event_ring.h"
@@ -59,105 +60,36 @@ bool PulseAudioFirst() {
          std::strcmp(driver, "pulse") == 0;
 }
 
-class FluidSynthOutput final : public SynthOutput, private AudioSource {
+bool IsNoteOn(std::span<const uint8_t> message) {
+  return (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+}
+
+// One audio device and the engine it plays: the messages for it, the tie of program time to
+// its stream, and the silence after which it is stopped.
+class Lane final : private AudioSource {
  public:
-  FluidSynthOutput(std::unique_ptr<FluidEngine> engine, const Clock* clock)
-      : engine_(std::move(engine)), clock_(clock), rendered_(FrameOfUs(clock->NowUs())) {}
-  ~FluidSynthOutput() override { Close(); }
+  // `wav` (may be null) gets every frame the device plays; `engineLock` is held whenever the
+  // engine is used, since the engines of two lanes share one SoundFont.
+  Lane(FluidEngine& engine, const Clock* clock, std::mutex& engineLock, WavWriter* wav)
+      : engine_(engine), clock_(clock), engineLock_(engineLock), wav_(wav) {}
+  ~Lane() { device_.reset(); }
 
-  bool OpenWav(const std::string& path, std::string& error) {
-    return wav_.Open(path, kRate, 2, error);
-  }
-  bool HasWav() const { return wav_.IsOpen(); }
+  AudioSource& Source() { return *this; }
+  void SetDevice(std::unique_ptr<AudioDevice> device) { device_ = std::move(device); }
+  const AudioDevice* Device() const { return device_.get(); }
 
-  bool OpenDevice(std::string& error) {
-    // A PulseAudio server that is not there is no news: SDL's drivers are tried next.
-    std::string noPulse;
-    if (PulseAudioFirst()) device_ = OpenPulseAudioDevice(kRate, *this, noPulse);
-    if (!device_) device_ = OpenSdlAudioDevice(kRate, *this, error);
-    if (!device_) return false;
-    mode_ = Mode::kDevice;
-    if (!StartStream(error)) {
-      device_.reset();
-      mode_ = Mode::kVirtual;
-      return false;
-    }
-    return true;
-  }
-
-  void StartVirtual() { mode_ = Mode::kVirtual; }
-
-  void StartThread() {
-    mode_ = Mode::kThread;
-    thread_ = std::thread([this] {
-      std::unique_lock<std::mutex> lock(threadMutex_);
-      while (!stopThread_) {
-        RenderToFrame(FrameOfUs(clock_->NowUs() - kThreadLagUs));
-        threadWake_.wait_for(lock, kThreadPeriod, [this] { return stopThread_; });
-      }
-    });
-  }
-
-  void Send(int64_t timeUs, std::span<const uint8_t> message) override {
-    Put(timeUs, message, false);
-  }
-  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
-    Put(timeUs, message, true);
-  }
-
-  // The audio device is stopped after a silence (no voice left and nothing to play) so that
-  // neither the program nor the sound server does any work while nothing sounds.
-  void Tend() override {
-    if (closed_ || mode_ != Mode::kDevice || !streamOpen_) return;
-    if (device_->Lost()) {
-      StopStream();
-      ForgetUnheard();
-      return;
-    }
-    // The ring first: a message the device has taken cleared `quiet_` before it was taken.
-    if (ring_.Empty() && quiet_.load()) StopStream();
-  }
-
-  void RenderUntil(int64_t nowUs) override {
-    if (!closed_ && mode_ == Mode::kVirtual) RenderToFrame(FrameOfUs(nowUs));
-  }
-
-  void Close() override {
-    if (closed_) return;
-    closed_ = true;
-    if (mode_ == Mode::kDevice) {
-      if (streamOpen_) {
-        StopStream();
-      } else if (!deviceLost_) {
-        WriteClosedSilence();
-      }
-      device_.reset();
-    } else if (mode_ == Mode::kThread) {
-      {
-        std::lock_guard<std::mutex> lock(threadMutex_);
-        stopThread_ = true;
-      }
-      threadWake_.notify_all();
-      thread_.join();
-      RenderToFrame(FrameOfUs(clock_->NowUs()));
-    }
-    wav_.Close();
-  }
-
- private:
-  enum class Mode { kVirtual, kDevice, kThread };
+  bool Open(std::string& error) { return StartStream(error); }
 
   void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
-    if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
-    const bool stopped = mode_ == Mode::kDevice && !streamOpen_;
+    const bool stopped = !streamOpen_;
     if (stopped) {
       // Nothing renders: everything but a note takes effect at once, and a note starts the
       // device again, its onset at the start of the first buffer.
-      const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+      const bool noteOn = IsNoteOn(message);
       // A note while the sound server is away is never heard, not even later.
       if (noteOn && !deviceLost_ && device_->Lost()) return;
       if (!noteOn || deviceLost_) {
-        engine_->Apply(message);
+        Apply(message);
         return;
       }
     }
@@ -167,9 +99,8 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     const int kind = message[0] >> 4;
     const bool choice = kind == 0xC || (kind == 0xB && message.size() == 3 &&
                                         (message[1] == 0 || message[1] == 32));
-    if (choice && mode_ == Mode::kDevice && ring_.Peek() == nullptr &&
-        engine_->ActiveVoices() == 0) {
-      engine_->Apply(message);
+    if (choice && ring_.Peek() == nullptr && engine_.ActiveVoices() == 0) {
+      Apply(message);
       return;
     }
     TimedMessage m;
@@ -183,8 +114,34 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     // stopped); one whose server has just gone drops it.
     if (stopped && !RestartStream(timeUs)) {
       ring_.Pop();
-      if (deviceLost_) engine_->Apply(message);
+      if (deviceLost_) Apply(message);
     }
+  }
+
+  void Tend() {
+    if (!streamOpen_) return;
+    if (device_->Lost()) {
+      StopStream();
+      ForgetUnheard();
+      return;
+    }
+    // The ring first: a message the device has taken cleared `quiet_` before it was taken.
+    if (ring_.Empty() && quiet_.load()) StopStream();
+  }
+
+  void Close() {
+    if (streamOpen_) {
+      StopStream();
+    } else if (!deviceLost_) {
+      WriteClosedSilence();
+    }
+    device_.reset();
+  }
+
+ private:
+  void Apply(std::span<const uint8_t> message) {
+    std::lock_guard<std::mutex> lock(engineLock_);
+    engine_.Apply(message);
   }
 
   bool StartStream(std::string& error) {
@@ -208,24 +165,23 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
   void ForgetUnheard() {
     for (const TimedMessage* m = ring_.Peek(); m != nullptr; m = ring_.Peek()) {
       const std::span<const uint8_t> message = m->Message();
-      const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
-      if (!noteOn) engine_->Apply(message);
+      if (!IsNoteOn(message)) Apply(message);
       ring_.Pop();
     }
     for (uint8_t channel = 0; channel < 16; ++channel) {
       const uint8_t allSoundOff[] = {static_cast<uint8_t>(0xB0 | channel), 120, 0};
-      engine_->Apply(allSoundOff);
+      Apply(allSoundOff);
     }
   }
 
   // The WAV file keeps the real timeline: the silence the closed device did not play.
   void WriteClosedSilence() {
-    if (!wav_.IsOpen()) return;
+    if (wav_ == nullptr || !wav_->IsOpen()) return;
     int64_t gap = FrameOfUs(clock_->NowUs()) - FrameOfUs(stoppedAtUs_);
-    chunk_.fill(0);
+    std::array<int16_t, 2 * kChunkFrames> zeros{};
     while (gap > 0) {
       const int n = static_cast<int>(std::min<int64_t>(gap, kChunkFrames));
-      wav_.Write(chunk_.data(), static_cast<size_t>(n));
+      wav_->Write(zeros.data(), static_cast<size_t>(n));
       gap -= n;
     }
   }
@@ -244,23 +200,6 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
     std::fprintf(stderr, "harmovista: the audio device cannot be opened again (%s)\n",
                  error.c_str());
     return false;
-  }
-
-  // Renders up to (not including) `frame`, each message at its own frame.
-  void RenderToFrame(int64_t frame) {
-    while (rendered_ < frame) {
-      for (const TimedMessage* m = ring_.Peek(); m != nullptr && FrameOfUs(m->timeUs) <= rendered_;
-           m = ring_.Peek()) {
-        engine_->Apply(m->Message());
-        ring_.Pop();
-      }
-      int64_t end = frame;
-      if (const TimedMessage* m = ring_.Peek()) end = std::min(end, FrameOfUs(m->timeUs));
-      const int n = static_cast<int>(std::min<int64_t>(end - rendered_, kChunkFrames));
-      engine_->Render(chunk_.data(), n);
-      wav_.Write(chunk_.data(), n);
-      rendered_ += n;
-    }
   }
 
   int64_t DeviceFrame(int64_t us) const {
@@ -295,6 +234,7 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
         }
       }
     }
+    std::lock_guard<std::mutex> lock(engineLock_);
     int pos = 0;
     while (pos < frames) {
       if (const TimedMessage* m = ring_.Peek()) {
@@ -302,29 +242,201 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
         const int64_t at = m->live ? 0 : DeviceFrame(m->timeUs) - bufferStart;
         if (at <= pos) {
           quiet_.store(false);  // before the message is taken (see Tend)
-          engine_->Apply(m->Message());
+          engine_.Apply(m->Message());
           ring_.Pop();
           continue;
         }
         if (at < frames) {
-          engine_->Render(out + 2 * pos, static_cast<int>(at) - pos);
+          engine_.Render(out + 2 * pos, static_cast<int>(at) - pos);
           pos = static_cast<int>(at);
           continue;
         }
       }
-      engine_->Render(out + 2 * pos, frames - pos);
+      engine_.Render(out + 2 * pos, frames - pos);
       pos = frames;
     }
     streamFrames_ += frames;
-    wav_.Write(out, static_cast<size_t>(frames));
-    bool silent = ring_.Peek() == nullptr && engine_->ActiveVoices() == 0;
+    if (wav_ != nullptr) wav_->Write(out, static_cast<size_t>(frames));
+    // Nothing to play and nothing heard: a voice still fading far under hearing (some
+    // SoundFonts' releases last seconds) does not keep the device, and the server, running.
+    bool silent = ring_.Peek() == nullptr;
     for (int i = 0; silent && i < 2 * frames; ++i) silent = std::abs(out[i]) <= kQuietSample;
     silentFrames_ = silent ? silentFrames_ + frames : 0;
     const bool quiet = silentFrames_ >= quietFrames_;
     if (quiet != quiet_.load(std::memory_order_relaxed)) quiet_.store(quiet);
   }
 
+  FluidEngine& engine_;
+  const Clock* clock_;
+  std::mutex& engineLock_;
+  WavWriter* wav_;
+  EventRing<16384> ring_;
+  std::unique_ptr<AudioDevice> device_;
+  bool anchored_ = false;
+  int64_t anchorFrame_ = 0;
+  int64_t anchorUs_ = 0;
+  int64_t streamFrames_ = 0;
+  double meanError_ = 0;
+  // Silence (nothing to play, nothing heard): counted by the device's thread, acted
+  // on by the program's thread (Tend) once it has lasted `quietFrames_`.
+  int64_t silentFrames_ = 0;
+  int64_t quietFrames_ = kRate;
+  std::atomic<bool> quiet_{false};
+  bool streamOpen_ = false;
+  bool deviceLost_ = false;
+  int64_t stoppedAtUs_ = 0;
+  int64_t firstUs_ = 0;  // the time of the note that started the device again
+  bool haveFirst_ = false;
+};
+
+class FluidSynthOutput final : public SynthOutput {
+ public:
+  FluidSynthOutput(std::unique_ptr<FluidEngine> engine, const Clock* clock)
+      : engine_(std::move(engine)), clock_(clock), rendered_(FrameOfUs(clock->NowUs())) {}
+  ~FluidSynthOutput() override { Close(); }
+
+  bool OpenWav(const std::string& path, std::string& error) {
+    return wav_.Open(path, kRate, 2, error);
+  }
+  bool HasWav() const { return wav_.IsOpen(); }
+
+  // On a PulseAudio server without a WAV file, music played on the interface's schedule goes
+  // through a stream of large buffers (few wakeups for the program and the server) and notes
+  // played live through a second stream of small ones, each with an engine of its own on the
+  // one SoundFont: a live note never waits behind the music queued at the server. Through
+  // SDL, or with a WAV file (which holds exactly what was played), one stream of small
+  // buffers plays everything.
+  bool OpenDevice(std::string& error) {
+    WavWriter* wav = wav_.IsOpen() ? &wav_ : nullptr;
+    auto lane = std::make_unique<Lane>(*engine_, clock_, engineLock_, wav);
+    // A PulseAudio server that is not there is no news: SDL's drivers are tried next.
+    std::string noPulse;
+    std::unique_ptr<AudioDevice> device;
+    const bool split = wav == nullptr && PulseAudioFirst();
+    if (split) {
+      device = OpenPulseAudioDevice(kRate, lane->Source(), noPulse, kTimedBufferFrames,
+                                    kTimedQueuedBuffers);
+    } else if (PulseAudioFirst()) {
+      device = OpenPulseAudioDevice(kRate, lane->Source(), noPulse, kLiveBufferFrames);
+    }
+    const bool pulse = device != nullptr;
+    if (!device) device = OpenSdlAudioDevice(kRate, lane->Source(), error);
+    if (!device) return false;
+    lane->SetDevice(std::move(device));
+    if (!lane->Open(error)) return false;
+    lanes_.push_back(std::move(lane));
+    if (split && pulse) {
+      std::string noSplit;
+      liveEngine_ = FluidEngine::CreateSharing(*engine_, noSplit);
+      if (liveEngine_) {
+        auto live = std::make_unique<Lane>(*liveEngine_, clock_, engineLock_, nullptr);
+        live->SetDevice(OpenPulseAudioStreamBeside(*lanes_[0]->Device(), kRate, live->Source(),
+                                                   kLiveBufferFrames));
+        if (live->Device() != nullptr) lanes_.push_back(std::move(live));
+      }
+    }
+    mode_ = Mode::kDevice;
+    return true;
+  }
+
+  void StartVirtual() { mode_ = Mode::kVirtual; }
+
+  void StartThread() {
+    mode_ = Mode::kThread;
+    thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(threadMutex_);
+      while (!stopThread_) {
+        RenderToFrame(FrameOfUs(clock_->NowUs() - kThreadLagUs));
+        threadWake_.wait_for(lock, kThreadPeriod, [this] { return stopThread_; });
+      }
+    });
+  }
+
+  void Send(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, false);
+  }
+  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, true);
+  }
+
+  // The audio device is stopped after a silence (no voice left and nothing to play) so that
+  // neither the program nor the sound server does any work while nothing sounds.
+  void Tend() override {
+    if (closed_ || mode_ != Mode::kDevice) return;
+    for (auto& lane : lanes_) lane->Tend();
+  }
+
+  void RenderUntil(int64_t nowUs) override {
+    if (!closed_ && mode_ == Mode::kVirtual) RenderToFrame(FrameOfUs(nowUs));
+  }
+
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (mode_ == Mode::kDevice) {
+      for (auto& lane : lanes_) lane->Close();
+      lanes_.clear();
+    } else if (mode_ == Mode::kThread) {
+      {
+        std::lock_guard<std::mutex> lock(threadMutex_);
+        stopThread_ = true;
+      }
+      threadWake_.notify_all();
+      thread_.join();
+      RenderToFrame(FrameOfUs(clock_->NowUs()));
+    }
+    wav_.Close();
+  }
+
+ private:
+  enum class Mode { kVirtual, kDevice, kThread };
+  // Scheduled music: 5.8 ms buffers, four queued (23 ms), the server's sink a buffer ahead;
+  // live notes: 1.45 ms buffers, two queued.
+  static constexpr int kTimedBufferFrames = 256;
+  static constexpr int kTimedQueuedBuffers = 4;
+  static constexpr int kLiveBufferFrames = 64;
+
+  void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
+    if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;
+    if (mode_ == Mode::kDevice) {
+      if (lanes_.size() == 1) {
+        lanes_[0]->Put(timeUs, message, live);
+      } else if (IsNoteOn(message)) {
+        // A note sounds on the lane of its kind; everything else (its end, the channels'
+        // settings) reaches both, so both play every channel alike.
+        lanes_[live ? 1 : 0]->Put(timeUs, message, live);
+      } else {
+        for (auto& lane : lanes_) lane->Put(timeUs, message, live);
+      }
+      return;
+    }
+    TimedMessage m;
+    m.timeUs = timeUs;
+    m.length = static_cast<uint8_t>(message.size());
+    m.live = live;
+    std::copy(message.begin(), message.end(), m.bytes);
+    ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+  }
+
+  // Renders up to (not including) `frame`, each message at its own frame.
+  void RenderToFrame(int64_t frame) {
+    while (rendered_ < frame) {
+      for (const TimedMessage* m = ring_.Peek(); m != nullptr && FrameOfUs(m->timeUs) <= rendered_;
+           m = ring_.Peek()) {
+        engine_->Apply(m->Message());
+        ring_.Pop();
+      }
+      int64_t end = frame;
+      if (const TimedMessage* m = ring_.Peek()) end = std::min(end, FrameOfUs(m->timeUs));
+      const int n = static_cast<int>(std::min<int64_t>(end - rendered_, kChunkFrames));
+      engine_->Render(chunk_.data(), n);
+      wav_.Write(chunk_.data(), n);
+      rendered_ += n;
+    }
+  }
+
   std::unique_ptr<FluidEngine> engine_;
+  std::unique_ptr<FluidEngine> liveEngine_;  // a second lane's, sharing engine_'s SoundFont
   const Clock* clock_;
   WavWriter wav_;
   EventRing<16384> ring_;
@@ -339,23 +451,10 @@ class FluidSynthOutput final : public SynthOutput, private AudioSource {
   std::condition_variable threadWake_;
   bool stopThread_ = false;
 
-  // The audio device, and the state of its rendering.
-  std::unique_ptr<AudioDevice> device_;
-  bool anchored_ = false;
-  int64_t anchorFrame_ = 0;
-  int64_t anchorUs_ = 0;
-  int64_t streamFrames_ = 0;
-  double meanError_ = 0;
-  // Silence (no voice, nothing to play, nothing heard): counted by the device's thread, acted
-  // on by the program's thread (Tend) once it has lasted `quietFrames_`.
-  int64_t silentFrames_ = 0;
-  int64_t quietFrames_ = kRate;
-  std::atomic<bool> quiet_{false};
-  bool streamOpen_ = false;
-  bool deviceLost_ = false;
-  int64_t stoppedAtUs_ = 0;
-  int64_t firstUs_ = 0;  // the time of the note that started the device again
-  bool haveFirst_ = false;
+  // The audio devices: the first plays everything, or the music played on a schedule when a
+  // second plays the live notes. Declared last: closed before the engines go.
+  std::mutex engineLock_;
+  std::vector<std::unique_ptr<Lane>> lanes_;
 };
 
 void Complain(const std::string& line) {
@@ -364,19 +463,52 @@ void Complain(const std::string& line) {
 
 }  // namespace
 
+std::vector<std::string> SoundFontFolders() {
+  // The data folders the system names (XDG_DATA_DIRS), in its order, else the usual two; the
+  // usual two are looked in last in any case.
+  std::vector<std::string> folders;
+  const char* named = std::getenv("XDG_DATA_DIRS");
+  std::string list = named != nullptr ? named : "";
+  for (size_t at = 0; at <= list.size();) {
+    const size_t end = std::min(list.find(':', at), list.size());
+    std::string folder = list.substr(at, end - at);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && folder[0] == '/' &&
+        std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+    at = end + 1;
+  }
+  for (const char* usual : {"/usr/local/share", "/usr/share"})
+    if (std::find(folders.begin(), folders.end(), usual) == folders.end()) folders.push_back(usual);
+  return folders;
+}
+
 std::string FindDefaultSoundFont() {
-  // FluidR3 first (Debian's fluid-soundfont-gm, the better one; its samples are read per
-  // instrument), then whatever the system names its default, then the small TimGM6mb.
+  // TimGM6mb first (Debian's timgm6mb-soundfont, which the package depends on: complete General
+  // MIDI in 6 MB, read at start in a few milliseconds and some 13 MB in memory); then FluidR3
+  // (fuller, 145 MB on disk and about 35 MB in memory with a few instruments chosen); then
+  // whatever the system names its default; then the MuseScore General SoundFonts (their
+  // compressed samples cost a second and over 100 MB to load). The first data folder that
+  // holds one of them wins.
   static const char* const kPlaces[] = {
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
-      "/usr/share/sounds/sf2/default-GM.sf2",    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-      "/usr/share/sounds/sf3/default-GM.sf3",    "/usr/share/sounds/sf3/MuseScore_General.sf3",
-      "/usr/share/soundfonts/default.sf2",       "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
-      "/usr/local/share/soundfonts/default.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+      "/usr/share/soundfonts/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/soundfonts/default.sf2",
+      "/usr/share/soundfonts/FluidR3_GM2-2.sf2",
+      "/usr/share/sounds/sf3/default-GM.sf3",
+      "/usr/share/sounds/sf3/MuseScore_General.sf3",
+      "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
   };
-  for (const char* p : kPlaces) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;  // follows the alternatives link
+  // Each place is where Debian puts it; another data folder holds it at the same place below.
+  constexpr size_t kShare = sizeof("/usr/share") - 1;
+  for (const std::string& folder : SoundFontFolders()) {
+    for (const char* place : kPlaces) {
+      const std::string path = folder + (place + kShare);
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(path, ec)) return path;  // follows the alternatives link
+    }
   }
   return {};
 }
@@ -395,7 +527,10 @@ std::string SoundFontProblem(const std::string& path) {
   return {};
 }
 
-std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
+namespace {
+
+// The SoundFont found and loaded (null after one line on standard error).
+std::unique_ptr<FluidEngine> LoadEngine(const SynthConfig& config) {
   if (config.clock == nullptr) {
     Complain("the synthesizer has no clock; no built-in synthesizer");
     return nullptr;
@@ -421,6 +556,14 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
     Complain(error + without);
     return nullptr;
   }
+  return engine;
+}
+
+// The rest of OpenSynth, on the program's thread: the WAV file and the audio device.
+std::unique_ptr<SynthOutput> FinishSynth(const SynthConfig& config,
+                                         std::unique_ptr<FluidEngine> engine) {
+  if (!engine) return nullptr;
+  std::string error;
   auto synth = std::make_unique<FluidSynthOutput>(std::move(engine), config.clock);
   if (!config.wavPath.empty() && !synth->OpenWav(config.wavPath, error)) {
     Complain("cannot write the WAV file " + config.wavPath + ": " + error);
@@ -451,6 +594,108 @@ std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
   }
   synth->StartThread();
   return synth;
+}
+
+// A synthesizer whose SoundFont loads on a thread of its own while the program starts (its
+// first screen is drawn meanwhile). Messages wait in order until it is there and then keep
+// their distances to the first note (the device ties its stream to that note's time), so the
+// start is late by what was left of the loading; once notes have waited 100 ms the program
+// waits for the rest of it.
+class LoadingSynth final : public SynthOutput {
+ public:
+  explicit LoadingSynth(const SynthConfig& config) : config_(config) {
+    loader_ = std::thread([this] {
+      loaded_ = LoadEngine(config_);
+      done_.store(true);
+    });
+  }
+  ~LoadingSynth() override { Close(); }
+
+  void Send(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, false);
+  }
+  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
+    Put(timeUs, message, true);
+  }
+  void RenderUntil(int64_t nowUs) override {
+    if (Ready(false) && synth_) synth_->RenderUntil(nowUs);
+  }
+  void Tend() override {
+    if (Ready(false) && synth_) synth_->Tend();
+  }
+  void Close() override {
+    if (closed_) return;
+    Ready(true);
+    if (synth_) synth_->Close();
+    closed_ = true;
+  }
+
+ private:
+  struct Waiting {
+    int64_t timeUs;
+    std::vector<uint8_t> bytes;
+    bool live;
+  };
+
+  void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
+    if (closed_ || message.empty()) return;
+    const bool noteOn = (message[0] >> 4) == 0x9 && message.size() == 3 && message[2] != 0;
+    if (noteOn && firstNoteUs_ < 0) firstNoteUs_ = timeUs;
+    const bool waitedLong = noteOn && timeUs - firstNoteUs_ > kLongestWaitUs;
+    if (!Ready(waitedLong)) {
+      waiting_.push_back({timeUs, std::vector<uint8_t>(message.begin(), message.end()), live});
+      return;
+    }
+    if (!synth_) return;
+    if (live) {
+      synth_->SendLive(timeUs, message);
+    } else {
+      synth_->Send(timeUs, message);
+    }
+  }
+
+  // True once the synthesizer is open (or could not be): then what waited has been passed on.
+  // `wait`: waits for the loading to end.
+  bool Ready(bool wait) {
+    if (opened_) return true;
+    if (!wait && !done_.load()) return false;
+    loader_.join();
+    synth_ = FinishSynth(config_, std::move(loaded_));
+    opened_ = true;
+    for (const Waiting& w : waiting_) {
+      if (!synth_) break;
+      if (w.live) {
+        synth_->SendLive(w.timeUs, w.bytes);
+      } else {
+        synth_->Send(w.timeUs, w.bytes);
+      }
+    }
+    waiting_.clear();
+    return true;
+  }
+
+  static constexpr int64_t kLongestWaitUs = 100000;
+
+  SynthConfig config_;
+  int64_t firstNoteUs_ = -1;  // the first note that waited
+  std::thread loader_;
+  std::unique_ptr<FluidEngine> loaded_;  // the loader's, taken once it is done
+  std::atomic<bool> done_{false};
+  bool opened_ = false;
+  bool closed_ = false;
+  std::unique_ptr<SynthOutput> synth_;
+  std::vector<Waiting> waiting_;
+};
+
+}  // namespace
+
+std::unique_ptr<SynthOutput> OpenSynth(const SynthConfig& config) {
+  return FinishSynth(config, LoadEngine(config));
+}
+
+std::unique_ptr<SynthOutput> OpenSynthWhileStarting(const SynthConfig& config) {
+  if (config.clock == nullptr || config.clock->IsVirtual()) return OpenSynth(config);
+  return std::make_unique<LoadingSynth>(config);
 }
 
 }  // namespace hv::pc

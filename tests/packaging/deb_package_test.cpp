@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -26,6 +27,29 @@ std::vector<std::string> Apt(std::initializer_list<std::string> args) {
   std::vector<std::string> all = kAptWait;
   all.insert(all.end(), args);
   return all;
+}
+
+// The entries of a Depends field, each without spaces around it ("a | b" stays one).
+std::vector<std::string> DependencyGroups(const std::string& field) {
+  std::vector<std::string> groups;
+  std::string text = field;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find(',', at), text.size());
+    std::string group = text.substr(at, end - at);
+    while (!group.empty() && group.front() == ' ') group.erase(0, 1);
+    while (!group.empty() && group.back() == ' ') group.pop_back();
+    if (!group.empty()) groups.push_back(group);
+    at = end + 1;
+  }
+  return groups;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // Makes the package in a fresh folder; returns the folder and the .deb's name in it.
@@ -58,6 +82,11 @@ TEST(DebPackage, PassesLintianAndDependsOnWhatItUses) {
         "hershey-fonts-data", "console-data"})
     EXPECT_NE(depends.out.find(runtime), std::string::npos) << runtime << ": " << depends.out;
   EXPECT_EQ(depends.out.find("-dev"), std::string::npos) << depends.out;
+  // The SoundFont the program is tuned for is a dependency of its own, never one choice among
+  // several (apt would stop at whichever is installed already).
+  const std::vector<std::string> groups = DependencyGroups(depends.out);
+  EXPECT_NE(std::find(groups.begin(), groups.end(), "timgm6mb-soundfont"), groups.end())
+      << depends.out;
 
   // No error and no warning; every tag lintian emits is listed so a new one is seen.
   const RunResult lint =
@@ -107,6 +136,28 @@ TEST(DebPackage, InstallsRunsFromUsrBinAndIsRemoved) {
   const RunResult ran = run.Wait(60000);
   EXPECT_EQ(ran.exitCode, 0) << ran.err;
   EXPECT_NE(ReadFileText(dir + "/out/page.txt").find("Setup MIDI Instruments"), std::string::npos);
+  // On a base with only the SoundFont files the package's own dependencies bring (a data
+  // folder of its own, holding links to those packages' files), the program takes TimGM6mb.
+  const std::string base = dir + "/base";
+  const RunResult depends = RunTool("dpkg-deb", {"-f", dir + "/" + deb, "Depends"});
+  for (const std::string& group : DependencyGroups(depends.out)) {
+    if (group.find('|') != std::string::npos) continue;
+    const std::string package = group.substr(0, group.find(' '));
+    for (const std::string& file : SplitLines(RunTool("dpkg", {"-L", package}).out)) {
+      if (file.rfind("/usr/share/sounds/", 0) != 0 || !std::filesystem::is_regular_file(file))
+        continue;
+      const std::filesystem::path link = base + file.substr(4);  // base + /share/sounds/...
+      std::filesystem::create_directories(link.parent_path());
+      std::filesystem::create_symlink(file, link);
+    }
+  }
+  ChildProcess list("/usr/bin/harmovista", {"--list-midi-ports"}, dir,
+                    {"XDG_DATA_DIRS=" + base + "/share"});
+  const RunResult listed = list.Wait(60000);
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_NE(listed.out.find("SoundFont " + base + "/share/sounds/sf2/TimGM6mb.sf2"),
+            std::string::npos)
+      << listed.out;
   const RunResult files = RunTool("dpkg", {"-L", "harmovista"});
   for (const char* file :
        {"/usr/share/applications/org.vantok.harmovista.desktop",

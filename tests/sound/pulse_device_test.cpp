@@ -54,6 +54,14 @@ class PulseDevice : public ::testing::Test {
     config.wavPath = dir + "/heard.wav";
     return pc::OpenSynth(config);
   }
+  // As a user runs it: no WAV file, so music on the interface's schedule and live notes each
+  // get a stream of their own.
+  std::unique_ptr<pc::SynthOutput> OpenSynthAlone() {
+    pc::SynthConfig config;
+    config.clock = &clock;
+    config.audioDevice = true;
+    return pc::OpenSynth(config);
+  }
   // Tends the synthesizer, as the machine does at its wait points, until `done` holds.
   bool TendUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -209,6 +217,85 @@ TEST_F(PulseDevice, SoundComesBackWithTheServer) {
   EXPECT_EQ(CountOf(said, "the sound server is back"), 1u) << said;
   EXPECT_LT(said.find("gone away"), said.find("is back")) << said;
   EXPECT_EQ(CountOf(said, "\n"), 2u) << "nothing else is said: " << said;
+}
+
+// A channel's settings sent with the music reach the notes played live on it: a channel the
+// music turned down stays silent under a live note, while another channel sounds.
+TEST_F(PulseDevice, TheMusicsChannelSettingsHoldForLiveNotes) {
+  synth = OpenSynthAlone();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  const uint8_t volumeOff[] = {0xB0, 7, 0};
+  synth->Send(clock.NowUs(), volumeOff);
+  const size_t before = ReadRawSamples(recording).size();
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return server->PlaybackStreams() == 1; }, 2000));
+  TendFor(400);
+  synth->SendLive(clock.NowUs(), kOff);
+  EXPECT_LT(Peak(ReadRawSamples(recording), before), 100) << "channel 1 was turned down";
+  const uint8_t otherOn[] = {0x91, 60, 110}, otherOff[] = {0x91, 60, 0};
+  const size_t later = ReadRawSamples(recording).size();
+  synth->SendLive(clock.NowUs(), otherOn);
+  EXPECT_TRUE(TendUntil([&] { return Peak(ReadRawSamples(recording), later) > 1000; }, 5000))
+      << "channel 2 sounds";
+  synth->SendLive(clock.NowUs(), otherOff);
+  EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+}
+
+// A note of the music (an organ, which holds until its end) is heard; a live note beside it
+// gets a stream of its own; a note-off sent live ends the music's note too, and in the
+// silence after it every stream leaves.
+TEST_F(PulseDevice, ALiveNoteOffEndsANoteOfTheMusic) {
+  synth = OpenSynthAlone();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  const uint8_t organ[] = {0xC0, 19};
+  synth->Send(clock.NowUs(), organ);
+  const size_t before = ReadRawSamples(recording).size();
+  synth->Send(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return Peak(ReadRawSamples(recording), before) > 1000; }, 5000))
+      << "the music's note is heard";
+  const uint8_t liveOn[] = {0x91, 72, 110}, liveOff[] = {0x91, 72, 0};
+  synth->SendLive(clock.NowUs(), liveOn);
+  EXPECT_TRUE(TendUntil([&] { return server->PlaybackStreams() == 2; }, 2000))
+      << "the live note plays beside the music";
+  synth->SendLive(clock.NowUs(), liveOff);
+  synth->SendLive(clock.NowUs(), kOff);
+  EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "no note is left sounding";
+}
+
+// What is sent while the SoundFont still loads (a start in a window) waits and then holds: a
+// channel turned down at once keeps a later note silent, and is heard once turned up again.
+TEST_F(PulseDevice, WhatIsSentWhileTheSoundFontLoadsHolds) {
+  pc::SynthConfig config;
+  config.clock = &clock;
+  config.audioDevice = true;
+  synth = pc::OpenSynthWhileStarting(config);
+  ASSERT_TRUE(synth);
+  const uint8_t volumeOff[] = {0xB0, 7, 0}, volumeOn[] = {0xB0, 7, 100};
+  synth->Send(clock.NowUs(), volumeOff);
+  ASSERT_TRUE(TendUntil([&] { return server->HasClient("Harmovista") && Stopped(); }, 5000));
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  const size_t before = ReadRawSamples(recording).size();
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return server->PlaybackStreams() >= 1; }, 2000));
+  TendFor(400);
+  synth->SendLive(clock.NowUs(), kOff);
+  EXPECT_LT(Peak(ReadRawSamples(recording), before), 100) << "channel 1 was turned down";
+  const size_t later = ReadRawSamples(recording).size();
+  synth->Send(clock.NowUs(), volumeOn);
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return Peak(ReadRawSamples(recording), later) > 1000; }, 5000))
+      << "turned up again, it sounds";
+  synth->SendLive(clock.NowUs(), kOff);
 }
 
 // A socket that takes the connection and never answers (a hung server) is given up after a
