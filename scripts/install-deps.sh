@@ -11,7 +11,7 @@ set -euo pipefail
 RUN=(
   cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libfluidsynth-dev libpulse-dev librtmidi-dev libpng-dev zlib1g-dev libsqlite3-dev
-  libpq-dev
+  libpq-dev libtomlplusplus-dev
   hershey-fonts-data console-data fluid-soundfont-gm
 )
 # file, which CPack runs with dpkg-shlibdeps (dpkg-dev) to compute the package's dependencies.
