@@ -64,7 +64,7 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHV_FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 test-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_student_file
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_setup_file fuzz_student_file fuzz_assignment_file
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j 2 -R '^fuzz_'
 
 # Every benchmark runs and prints PASS or FAIL against its target; the target fails if any did.

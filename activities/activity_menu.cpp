@@ -6,6 +6,7 @@
 
 #include "activities/activities.h"
 #include "activities/frame/frame.h"
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "midi/mpu_driver.h"
 #include "notation/glyphs.h"
@@ -87,6 +88,7 @@ void RestoreFreeFormPlay() {
 }
 
 void Launch(PulldownArea& area, int activity) {
+  BeginAssignmentLaunch(activity);
   BeginLaunch(activity);
   activityTitle =
       std::string(ACTIVITY_NAMES[static_cast<size_t>(activity)]).substr(0, 64) + LevelTag();
@@ -96,6 +98,7 @@ void Launch(PulldownArea& area, int activity) {
   if (playing || playEnded) MpuStopPlay();
   currentActivity = static_cast<int16_t>(activity);
   if (const ActivityRunner run = ActivityRunnerOf(activity)) run();
+  EndAssignmentLaunch();
   RestoreFreeFormPlay();
 }
 
@@ -126,6 +129,10 @@ int16_t ActivityMenuStep(int16_t item, bool up) {
 }
 
 void ActivityMenu() {
+  // With an assignment the menu opens on its next part.
+  if (const int next = NextPartActivity(); next != 0) {
+    activityMenuItem = static_cast<uint8_t>(ActivityMenuItemOf(next));
+  }
   PulldownArea area;
   DrawMenu(area);
   enum class Result { None, Close, Launch };

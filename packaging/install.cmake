@@ -22,6 +22,11 @@ install(FILES ${HV_PACKAGING_DIR}/${HV_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${HV_PACKAGING_DIR}/${HV_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# A teacher's assignment file (*.hva) opens with Harmovista: its MIME type, and the examples.
+install(FILES ${HV_PACKAGING_DIR}/${HV_APP_ID}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${HV_APP_ID}.xml)
+install(DIRECTORY ${HV_PACKAGING_DIR}/../docs/assignments/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/harmovista/assignments FILES_MATCHING PATTERN "*.hva")
 install(FILES ${HV_PACKAGING_DIR}/icons/harmovista.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${HV_APP_ID}.svg)
 foreach(size 48 256)

@@ -128,6 +128,11 @@ int PracticeOption() {
   return CurrentMachine().Options().practice;
 }
 
+const AssignmentRecord* Assignment() {
+  const auto& assignment = CurrentMachine().Options().assignment;
+  return assignment ? &*assignment : nullptr;
+}
+
 bool MidiOutIsBuiltInSynth() {
   return CurrentMachine().Options().midiOut == "synth";
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assignment/assignment_record.h"
 #include "platform/desktop.h"
 #include "platform/devices/bios.h"
 #include "platform/devices/dos_files.h"
@@ -70,6 +71,8 @@ bool MidiOutIsBuiltInSynth();
 void SetCtrlBreakCheck(bool on);
 // The host's practice option: 0 none, 1..4 a level, -1 levels that adapt to the results.
 int PracticeOption();
+// The assignment the run was started on (--assignment), null without one.
+const AssignmentRecord* Assignment();
 // Ends the program with this exit code (the host restores the screen, silences every note and
 // writes the text screen to standard output, or standard error when `toStderr`).
 [[noreturn]] void Halt(int exitCode, bool toStderr = false);

@@ -184,7 +184,9 @@ void DecidePracticeStart() {
   // start's name before one is given (a teacher's shell, a script), and its kept choice is
   // taken in a practice start only.
   const bool named = StudentIdentity() != kUnnamedStudent;
-  practiceStart = pc::MenuStart() || pc::PracticeOption() != 0 || (named && remembered != -2);
+  // A start on an assignment is a practice start too.
+  practiceStart = pc::MenuStart() || pc::PracticeOption() != 0 || pc::Assignment() != nullptr ||
+                  (named && remembered != -2);
   if (!practiceStart || pc::PracticeOption() != 0) return;
   // A first practice start practises at Auto level.
   pc::SetPracticeOption(remembered != -2 ? remembered : -1);

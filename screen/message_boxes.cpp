@@ -95,7 +95,11 @@ void ShowNoticeBox(const std::string& text) {
   RestorePulldownArea(area);
 }
 
-bool ConfirmYesNo(int kind) {
+namespace {
+
+// The Yes/No box with its question at virtual x `textX`, y 190. With `closeSaysNo` a request
+// to close the window answers No (it stays pending for the main loop to ask about).
+bool YesNoBox(const std::string& question, double textX, bool closeSaysNo) {
   pc::Graphics& g = G();
   g.SetColor(DrawColor[5]);
   MenuTextStyle();
@@ -104,11 +108,7 @@ bool ConfirmYesNo(int kind) {
   g.Rectangle(ToDevX(240), ToDevY(195), ToDevX(310), ToDevY(220));
   g.Rectangle(ToDevX(330), ToDevY(195), ToDevX(400), ToDevY(220));
   g.SetColor(DrawColor[10]);
-  if (kind == kConfirmReplace) {
-    OutTextAt(226, 190, "File Exists. Replace it?");
-  } else {
-    OutTextAt(249, 190, "Discard your work?");
-  }
+  OutTextAt(textX, 190, question);
   OutTextAt(262, 215, "Yes");
   OutTextAt(357, 215, "No");
   MouseShow();
@@ -136,9 +136,47 @@ bool ConfirmYesNo(int kind) {
       continue;
     }
     if (MouseButtonPresses(kRightButton).pressCount > 0) answer = 'N';
+    if (closeSaysNo && pc::QuitRequested()) answer = 'N';
   }
   RestorePulldownArea(area);
   return answer == 'Y';
+}
+
+}  // namespace
+
+bool ConfirmYesNo(int kind) {
+  if (kind == kConfirmReplace) return YesNoBox("File Exists. Replace it?", 226, false);
+  return YesNoBox("Discard your work?", 249, false);
+}
+
+bool AskYesNo(const std::string& question) {
+  return YesNoBox(question, 320 - 4.0 * static_cast<double>(question.size()), true);
+}
+
+void ShowLinesBox(const std::vector<std::string>& lines) {
+  pc::Graphics& g = G();
+  constexpr char kFooter[] = "Click or Press a key.";
+  size_t widest = sizeof kFooter - 1;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  // 8 units a character, 16 of margin each side, never past the screen's edges.
+  const double half = std::min(316.0, 4.0 * static_cast<double>(widest) + 16);
+  const double top = 175;
+  const double bottom = top + 20 + 15 * static_cast<double>(lines.size());
+  g.SetColor(DrawColor[5]);
+  MenuTextStyle();
+  PulldownArea area;
+  OpenPulldownArea(area, ToDevX(320 - half) - 1, ToDevY(top) - 1, ToDevX(320 + half) + 1,
+                   ToDevY(bottom) + 1);
+  g.SetColor(DrawColor[10]);
+  double y = top + 20;
+  for (const std::string& line : lines) {
+    OutTextAt(320 - 4.0 * static_cast<double>(line.size()), y, line);
+    y += 15;
+  }
+  OutTextAt(320 - 4.0 * static_cast<double>(sizeof kFooter - 1), bottom - 5, kFooter);
+  MouseShow();
+  WaitForClickOrKey();
+  RestorePulldownArea(area);
 }
 
 void PromptBox(bool open) {

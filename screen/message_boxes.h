@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hv {
 
@@ -33,6 +34,13 @@ void ShowNoticeBox(const std::string& text);
 
 // The Yes/No box. True = Yes.
 bool ConfirmYesNo(int kind);
+// The Yes/No box with a question of its own (up to 24 characters). True = Yes; a request to
+// close the window answers No.
+bool AskYesNo(const std::string& question);
+// A notice of several lines, each centred, over "Click or Press a key." in a box as wide as
+// its longest line; waits for a click or a key, then puts the screen back. Leaves commandCode 6
+// when the wait gave aBort.
+void ShowLinesBox(const std::vector<std::string>& lines);
 
 // Opens (saves the screen under the box and draws it) or closes (puts the screen back) the
 // prompt box at (100, 138)-(540, 168).

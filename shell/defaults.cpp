@@ -4,6 +4,7 @@
 
 #include "activities/dictation/dictation_melody.h"
 #include "activities/frame/frame.h"
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/presented_examples/rhythm_bank.h"
 #include "activities/presented_examples/scales.h"
@@ -61,6 +62,7 @@ void ResetProgramState() {
   scaleProblem = ScaleProblem{};
   dictationMelody = DictationMelody{};
   ResetPractice();
+  ResetAssignment();
 }
 
 void SetDefaults() {

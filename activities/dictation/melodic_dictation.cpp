@@ -13,6 +13,7 @@
 #include "activities/dictation/dictation_melody.h"
 #include "activities/frame/frame.h"
 #include "activities/frame/launch.h"
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/skills.h"
@@ -140,6 +141,12 @@ void RunMelodicDictation() {
     }
 
     const int result = GradeMelodicDictation();
+    if (TestRunning()) {
+      // A test tells nothing about an answer until its end.
+      StopDictationPlayback();
+      if (result == DICTATION_RIGHT) CountCorrect();
+      return true;
+    }
     ShowDictationMessage(result);
     StopDictationPlayback();
     if (result == DICTATION_RIGHT) {

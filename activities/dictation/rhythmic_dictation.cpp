@@ -11,6 +11,7 @@
 #include "activities/dictation/dictation_melody.h"
 #include "activities/frame/frame.h"
 #include "activities/frame/launch.h"
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/skills.h"
@@ -96,6 +97,11 @@ void RunRhythmicDictation() {
     loop.replay = PlayDictationRhythm;
     if (!RunDictationAnswerLoop(loop)) return false;
 
+    if (TestRunning()) {
+      // A test tells nothing about an answer until its end.
+      if (GradeRhythmicDictation()) CountCorrect();
+      return true;
+    }
     if (GradeRhythmicDictation()) {
       PlayCorrectSignal();
       CountCorrect();

@@ -4,6 +4,7 @@
 
 #include "activities/frame/frame.h"
 #include "activities/practice/answer_history.h"
+#include "activities/practice/assignment.h"
 #include "help/help_menu.h"
 #include "midi/voices.h"
 #include "notation/glyphs.h"
@@ -287,6 +288,11 @@ void DrawAnswerPointer(int n) {
 bool JudgeAnswerBox(int chosenBox, int rightBox, const std::function<void()>& replay) {
   RecordJudgement(BoxAnswerJson(rightBox), BoxAnswerJson(chosenBox), chosenBox == rightBox);
   InvertAnswerBox(chosenBox);
+  if (TestRunning()) {
+    // A test tells nothing about an answer until its end.
+    if (chosenBox == rightBox) CountCorrect();
+    return true;
+  }
   if (chosenBox == rightBox) {
     PlayCorrectSignal();
     CountCorrect();

@@ -173,7 +173,8 @@ void DrawAnswerPointer(int n);
 // Judging: inverts the chosen box; right: the correct signal and correct + 1; wrong: the wrong
 // signal, the pointer beside the right box, the pause, `replay` (the question heard again) and
 // WaitForClickOrKey. Returns false when that wait gave aBort (the activity returns at once,
-// without the status line; the try stays counted).
+// without the status line; the try stays counted). In a test (TestRunning) only the box is
+// inverted and a right answer counted: nothing tells the student until the test's end.
 bool JudgeAnswerBox(int chosenBox, int rightBox, const std::function<void()>& replay);
 
 // --- staff entry ---------------------------------------------------------------------------------
@@ -240,6 +241,7 @@ struct StaffJudgement {
 // Right: the correct signal, correct + 1, the pause. Wrong: the wrong signal, the pause, the
 // student's notes removed, the right answer shown, the question replayed, WaitForClickOrKey.
 // Returns false when that wait gave aBort (MIDI input then off; the activity returns at once).
+// In a test (TestRunning) a right answer is counted and nothing else is shown or played.
 // The caller then removes every icon (RemoveAllIcons) before its status line.
 bool JudgeStaffAnswer(const StaffJudgement& judgement);
 

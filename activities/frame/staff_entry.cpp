@@ -2,6 +2,7 @@
 // keyboard) and the judging of the written pitch.
 #include "activities/frame/frame.h"
 #include "activities/practice/answer_history.h"
+#include "activities/practice/assignment.h"
 #include "midi/mpu_driver.h"
 #include "midi/voices.h"
 #include "notation/score.h"
@@ -143,6 +144,11 @@ int16_t EnteredPitch(int16_t fallback) {
 bool JudgeStaffAnswer(const StaffJudgement& judgement) {
   RecordJudgement(NotesAnswerJson({judgement.expectedNote}), NotesAnswerJson({enteredAnswer}),
                   judgement.right);
+  if (TestRunning()) {
+    // A test tells nothing about an answer until its end.
+    if (judgement.right) CountCorrect();
+    return true;
+  }
   if (judgement.right) {
     PlayCorrectSignal();
     CountCorrect();

@@ -6,6 +6,7 @@
 
 #include "activities/frame/feedback.h"
 #include "activities/frame/frame.h"
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
 #include "activities/practice/skills.h"
@@ -102,8 +103,16 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   // differs: history-student-is-file
   record.studentFile = historyStudentFile;
   record.activity = currentActivity;
-  record.practice = PracticeMode();
+  record.test = TestRunning();
+  record.practice = PracticeMode() && !record.test;
   record.level = PracticeMode() ? PracticeLevel() : 0;
+  if (RunningPart() != nullptr) {
+    record.assignment = pc::Assignment()->title;
+    record.part = RunningPartNumber();
+    record.attempt = RunningAttempt();
+    record.partProblems = RunningPart()->problems;
+    record.passMark = RunningPart()->passMark;
+  }
   record.problem = LaunchProblemNumber();
   record.item = ProblemItem();
   record.skill = ProblemSkill().empty() ? std::string(UNKNOWN_SKILL) : ProblemSkill();
@@ -120,7 +129,9 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.at = pc::AnswerTimeNow();
   NoteRecordedAnswer(record);
   if (record.practice) NoteJudgedProblem(record.skill, record.item, correct);
-  ShowJudgementWords(correct, record.item);
+  NoteTestAnswer(record.problem, record.item, correct);
+  // A test says nothing about an answer until its end.
+  if (!record.test) ShowJudgementWords(correct, record.item);
 }
 
 }  // namespace hv

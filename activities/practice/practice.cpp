@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice_history.h"
 #include "platform/pc.h"
 #include "screen/message_boxes.h"
@@ -32,10 +33,13 @@ int OptionLevel() {
 }  // namespace
 
 bool PracticeMode() {
-  return pc::PracticeOption() != 0;
+  return pc::PracticeOption() != 0 || RunningPart() != nullptr;
 }
 
 bool AdaptiveLevels() {
+  if (const pc::AssignmentPart* part = RunningPart()) {
+    return part->level == pc::ASSIGNMENT_LEVEL_AUTO;
+  }
   return pc::PracticeOption() == kAdaptiveOption;
 }
 
@@ -46,11 +50,15 @@ int PracticeLevel() {
 
 // differs: practice-mode
 int ProblemsPerLaunch() {
+  if (const pc::AssignmentPart* part = RunningPart()) return part->problems;
   return PracticeMode() ? PRACTICE_PROBLEMS : 1;
 }
 
 int ChooseLevel(int activity) {
   if (!PracticeMode()) return 1;
+  if (const pc::AssignmentPart* part = RunningPart(); part != nullptr && !AdaptiveLevels()) {
+    return part->level;
+  }
   if (!AdaptiveLevels()) return OptionLevel();
   if (activity < 1 || activity > ACTIVITY_COUNT) return 1;
   if (const int remembered = HistoryLevel(activity); remembered != 0) return remembered;
@@ -85,10 +93,17 @@ std::string LevelTag() {
 
 void FinishLaunch() {
   if (!PracticeMode()) return;
-  ShowNoticeBox(std::to_string(launchRights) + " of " + std::to_string(PRACTICE_PROBLEMS) +
-                " right.");
+  if (TestRunning()) {
+    FinishTest(launchRights);
+    return;
+  }
+  const int problems = ProblemsPerLaunch();
+  ShowNoticeBox(std::to_string(launchRights) + " of " + std::to_string(problems) + " right.");
+  FinishPracticePart();
   if (AdaptiveLevels() && launchActivity >= 1 && launchActivity <= ACTIVITY_COUNT) {
-    earnedLevels[static_cast<size_t>(launchActivity)] = NextLevel(PracticeLevel(), launchRights);
+    // A part of another length moves the level as ten problems with as large a share right.
+    earnedLevels[static_cast<size_t>(launchActivity)] =
+        NextLevel(PracticeLevel(), launchRights * PRACTICE_PROBLEMS / problems);
   }
 }
 

@@ -22,6 +22,7 @@
 // them (no item twice in a launch), whatever the answers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "activities/practice/answer_history.h"
+#include "activities/practice/assignment.h"
 #include "activities/practice/practice.h"
 #include "platform/pc.h"
 
@@ -102,7 +104,8 @@ struct ProblemName {
 };
 
 // A practice problem from `draw` (a generator returning a question), `name` giving its skill and
-// item: drawn again, at most PROBLEM_REDRAWS times, until it asks the skill ChooseSkill wants
+// item (in an assignment's part that names skills, only those count as the level's): drawn
+// again, at most PROBLEM_REDRAWS times, until it asks the skill ChooseSkill wants
 // (with adaptive levels) with an item not yet asked in the launch; when the skill has no such
 // item, the first draw with an item not yet asked; when every draw's item was asked (a level of
 // few problems), the first draw of the wanted skill, or the first draw. `name` may
@@ -110,10 +113,19 @@ struct ProblemName {
 // random generator (at a fixed level the draws stay those of the level).
 template <class Draw, class Name>
 auto DrawPracticeProblem(Draw draw, Name name) {
+  // An assignment's part may name the skills it asks (none: every skill of the level).
+  const std::vector<std::string>& partSkills = RunningPartSkills();
+  auto inPart = [&partSkills](const std::string& skill) {
+    return partSkills.empty() ||
+           std::find(partSkills.begin(), partSkills.end(), skill) != partSkills.end();
+  };
   std::string wanted;
   if (AdaptiveLevels()) {
     std::vector<std::string> levelSkills;
-    for (int k = 0; k < SKILL_SAMPLES; ++k) levelSkills.push_back(ProblemName(name(draw())).skill);
+    for (int k = 0; k < SKILL_SAMPLES; ++k) {
+      const std::string skill = ProblemName(name(draw())).skill;
+      if (inPart(skill)) levelSkills.push_back(skill);
+    }
     wanted = ChooseSkill(levelSkills);
   }
   auto question = draw();
@@ -124,7 +136,7 @@ auto DrawPracticeProblem(Draw draw, Name name) {
   for (int k = 0; k < PROBLEM_REDRAWS; ++k) {
     if (k > 0) question = draw();
     const ProblemName named = name(question);
-    const bool fits = wanted.empty() || named.skill == wanted;
+    const bool fits = wanted.empty() ? inPart(named.skill) : named.skill == wanted;
     const bool fresh = !AskedInLaunch(named.item);
     if (fits && fresh) {
       NoteAskedItem(named.item);
@@ -139,8 +151,9 @@ auto DrawPracticeProblem(Draw draw, Name name) {
       haveUnasked = true;
     }
   }
-  // The wanted skill has no item left: another skill rather than a problem asked before.
-  if (haveUnasked) fallback = unasked;
+  // The wanted skill has no item left: another skill rather than a problem asked before; but
+  // never a skill outside the part's.
+  if (haveUnasked && (partSkills.empty() || !fallbackFits)) fallback = unasked;
   NoteAskedItem(ProblemName(name(fallback)).item);
   return fallback;
 }

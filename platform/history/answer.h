@@ -13,7 +13,8 @@ struct AnswerRecord {
   // with no student file (it then belongs to no student's levels or reviews).
   std::string studentFile;
   int activity = 0;       // ActivityId 1..14
-  bool practice = false;  // mode: practice, else fixed
+  bool practice = false;  // mode: practice, else fixed (or test)
+  bool test = false;      // mode: test (a test part of an assignment)
   int level = 0;          // 1..4 in practice, 0 (no level) for fixed problems
   int problem = 1;        // 1..10 within the launch
   std::string item;       // what was asked, in a musician's words
@@ -27,6 +28,14 @@ struct AnswerRecord {
   // The answer's own id (a random UUID, set when it is first recorded): the same answer sent
   // twice (to a server, from a spool, merged from two files) is still one answer.
   std::string uid;
+  // Answers of an assignment: its title, the part 1.. and the student's attempt 1.. at it, the
+  // part's number of problems and, for a test, its pass mark in percent (empty and 0 outside an
+  // assignment).
+  std::string assignment;
+  int part = 0;
+  int attempt = 0;
+  int partProblems = 0;
+  int passMark = 0;
 };
 
 }  // namespace hv::pc

@@ -158,8 +158,9 @@ struct HistoryReading::Source {
   Connection connection;                   // a file taken to be sound
   // The check of its pages (the store's own), run while it is read.
   std::future<std::unique_ptr<SqliteHistory>> check;
-  bool skill = false;      // it has a skill column
-  bool logUnread = false;  // its write-ahead log could not be read
+  bool skill = false;       // it has a skill column
+  bool assignment = false;  // it has the columns of an assignment's answers
+  bool logUnread = false;   // its write-ahead log could not be read
 };
 
 HistoryReading::HistoryReading() = default;
@@ -243,6 +244,9 @@ bool HistoryReading::Add(const std::string& path, bool& damaged, std::string& er
     if (name != nullptr && std::strcmp(reinterpret_cast<const char*>(name), "skill") == 0) {
       source->skill = true;
     }
+    if (name != nullptr && std::strcmp(reinterpret_cast<const char*>(name), "attempt") == 0) {
+      source->assignment = true;
+    }
   }
   columns.reset();
   source->connection = std::move(db);
@@ -265,12 +269,16 @@ std::string_view Text(sqlite3_stmt* st, int column) {
 
 // The columns the report reads, in the order ReadRow takes them, then the answer's own fields
 // that tell two answers at one time apart.
-std::string ReadColumns(bool skill) {
+std::string ReadColumns(bool skill, bool assignment) {
   return std::string("at, student, student_file, activity, mode, level, ") +
          (skill ? "CASE WHEN skill IS NULL OR skill IN ('', 'unknown') THEN item ELSE skill END"
                 : "item") +
-         ", correct, answer_ms, problem, given";
+         ", correct, answer_ms, problem, given" +
+         (assignment ? ", assignment, part, attempt, part_problems, pass_mark"
+                     : ", NULL, NULL, NULL, NULL, NULL");
 }
+// The columns ReadColumns gives.
+constexpr int kReadColumns = 16;
 
 ReadAnswer ReadRow(sqlite3_stmt* st) {
   ReadAnswer a;
@@ -283,6 +291,12 @@ ReadAnswer ReadRow(sqlite3_stmt* st) {
   a.skill = Text(st, 6);
   a.correct = sqlite3_column_int(st, 7) != 0;
   a.answerMs = sqlite3_column_int64(st, 8);
+  a.test = Text(st, 4) == "test";
+  a.assignment = Text(st, 11);
+  a.part = sqlite3_column_int(st, 12);
+  a.attempt = sqlite3_column_int(st, 13);
+  a.partProblems = sqlite3_column_int(st, 14);
+  a.passMark = sqlite3_column_int(st, 15);
   return a;
 }
 
@@ -315,11 +329,13 @@ class OldItemSkills {
 constexpr const char* kMergedTable =
     "CREATE TABLE merged (at TEXT, student TEXT, student_file TEXT, activity INTEGER,"
     " mode TEXT, level INTEGER, skill TEXT, correct INTEGER, answer_ms INTEGER,"
-    " problem INTEGER, given TEXT, src INTEGER, run INTEGER, copies INTEGER,"
+    " problem INTEGER, given TEXT, assignment TEXT, part INTEGER, attempt INTEGER,"
+    " part_problems INTEGER, pass_mark INTEGER, src INTEGER, run INTEGER, copies INTEGER,"
     " PRIMARY KEY (at, student, student_file, activity, problem, given)) WITHOUT ROWID";
 
 constexpr const char* kMergeAnswer =
-    "INSERT INTO merged VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 1, 1)"
+    "INSERT INTO merged VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
+    " ?16, ?17, 1, 1)"
     " ON CONFLICT DO UPDATE SET"
     " run = CASE WHEN src = excluded.src THEN run + 1 ELSE 1 END, src = excluded.src,"
     " copies = max(copies, CASE WHEN src = excluded.src THEN run + 1 ELSE 1 END)";
@@ -346,8 +362,9 @@ bool HistoryReading::Each(const std::function<void(const ReadAnswer&)>& each) {
 void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each) {
   // One sound file: read straight through, nothing held.
   if (sources_.size() == 1 && sources_[0]->connection) {
-    Statement st = Prepare(sources_[0]->connection.get(),
-                           "SELECT " + ReadColumns(sources_[0]->skill) + " FROM answers");
+    Statement st = Prepare(
+        sources_[0]->connection.get(),
+        "SELECT " + ReadColumns(sources_[0]->skill, sources_[0]->assignment) + " FROM answers");
     const bool old = !sources_[0]->skill;
     OldItemSkills skills;
     size_t n = 0;
@@ -386,25 +403,35 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
         bindText(2, r.student);
         bindText(3, r.studentFile);
         sqlite3_bind_int(insert.get(), 4, r.activity);
-        bindText(5, r.practice ? "practice" : "fixed");
+        bindText(5, r.test ? "test" : r.practice ? "practice" : "fixed");
         sqlite3_bind_int(insert.get(), 6, r.level);
         bindText(7, r.skill.empty() || r.skill == "unknown" ? r.item : r.skill);
         sqlite3_bind_int(insert.get(), 8, r.correct ? 1 : 0);
         sqlite3_bind_int64(insert.get(), 9, r.answerMs);
         sqlite3_bind_int(insert.get(), 10, r.problem);
         bindText(11, r.given);
-        sqlite3_bind_int64(insert.get(), 12, static_cast<long long>(k));
+        if (r.assignment.empty()) {
+          for (int c = 12; c <= 16; ++c) sqlite3_bind_null(insert.get(), c);
+        } else {
+          bindText(12, r.assignment);
+          sqlite3_bind_int(insert.get(), 13, r.part);
+          sqlite3_bind_int(insert.get(), 14, r.attempt);
+          sqlite3_bind_int(insert.get(), 15, r.partProblems);
+          sqlite3_bind_int(insert.get(), 16, r.passMark);
+        }
+        sqlite3_bind_int64(insert.get(), 17, static_cast<long long>(k));
         sqlite3_step(insert.get());
         ++perFile_[k];
       }
       continue;
     }
     Statement st =
-        Prepare(source.connection.get(), "SELECT " + ReadColumns(source.skill) + " FROM answers");
+        Prepare(source.connection.get(),
+                "SELECT " + ReadColumns(source.skill, source.assignment) + " FROM answers");
     OldItemSkills skills;
     while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
       sqlite3_reset(insert.get());
-      for (int c = 0; c < 11; ++c) {
+      for (int c = 0; c < kReadColumns; ++c) {
         if (sqlite3_column_type(st.get(), c) == SQLITE_NULL) {
           sqlite3_bind_null(insert.get(), c + 1);
         } else {
@@ -412,7 +439,7 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
         }
       }
       if (!source.skill) bindText(7, skills.Of(sqlite3_column_int(st.get(), 3), Text(st.get(), 6)));
-      sqlite3_bind_int64(insert.get(), 12, static_cast<long long>(k));
+      sqlite3_bind_int64(insert.get(), 17, static_cast<long long>(k));
       sqlite3_step(insert.get());
       ++perFile_[k];
     }
@@ -421,7 +448,9 @@ void HistoryReading::ReadAll(const std::function<void(const ReadAnswer&)>& each)
   Statement all = Prepare(merged.get(), "SELECT * FROM merged");
   while (all && sqlite3_step(all.get()) == SQLITE_ROW) {
     const ReadAnswer answer = ReadRow(all.get());
-    for (int copy = sqlite3_column_int(all.get(), 13); copy > 0; --copy) each(answer);
+    for (int copy = sqlite3_column_int(all.get(), kReadColumns + 2); copy > 0; --copy) {
+      each(answer);
+    }
   }
   all.reset();
   sqlite3_exec(merged.get(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -43,6 +43,14 @@ struct ReadAnswer {
   int level = 0;  // 0 for none
   bool correct = false;
   int64_t answerMs = 0;
+  // An answer of an assignment's part (an empty title outside one): mode test, the part, the
+  // attempt, the part's problems and a test's pass mark.
+  bool test = false;
+  std::string_view assignment;
+  int part = 0;
+  int attempt = 0;
+  int partProblems = 0;
+  int passMark = 0;
 };
 
 // Several history files read as one.

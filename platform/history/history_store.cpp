@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/history/file_system.h"
+#include "platform/history/history_assignments.h"
 #include "platform/history/history_reading.h"
 #include "platform/history/history_upgrade.h"
 #include "platform/history/postgres_history.h"
@@ -533,6 +534,11 @@ bool CreateOrUpgradeSchema(sqlite3* db, long long from, int& rc, std::string& un
     if (rc != SQLITE_OK) return false;
     from = 3;
   }
+  if (from == 3) {
+    rc = AddAssignmentColumns(db);
+    if (rc != SQLITE_OK) return false;
+    from = 4;
+  }
   if (from != HISTORY_SCHEMA_VERSION) {
     unknown = std::to_string(from);
     return false;
@@ -635,11 +641,14 @@ struct SqliteHistory::Db {
   Connection connection;
   Statement insert;
   std::string path;
-  bool hasSkills = true;  // false: a version-1 file open for reading
-  bool hasUids = true;    // false: a file before version 3 open for reading
+  bool hasSkills = true;       // false: a version-1 file open for reading
+  bool hasUids = true;         // false: a file before version 3 open for reading
+  bool hasAssignments = true;  // false: a file before version 4 open for reading
   long long version = HISTORY_SCHEMA_VERSION;
+  // The columns a SELECT reads (ReadRecord's order).
   std::string Columns() const {
-    return std::string(hasSkills ? kColumnsV2 : kColumnsV1) + (hasUids ? ", uid" : ", NULL");
+    return std::string(hasSkills ? kColumnsV2 : kColumnsV1) + (hasUids ? ", uid" : ", NULL") +
+           AssignmentSelectColumns(hasAssignments);
   }
 };
 
@@ -687,11 +696,12 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
 
   auto parts = std::make_unique<Db>();
   int prepared = SQLITE_OK;
-  parts->insert = Prepare(db.get(),
-                          std::string("INSERT INTO answers (") + kColumns +
-                              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
-                              " ?14, ?15, ?16)",
-                          prepared);
+  parts->insert =
+      Prepare(db.get(),
+              std::string("INSERT INTO answers (") + kColumns + ", " + ASSIGNMENT_COLUMNS +
+                  ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
+                  " ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)",
+              prepared);
   if (!parts->insert) {
     const Fault f = FaultOf(db.get(), prepared);
     return refuse(f.cause, Describe(f.cause, path, f.detail));
@@ -732,6 +742,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenUnchecked(const std::string& p
   parts->path = path;
   parts->hasSkills = state.version >= 2;
   parts->hasUids = state.version >= 3;
+  parts->hasAssignments = HasAssignmentColumns(db.get());
   parts->version = state.version;
   parts->connection = std::move(db);
   return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
@@ -759,6 +770,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& 
   }
   auto parts = std::make_unique<Db>();
   parts->path = path;
+  parts->hasAssignments = HasAssignmentColumns(db.get());
   parts->hasSkills = !sound || state.version >= 2;
   parts->hasUids = !sound || state.version >= 3;
   if (!sound) {
@@ -800,8 +812,8 @@ void BindRecord(sqlite3_stmt* st, const AnswerRecord& r) {
   text(2, r.student);
   text(3, r.studentFile);
   sqlite3_bind_int(st, 4, r.activity);
-  text(5, r.practice ? "practice" : "fixed");
-  if (r.practice && r.level > 0) {
+  text(5, ModeText(r));
+  if ((r.practice || r.test) && r.level > 0) {
     sqlite3_bind_int(st, 6, r.level);
   } else {
     sqlite3_bind_null(st, 6);
@@ -820,6 +832,7 @@ void BindRecord(sqlite3_stmt* st, const AnswerRecord& r) {
   } else {
     text(16, r.uid);
   }
+  BindAssignment(st, 17, r);
 }
 
 AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
@@ -828,7 +841,9 @@ AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
   r.student = ColumnText(st, first + 1);
   r.studentFile = ColumnText(st, first + 2);
   r.activity = sqlite3_column_int(st, first + 3);
-  r.practice = ColumnText(st, first + 4) == "practice";
+  const std::string mode = ColumnText(st, first + 4);
+  r.practice = mode == "practice";
+  r.test = mode == "test";
   r.level = sqlite3_column_int(st, first + 5);  // NULL reads as 0
   r.problem = sqlite3_column_int(st, first + 6);
   r.item = ColumnText(st, first + 7);
@@ -846,17 +861,22 @@ AnswerRecord ReadRecord(sqlite3_stmt* st, int first) {
     r.skill = reader != nullptr ? reader(r.activity, r.item) : "unknown";
   }
   r.uid = ColumnText(st, first + 15);
+  ReadAssignment(st, first + 16, r);
   return r;
 }
 
 bool SameAnswer(const AnswerRecord& a, const AnswerRecord& b) {
   return a.at == b.at && a.student == b.student && a.studentFile == b.studentFile &&
-         a.activity == b.activity && a.practice == b.practice &&
-         (a.practice && a.level > 0 ? a.level : 0) == b.level && a.problem == b.problem &&
-         a.item == b.item && a.question == b.question && a.expected == b.expected &&
-         a.given == b.given && a.correct == b.correct && a.replays == b.replays &&
-         a.answerMs == b.answerMs && (a.skill.empty() ? "unknown" : a.skill) == b.skill &&
-         a.uid == b.uid;
+         a.activity == b.activity && a.practice == b.practice && a.test == b.test &&
+         ((a.practice || a.test) && a.level > 0 ? a.level : 0) == b.level &&
+         a.problem == b.problem && a.assignment == b.assignment &&
+         (a.assignment.empty() ? 0 : a.part) == b.part &&
+         (a.assignment.empty() ? 0 : a.attempt) == b.attempt &&
+         (a.assignment.empty() ? 0 : a.partProblems) == b.partProblems &&
+         (a.test ? a.passMark : 0) == b.passMark && a.item == b.item && a.question == b.question &&
+         a.expected == b.expected && a.given == b.given && a.correct == b.correct &&
+         a.replays == b.replays && a.answerMs == b.answerMs &&
+         (a.skill.empty() ? "unknown" : a.skill) == b.skill && a.uid == b.uid;
 }
 
 }  // namespace
@@ -881,8 +901,8 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
   if (uncertainRow_ > 0) {
     // The last try's commit failed in its sync: the row may be in the file after all.
     int prepared = SQLITE_OK;
-    Statement look = Prepare(
-        db, std::string("SELECT ") + db_->Columns() + " FROM answers WHERE id = ?1", prepared);
+    Statement look =
+        Prepare(db, "SELECT " + db_->Columns() + " FROM answers WHERE id = ?1", prepared);
     if (!look) return fail(prepared);
     sqlite3_bind_int64(look.get(), 1, uncertainRow_);
     rc = sqlite3_step(look.get());
@@ -919,7 +939,7 @@ std::vector<AnswerRecord> SqliteHistory::Select(const std::string& where, const 
   std::vector<AnswerRecord> out;
   int rc = SQLITE_OK;
   Statement st = Prepare(db_->connection.get(),
-                         std::string("SELECT ") + db_->Columns() + " FROM answers WHERE " + where +
+                         "SELECT " + db_->Columns() + " FROM answers WHERE " + where +
                              " AND (?2 = 0 OR activity = ?2) ORDER BY id",
                          rc);
   if (!st) return out;
@@ -1011,10 +1031,9 @@ std::vector<AnswerRecord> SqliteHistory::ReadDamaged(const std::string& student,
   std::vector<AnswerRecord> out;
   sqlite3* db = db_->connection.get();
   int rc = SQLITE_OK;
-  Statement st = Prepare(db,
-                         std::string("SELECT id, ") + db_->Columns() +
-                             " FROM answers NOT INDEXED WHERE id >= ?1 ORDER BY id",
-                         rc);
+  Statement st = Prepare(
+      db, "SELECT id, " + db_->Columns() + " FROM answers NOT INDEXED WHERE id >= ?1 ORDER BY id",
+      rc);
   if (!st) return out;
   enum class Step { Row, End, Broken };
   auto from = [&](long long first) {

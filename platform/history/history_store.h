@@ -16,9 +16,10 @@
 namespace hv::pc {
 
 // Version 1 had no skill column; version 2 adds `skill` (history_upgrade.h); version 3 adds
-// each answer's own id (`uid`, unique) and an index of the answers by student file. An older
-// file is upgraded in place, step by step, when it is opened for writing.
-constexpr int HISTORY_SCHEMA_VERSION = 3;
+// each answer's own id (`uid`, unique) and an index of the answers by student file; version 4
+// the answers of an assignment (history_assignments.h). An older file is upgraded in place,
+// step by step, when it is opened for writing.
+constexpr int HISTORY_SCHEMA_VERSION = 4;
 // PRAGMA application_id of a history file: "HVST".
 constexpr int HISTORY_APPLICATION_ID = 0x48565354;
 constexpr int HISTORY_BUSY_TIMEOUT_MS = 5000;

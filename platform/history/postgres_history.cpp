@@ -77,6 +77,15 @@ constexpr const char* kSchema =
 constexpr const char* kColumns =
     "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
     " correct, replays, answer_ms, skill, uid";
+// Version 2: the answers of an assignment (the file's history_assignments.h), and mode "test".
+constexpr const char* kAssignmentStep =
+    "ALTER TABLE harmovista.answers DROP CONSTRAINT answers_mode_check;"
+    "ALTER TABLE harmovista.answers ADD CONSTRAINT answers_mode_check"
+    " CHECK (mode IN ('fixed', 'practice', 'test'));"
+    "ALTER TABLE harmovista.answers ADD COLUMN assignment text, ADD COLUMN part integer,"
+    " ADD COLUMN attempt integer, ADD COLUMN part_problems integer, ADD COLUMN pass_mark integer;";
+constexpr const char* kAssignmentColumns = ", assignment, part, attempt, part_problems, pass_mark";
+constexpr const char* kNoAssignmentColumns = ", NULL, NULL, NULL, NULL, NULL";
 
 // "HVST": the key of the lock under which the schema is made, so that two programs starting
 // at once do not both make it.
@@ -174,7 +183,9 @@ std::unique_ptr<PostgresHistory> PostgresHistory::Open(const std::string& addres
     if (v > SERVER_SCHEMA_VERSION) {
       return fail("it has a newer history format (" + std::to_string(v) + ")");
     }
-    return std::unique_ptr<PostgresHistory>(new PostgresHistory(std::move(connection), name));
+    auto store = std::unique_ptr<PostgresHistory>(new PostgresHistory(std::move(connection), name));
+    store->hasAssignments_ = v >= 2;
+    return store;
   }
   // The schema, made or checked under the lock, in one transaction.
   for (const char* step : {"BEGIN", kSchemaLock, "CREATE SCHEMA IF NOT EXISTS harmovista"}) {
@@ -194,16 +205,25 @@ std::unique_ptr<PostgresHistory> PostgresHistory::Open(const std::string& addres
   if (version > SERVER_SCHEMA_VERSION) {
     return fail("it has a newer history format (" + std::to_string(version) + ")");
   }
+  const int found = version;
   if (version == 0) {
     Result made(PQexec(c, kSchema));
     if (!ok(made)) return fail(FirstLine(PQerrorMessage(c)));
+    version = 1;
+  }
+  if (version == 1) {
+    Result step(PQexec(c, kAssignmentStep));
+    if (!ok(step)) return fail(FirstLine(PQerrorMessage(c)));
+    version = 2;
+  }
+  if (version != found) {
     const std::string v = std::to_string(SERVER_SCHEMA_VERSION);
     const char* params[] = {v.c_str()};
     Result set(PQexecParams(c, "INSERT INTO harmovista.version (version) VALUES ($1::integer)", 1,
                             nullptr, params, nullptr, nullptr, 0));
     if (!ok(set)) return fail(FirstLine(PQerrorMessage(c)));
   }
-  // Later versions add their steps here, from `version` up.
+  // Later versions add their steps above, from `version` up.
   Result commit(PQexec(c, "COMMIT"));
   if (!ok(commit)) return fail(FirstLine(PQerrorMessage(c)));
   return std::unique_ptr<PostgresHistory>(new PostgresHistory(std::move(connection), name));
@@ -222,12 +242,19 @@ bool PostgresHistory::Append(const AnswerRecord& r, std::string& error) {
   const std::string replays = std::to_string(r.replays);
   const std::string answerMs = std::to_string(r.answerMs);
   const std::string skill = r.skill.empty() ? "unknown" : r.skill;
+  const bool inAssignment = !r.assignment.empty();
+  const std::string part = std::to_string(r.part);
+  const std::string attempt = std::to_string(r.attempt);
+  const std::string partProblems = std::to_string(r.partProblems);
+  const std::string passMark = std::to_string(r.passMark);
   const char* params[] = {r.at.c_str(),
                           r.student.c_str(),
                           r.studentFile.c_str(),
                           activity.c_str(),
-                          r.practice ? "practice" : "fixed",
-                          r.practice && r.level > 0 ? level.c_str() : nullptr,
+                          r.test       ? "test"
+                          : r.practice ? "practice"
+                                       : "fixed",
+                          (r.practice || r.test) && r.level > 0 ? level.c_str() : nullptr,
                           problem.c_str(),
                           r.item.c_str(),
                           r.question.c_str(),
@@ -237,15 +264,22 @@ bool PostgresHistory::Append(const AnswerRecord& r, std::string& error) {
                           replays.c_str(),
                           answerMs.c_str(),
                           skill.c_str(),
-                          r.uid.c_str()};
+                          r.uid.c_str(),
+                          inAssignment ? r.assignment.c_str() : nullptr,
+                          inAssignment ? part.c_str() : nullptr,
+                          inAssignment ? attempt.c_str() : nullptr,
+                          inAssignment ? partProblems.c_str() : nullptr,
+                          inAssignment && r.test ? passMark.c_str() : nullptr};
   // One statement: one transaction, committed when the server answers.
   Result result(PQexecParams(
       c,
       "INSERT INTO harmovista.answers (at, student, student_file, activity, mode, level, problem,"
-      " item, question, expected, given, correct, replays, answer_ms, skill, uid) VALUES ($1, $2,"
+      " item, question, expected, given, correct, replays, answer_ms, skill, uid, assignment, part,"
+      " attempt, part_problems, pass_mark) VALUES ($1, $2,"
       " $3, $4::integer, $5, $6::integer, $7::integer, $8, $9, $10, $11, $12::integer,"
-      " $13::integer, $14::bigint, $15, $16) ON CONFLICT (uid) DO NOTHING",
-      16, nullptr, params, nullptr, nullptr, 0));
+      " $13::integer, $14::bigint, $15, $16, $17, $18::integer, $19::integer, $20::integer,"
+      " $21::integer) ON CONFLICT (uid) DO NOTHING",
+      21, nullptr, params, nullptr, nullptr, 0));
   if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) return true;
   error = name_ + ": " + FirstLine(PQerrorMessage(c));
   return false;
@@ -256,12 +290,13 @@ std::vector<AnswerRecord> PostgresHistory::Select(const char* where, const std::
   std::vector<AnswerRecord> out;
   const std::string a = std::to_string(activity);
   const char* params[] = {key.c_str(), a.c_str()};
-  Result result(
-      PQexecParams(connection_->conn.get(),
-                   (std::string("SELECT ") + kColumns + " FROM harmovista.answers WHERE " + where +
-                    " AND ($2::integer = 0 OR activity = $2::integer) ORDER BY id")
-                       .c_str(),
-                   2, nullptr, params, nullptr, nullptr, 0));
+  Result result(PQexecParams(connection_->conn.get(),
+                             (std::string("SELECT ") + kColumns +
+                              (hasAssignments_ ? kAssignmentColumns : kNoAssignmentColumns) +
+                              " FROM harmovista.answers WHERE " + where +
+                              " AND ($2::integer = 0 OR activity = $2::integer) ORDER BY id")
+                                 .c_str(),
+                             2, nullptr, params, nullptr, nullptr, 0));
   if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return out;
   const int rows = PQntuples(result.get());
   out.reserve(static_cast<size_t>(rows));
@@ -273,6 +308,7 @@ std::vector<AnswerRecord> PostgresHistory::Select(const char* where, const std::
     r.studentFile = PQgetvalue(res, i, 2);
     r.activity = std::atoi(PQgetvalue(res, i, 3));
     r.practice = std::string(PQgetvalue(res, i, 4)) == "practice";
+    r.test = std::string(PQgetvalue(res, i, 4)) == "test";
     r.level = PQgetisnull(res, i, 5) ? 0 : std::atoi(PQgetvalue(res, i, 5));
     r.problem = std::atoi(PQgetvalue(res, i, 6));
     r.item = PQgetvalue(res, i, 7);
@@ -284,6 +320,13 @@ std::vector<AnswerRecord> PostgresHistory::Select(const char* where, const std::
     r.answerMs = std::atoll(PQgetvalue(res, i, 13));
     r.skill = PQgetvalue(res, i, 14);
     r.uid = PQgetvalue(res, i, 15);
+    if (!PQgetisnull(res, i, 16)) {
+      r.assignment = PQgetvalue(res, i, 16);
+      r.part = std::atoi(PQgetvalue(res, i, 17));
+      r.attempt = std::atoi(PQgetvalue(res, i, 18));
+      r.partProblems = std::atoi(PQgetvalue(res, i, 19));
+      r.passMark = PQgetisnull(res, i, 20) ? 0 : std::atoi(PQgetvalue(res, i, 20));
+    }
     out.push_back(std::move(r));
   }
   return out;

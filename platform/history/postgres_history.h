@@ -12,8 +12,9 @@
 namespace hv::pc {
 
 // The schema's version on a server (its own count: the server's table has had every column of
-// the file's version 3 from the first).
-constexpr int SERVER_SCHEMA_VERSION = 1;
+// the file's version 3 from the first; version 2 adds the answers of an assignment, as the
+// file's version 4 does).
+constexpr int SERVER_SCHEMA_VERSION = 2;
 constexpr const char* SERVER_SCHEMA = "harmovista";
 
 // Whether `address` (a --history value) names a server: a libpq connection URI,
@@ -53,6 +54,7 @@ class PostgresHistory final : public HistoryStore {
   size_t CountWhere(const char* where, const std::string& key, int activity);
   std::unique_ptr<Connection> connection_;
   std::string name_;
+  bool hasAssignments_ = true;  // false: a version-1 server read as it is
 };
 
 // A history for reading (the report): a server for a server address, else the SQLite file,

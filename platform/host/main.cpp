@@ -3,9 +3,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "activities/practice/assignment.h"
 #include "activities/practice/skills.h"
+#include "platform/assignment/assignment_file.h"
 #include "platform/history/history_store.h"
 #include "platform/host/data_folder.h"
 #include "platform/host/display_check.h"
@@ -16,6 +19,7 @@
 #include "platform/host/stop_signals.h"
 #include "platform/log.h"
 #include "platform/midi/outputs.h"
+#include "platform/notices.h"
 #include "shell/program.h"
 #include "state/activity_table.h"
 
@@ -41,6 +45,22 @@ int main(int argc, char** argv) {
   if (options.listMidiPorts) {
     for (const std::string& line : ListMidiPorts()) std::printf("%s\n", line.c_str());
     return 0;
+  }
+
+  // Read where the program was started, before the data folder: a file with a mistake is refused
+  // in one line. A headless run stops there; a run in a window (a double-click on the file)
+  // starts as it would without the file and tells the window why.
+  // differs: assignment-file-mistake
+  if (!options.assignmentPath.empty()) {
+    AssignmentRecord assignment;
+    if (ReadAssignmentFile(options.assignmentPath, assignment, message) &&
+        hv::CheckAssignment(assignment, message)) {
+      options.assignment = std::move(assignment);
+    } else {
+      log::Say(message);
+      if (options.headless && !options.menuStart) return 2;
+      PostHostNotice("The assignment cannot be opened: " + message);
+    }
   }
 
   if (!EnterDataFolderOrTell(options)) return 1;

@@ -66,6 +66,7 @@ std::string UsageText() {
          "                          --history given (files, folders of them, servers) is read\n"
          "  --practice[=LEVEL]      ten generated problems per activity launch at LEVEL 1..4\n"
          "                          (default 1), or auto: the level follows the results\n"
+         "  --assignment=FILE       start on a teacher's assignment file (.hva)\n"
          "  --data-dir=DIR          the folder of the setup, student and history files (made\n"
          "                          when missing; default: the current folder)\n"
          "  --menu                  started from the desktop menu: the data folder is\n"
@@ -175,6 +176,11 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args, HostOptions&
     } else if (name == "--report") {
       if (!needValue()) return fail("option --report needs a file: " + arg);
       o.reportPath = value;
+    } else if (name == "--assignment") {
+      // differs: no-assignment
+      // Empty (the desktop entry's "--assignment=%f" started without a file): no assignment.
+      if (!hasValue) return fail("option --assignment needs a file: " + arg);
+      o.assignmentPath = value;
     } else if (name == "--practice") {
       long level = 1;
       if (hasValue && Lower(value) == "auto") {

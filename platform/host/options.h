@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assignment/assignment_record.h"
 #include "platform/graphics/adapter.h"
 
 namespace hv::pc {
@@ -41,6 +42,9 @@ struct HostOptions {
   // Practice mode: 0 off, 1..4 that level for every launch, PRACTICE_AUTO levels that follow
   // the student's results.
   int practice = 0;
+  // --assignment: the file named (read by main where the program was started) and what it holds.
+  std::string assignmentPath;
+  std::optional<AssignmentRecord> assignment;
   std::string dataDir;     // the program's current folder (empty: see menuStart)
   bool menuStart = false;  // started from the desktop menu: the data folder is under XDG_DATA_HOME
   std::vector<std::string> programArgs;  // everything that is not a host option

@@ -28,6 +28,7 @@
 #include "platform/history/history_reading.h"
 #include "platform/history/history_store.h"
 #include "platform/history/postgres_history.h"
+#include "platform/host/report_assignments.h"
 #include "platform/log.h"
 
 namespace hv::pc {
@@ -195,6 +196,7 @@ struct StudentTally {
   std::string firstAt, lastAt;
   int firstDay = 0, lastDay = 0;
   std::map<int, ActivityTally> activities;
+  AssignmentTally assignments;
 };
 
 // Everything the page draws, tallied from the answers one at a time.
@@ -246,10 +248,14 @@ struct Tallies {
     ++student->answers;
     ++answers;
     ActivityTally& t = student->activities[a.activity];
-    const int level = a.practice ? a.level : 0;
+    student->assignments.Add(a.assignment, a.part, a.attempt, a.activity, a.test, a.partProblems,
+                             a.passMark, a.correct, a.at);
+    // A test's problems are generated at a level as practice ones are: they count with them.
+    const bool generated = a.practice || a.test;
+    const int level = generated ? a.level : 0;
     t.all.Add(a.correct, a.answerMs, level);
-    (a.practice ? t.practice : t.fixed).Add(a.correct, a.answerMs, level);
-    (a.practice ? t.practiceDays : t.fixedDays)[day].Add(a.correct, a.answerMs, level);
+    (generated ? t.practice : t.fixed).Add(a.correct, a.answerMs, level);
+    (generated ? t.practiceDays : t.fixedDays)[day].Add(a.correct, a.answerMs, level);
     auto skill = t.skills.find(a.skill);
     if (skill == t.skills.end()) skill = t.skills.emplace(std::string(a.skill), Tally{}).first;
     skill->second.Add(a.correct, a.answerMs, level);
@@ -459,6 +465,11 @@ std::string SkillTable(const ActivityTally& t) {
   return s.str();
 }
 
+// The words of the assignments' tables (report_assignments.h).
+ReportWords Words() {
+  return {[](std::string_view text) { return Escape(text); }, ActivityName};
+}
+
 std::string StudentSection(const StudentTally& student) {
   TimeAxis axis;
   axis.weeks = student.lastDay - student.firstDay > kDaysDrawnByWeek;
@@ -519,6 +530,7 @@ std::string StudentSection(const StudentTally& student) {
     s << "</table>";
   }
 
+  s << StudentAssignmentTable(student.assignments, Words());
   s << "<h3>Answer time</h3>";
   const int rowH = 22, labelW = 190, barW = 300;
   int64_t slowest = 1;
@@ -615,7 +627,14 @@ std::string Page(const Tallies& all, const std::vector<std::string>& sources,
       << (note.empty() ? std::string() : " (" + Escape(note) + ")") << ".</p></body></html>\n";
     return s.str();
   }
-  if (all.students.size() > 1) s << ClassTable(all);
+  if (all.students.size() > 1) {
+    s << ClassTable(all);
+    std::vector<std::pair<std::string, const AssignmentTally*>> tallies;
+    for (const auto& [id, student] : all.students) {
+      tallies.emplace_back(student.name, &student.assignments);
+    }
+    s << ClassAssignmentTable(tallies, Words());
+  }
   for (const auto& [id, student] : all.students) s << StudentSection(student);
   s << "</body></html>\n";
   return s.str();
@@ -695,6 +714,12 @@ std::string ReportHtml(const std::vector<AnswerRecord>& answers, const std::stri
     a.level = r.level;
     a.correct = r.correct;
     a.answerMs = r.answerMs;
+    a.test = r.test;
+    a.assignment = r.assignment;
+    a.part = r.part;
+    a.attempt = r.attempt;
+    a.partProblems = r.partProblems;
+    a.passMark = r.passMark;
     all.Add(a);
   }
   return Page(all, {source}, note, {});

@@ -186,7 +186,8 @@ TEST(HistoryIds, AVersionOneFileIsUpgradedToIdsAndKeepsItsAnswers) {
     EXPECT_EQ(history.StudentAnswers("tess.dat", 7).size(), 2u);
   }
   auto db = test::OpenSqlite(path);
-  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "3");
+  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"),
+            std::to_string(pc::HISTORY_SCHEMA_VERSION));
   const auto rows = test::QueryRows(db.get(), "SELECT id, uid IS NULL FROM answers ORDER BY id");
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "0"}}));
 }

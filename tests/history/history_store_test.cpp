@@ -46,11 +46,11 @@ std::unique_ptr<SqliteHistory> OpenOrFail(const std::string& path) {
   return store;
 }
 
-TEST(HistoryStore, ANewFileHasSchemaVersionThreeAndTheAnswersTable) {
+TEST(HistoryStore, ANewFileHasTheNewestSchemaVersionAndTheAnswersTable) {
   const std::string path = test::MakeTempDir("hv_history") + "/Harmvst.sqlite";
   ASSERT_TRUE(OpenOrFail(path));
   auto db = test::OpenSqlite(path);
-  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "3");
+  EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"), "4");
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA application_id"),
             std::to_string(pc::HISTORY_APPLICATION_ID));
   std::string columns;
@@ -58,13 +58,16 @@ TEST(HistoryStore, ANewFileHasSchemaVersionThreeAndTheAnswersTable) {
     columns += row[1] + ":" + row[2] + (row[5] == "1" ? ":key" : "") +
                (row[3] == "1" && row[5] != "1" ? "" : ":null") + " ";
   }
-  // Every column but the key is NOT NULL except the level (NULL for fixed problems) and the id
-  // (NULL for answers written before version 3); the skill came in version 2, the id in 3.
+  // Every column but the key is NOT NULL except the level (NULL for fixed problems), the id
+  // (NULL for answers written before version 3) and an assignment's five (NULL outside one);
+  // the skill came in version 2, the id in 3, the assignment's columns in 4.
   EXPECT_EQ(
       columns,
       "id:INTEGER:key:null at:TEXT student:TEXT student_file:TEXT activity:INTEGER "
       "mode:TEXT level:INTEGER:null problem:INTEGER item:TEXT question:TEXT expected:TEXT "
-      "given:TEXT correct:INTEGER replays:INTEGER answer_ms:INTEGER skill:TEXT uid:TEXT:null ");
+      "given:TEXT correct:INTEGER replays:INTEGER answer_ms:INTEGER skill:TEXT uid:TEXT:null "
+      "assignment:TEXT:null part:INTEGER:null attempt:INTEGER:null part_problems:INTEGER:null "
+      "pass_mark:INTEGER:null ");
 }
 
 TEST(HistoryStore, EachAnswerIsOneCommittedRowWithNullLevelForFixedProblems) {

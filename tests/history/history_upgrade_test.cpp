@@ -85,7 +85,7 @@ TEST_F(HistoryUpgrade, AVersionOneFileIsUpgradedKeepingEveryRow) {
 
   auto db = test::OpenSqlite(path);
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA user_version"),
-            "3");  // through version 2 to the ids of version 3, in one transaction
+            std::to_string(pc::HISTORY_SCHEMA_VERSION));  // through every step, in one transaction
   EXPECT_EQ(test::QueryText(db.get(), "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(RowsText(path), before);
   for (const auto& row : test::QueryRows(db.get(), "SELECT item, skill FROM answers")) {

@@ -80,9 +80,11 @@ TEST(HistoryUpgradeE2e, AKillDuringTheUpgradeLeavesAFileThatOpens) {
       ASSERT_TRUE(db);
       EXPECT_EQ(test::QueryText(db.get(), "PRAGMA integrity_check"), "ok");
       const std::string version = test::QueryText(db.get(), "PRAGMA user_version");
-      ASSERT_TRUE(version == "1" || version == "3") << version;
+      // Every step of the upgrade is one transaction: the old version or the newest.
+      const std::string newest = std::to_string(pc::HISTORY_SCHEMA_VERSION);
+      ASSERT_TRUE(version == "1" || version == newest) << version;
       EXPECT_EQ(test::QueryText(db.get(), "SELECT count(*) FROM answers"), std::to_string(rows));
-      if (version == "3") {
+      if (version == newest) {
         EXPECT_EQ(test::QueryText(db.get(),
                                   "SELECT count(*) FROM answers WHERE skill = 'perfect fifth up'"),
                   std::to_string(kCopies));
@@ -93,7 +95,7 @@ TEST(HistoryUpgradeE2e, AKillDuringTheUpgradeLeavesAFileThatOpens) {
         ++(version == "1" ? killedAtVersion1 : killedUpgraded);
       }
       if (threshold < 0) {
-        EXPECT_EQ(version, "3");
+        EXPECT_EQ(version, newest);
       }
     }
     // And the program's own open takes it from there.

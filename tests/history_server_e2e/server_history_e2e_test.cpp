@@ -81,7 +81,7 @@ TEST(ServerHistoryE2e, ASessionGivesTheRowsTheSqliteFileGets) {
   ASSERT_EQ(fileRows.size(), kSessionAnswers);
   EXPECT_EQ(serverRows, fileRows);
   EXPECT_EQ(server.Query("SELECT version FROM harmovista.version"),
-            (std::vector<std::vector<std::string>>{{"1"}}));
+            (std::vector<std::vector<std::string>>{{std::to_string(pc::SERVER_SCHEMA_VERSION)}}));
 }
 
 class ProgramsAtOnce : public ::testing::TestWithParam<int> {};

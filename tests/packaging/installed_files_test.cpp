@@ -76,9 +76,9 @@ TEST_F(InstalledFiles, TheDesktopEntryIsValidAndStartsAMenuRun) {
   for (std::string line; std::getline(text, line);) lines.insert(line);
   for (const char* line :
        {"Name=Harmovista", "GenericName=Ear Training", "Categories=Education;Music;",
-        "Exec=harmovista --menu", "Icon=org.vantok.harmovista", "StartupWMClass=harmovista",
-        "Actions=Practice;", "[Desktop Action Practice]",
-        "Exec=harmovista --menu --practice=auto"}) {
+        "Exec=harmovista --menu --assignment=%f", "MimeType=application/x-harmovista-assignment;",
+        "Icon=org.vantok.harmovista", "StartupWMClass=harmovista", "Actions=Practice;",
+        "[Desktop Action Practice]", "Exec=harmovista --menu --practice=auto"}) {
     EXPECT_EQ(lines.count(line), 1u) << "missing line " << line;
   }
 }
