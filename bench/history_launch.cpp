@@ -50,14 +50,15 @@ struct Run {
   int exitCode = -1;
 };
 
-// The program headless in `dir` with `script`, its history in `history`.
+// The program headless in `dir` with `script`, its history in `history`, the student's file
+// named on its command line, so that the launch and its answers are the student's.
 Run RunProgram(const std::string& dir, const std::string& script, const std::string& history) {
   const std::string scriptPath = dir + "/launch.txt";
   std::ofstream(scriptPath) << script;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid =
       StartProgram(dir, {"--headless", "--midi-in=none", "--practice=auto", "--history=" + history,
-                         "--script=" + scriptPath, "--out-dir=out"});
+                         "--script=" + scriptPath, "--out-dir=out", "Pupil.Dat"});
   int status = 0;
   rusage usage{};
   Run r;
@@ -203,8 +204,11 @@ int main() {
   };
   show("empty history", empty);
   show("the first run's answers", small);
-  show("1M rows of the student's own, in HiLo (before: 2.0 s, 858 MB)", mine);
-  show("1M rows of other students (before: 0.13 to 0.16 s)", theirs);
+  show("1M rows of the student's own, in HiLo (first round: +2.0 s, 858 MB)", mine);
+  show(
+      "1M rows of other students (first round: +0.13 to 0.16 s; the page check at opening: +0.44 "
+      "s)",
+      theirs);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   const bool ran = empty.exitCode == 0 && mine.exitCode == 0 && theirs.exitCode == 0;

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/history/file_system.h"
@@ -597,41 +600,17 @@ bool EnsureSchema(sqlite3* db, const std::string& path, HistoryCause& cause, std
   return true;
 }
 
-}  // namespace
-
-struct SqliteHistory::Db {
-  Connection connection;
-  Statement insert;
-  std::string path;
-  bool hasSkills = true;       // false: a version-1 file open for reading
-  bool hasUids = true;         // false: a file before version 3 open for reading
-  bool hasAssignments = true;  // false: a file before version 4 open for reading
-  // The columns a SELECT reads (ReadRecord's order).
-  std::string Columns() const {
-    return std::string(hasSkills ? kColumnsV2 : kColumnsV1) + (hasUids ? ", uid" : ", NULL") +
-           AssignmentSelectColumns(hasAssignments);
-  }
-};
-
-SqliteHistory::SqliteHistory(std::unique_ptr<Db> db) : db_(std::move(db)) {}
-SqliteHistory::~SqliteHistory() = default;
-
-std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool create,
-                                                   std::string& error) {
-  HistoryCause cause = HistoryCause::None;
-  return Open(path, create, error, cause);
-}
-
-std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool create,
-                                                   std::string& error, HistoryCause& cause,
-                                                   int busyTimeoutMs, bool networkShare) {
+// Whether the file (if it `exists`) and the folder can take a history file: looked at before
+// SQLite opens it.
+bool Usable(const std::string& path, bool create, bool& exists, HistoryCause& cause,
+            std::string& error) {
   auto refuse = [&](HistoryCause c, const std::string& text) {
     cause = c;
     error = text;
-    return nullptr;
+    return false;
   };
   struct stat st {};
-  const bool exists = stat(path.c_str(), &st) == 0;
+  exists = stat(path.c_str(), &st) == 0;
   if (!exists && !create) return refuse(HistoryCause::CannotOpen, "no history file " + path);
   if (exists && !S_ISREG(st.st_mode)) {
     return refuse(HistoryCause::NotAFile, path + " is " + TypeName(st.st_mode) + ", not a file");
@@ -653,6 +632,46 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
     return refuse(HistoryCause::ReadOnly,
                   Describe(HistoryCause::ReadOnly, path, "the file is read-only"));
   }
+  return true;
+}
+
+}  // namespace
+
+struct SqliteHistory::Db {
+  Connection connection;
+  Statement insert;
+  std::string path;
+  bool hasSkills = true;       // false: a version-1 file open for reading
+  bool hasUids = true;         // false: a file before version 3 open for reading
+  bool hasAssignments = true;  // false: a file before version 4 open for reading
+  long long version = HISTORY_SCHEMA_VERSION;
+  // The columns a SELECT reads (ReadRecord's order).
+  std::string Columns() const {
+    return std::string(hasSkills ? kColumnsV2 : kColumnsV1) + (hasUids ? ", uid" : ", NULL") +
+           AssignmentSelectColumns(hasAssignments);
+  }
+};
+
+SqliteHistory::SqliteHistory(std::unique_ptr<Db> db) : db_(std::move(db)) {}
+SqliteHistory::~SqliteHistory() = default;
+
+std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool create,
+                                                   std::string& error) {
+  HistoryCause cause = HistoryCause::None;
+  return Open(path, create, error, cause);
+}
+
+std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool create,
+                                                   std::string& error, HistoryCause& cause,
+                                                   int busyTimeoutMs, bool networkShare,
+                                                   bool pagesChecked) {
+  auto refuse = [&](HistoryCause c, const std::string& text) {
+    cause = c;
+    error = text;
+    return nullptr;
+  };
+  bool exists = false;
+  if (!Usable(path, create, exists, cause, error)) return nullptr;
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -668,7 +687,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
 
   // Only reads until the file is known to be ours (or empty) and sound.
   FileState state;
-  if (!Inspect(db.get(), path, true, state, cause, error)) return nullptr;
+  if (!Inspect(db.get(), path, !pagesChecked, state, cause, error)) return nullptr;
   if (!UseJournal(db.get(), path, networkShare, busyTimeoutMs, cause, error)) return nullptr;
   if (state.empty || state.version != HISTORY_SCHEMA_VERSION) {
     if (!EnsureSchema(db.get(), path, cause, error)) return nullptr;
@@ -690,6 +709,42 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
   parts->path = path;
   parts->connection = std::move(db);
   cause = HistoryCause::None;
+  return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
+}
+
+std::unique_ptr<SqliteHistory> SqliteHistory::OpenUnchecked(const std::string& path,
+                                                            std::string& error,
+                                                            HistoryCause& cause) {
+  bool exists = false;
+  if (!Usable(path, false, exists, cause, error)) return nullptr;
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) {
+    const Fault f = FaultOf(raw, rc);
+    cause = f.cause;
+    error = Describe(f.cause, path, f.detail);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), HISTORY_RETRY_BUSY_MS);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Exec(db.get(), "PRAGMA query_only=1");
+  FileState state;
+  if (!Inspect(db.get(), path, false, state, cause, error)) return nullptr;
+  if (state.empty) {
+    cause = HistoryCause::CannotOpen;
+    error = path + " holds no history";
+    return nullptr;
+  }
+  auto parts = std::make_unique<Db>();
+  parts->path = path;
+  parts->hasSkills = state.version >= 2;
+  parts->hasUids = state.version >= 3;
+  parts->hasAssignments = HasAssignmentColumns(db.get());
+  parts->version = state.version;
+  parts->connection = std::move(db);
   return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
 }
 
@@ -733,6 +788,14 @@ std::unique_ptr<SqliteHistory> SqliteHistory::OpenForReading(const std::string& 
   auto store = std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
   store->damaged_ = !sound;
   return store;
+}
+
+long long SqliteHistory::SchemaVersion() const {
+  return db_->version;
+}
+
+void SqliteHistory::CheckpointAtClose() {
+  sqlite3_db_config(db_->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 void SqliteHistory::SetBusyTimeout(int ms) {
@@ -1064,6 +1127,54 @@ bool SameFile(const std::string& path, const struct stat& before) {
 
 }  // namespace
 
+// The page check of a large file, on a thread of its own, through a connection of its own that
+// only reads (and never checkpoints at closing).
+struct AnswerHistory::PageCheck {
+  std::thread thread;
+  struct stat file {};     // the file checked
+  bool logBefore = false;  // a write-ahead log was beside it
+  std::mutex mutex;        // guards `db` against an interruption while it closes
+  sqlite3* db = nullptr;
+  bool interrupted = false;
+  bool passed = false;  // read once the thread has been joined
+  std::atomic<bool> done{false};
+
+  void Run(const std::string& path, int busyMs) {
+    Check(path, busyMs);
+    done = true;
+  }
+
+  void Check(const std::string& path, int busyMs) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection connection(raw);
+    if (rc != SQLITE_OK) return;
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, busyMs);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Exec(raw, "PRAGMA query_only=1");
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (interrupted) return;
+      db = raw;
+    }
+    FileState state;
+    HistoryCause cause = HistoryCause::None;
+    std::string error;
+    const bool sound = Inspect(raw, path, true, state, cause, error);
+    const std::lock_guard<std::mutex> lock(mutex);
+    db = nullptr;
+    passed = sound && !interrupted && !state.empty;
+  }
+
+  void Interrupt() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    interrupted = true;
+    if (db != nullptr) sqlite3_interrupt(db);
+  }
+};
+
 AnswerHistory::AnswerHistory(std::string address, int busyTimeoutMs, int serverRetryMs)
     : path_(std::move(address)), busyTimeoutMs_(busyTimeoutMs) {
   if (path_ == "none" || path_.empty()) {
@@ -1089,11 +1200,69 @@ AnswerHistory::AnswerHistory(std::string address, int busyTimeoutMs, int serverR
         " (--history=postgresql://USER@HOST/DATABASE)");
   }
   struct stat st {};
-  if (stat(path_.c_str(), &st) == 0) EnsureFile(busyTimeoutMs_, true);
+  if (stat(path_.c_str(), &st) == 0) {
+    // A large file is read at once and checked meanwhile; the first write waits for the check.
+    if (st.st_size < HISTORY_CHECK_APART_BYTES || !StartPageCheck()) {
+      EnsureFile(busyTimeoutMs_, true);
+    }
+  }
+}
+
+bool AnswerHistory::StartPageCheck() {
+  std::string error;
+  HistoryCause cause = HistoryCause::None;
+  struct stat log {};
+  const bool logBefore = stat((path_ + "-wal").c_str(), &log) == 0;
+  unchecked_ = SqliteHistory::OpenUnchecked(path_, error, cause);
+  // A file of an older version is checked and upgraded at once, as it is opened for writing.
+  if (unchecked_ && unchecked_->SchemaVersion() != HISTORY_SCHEMA_VERSION) unchecked_.reset();
+  if (!unchecked_) return false;
+  check_ = std::make_unique<PageCheck>();
+  check_->logBefore = logBefore;
+  if (stat(path_.c_str(), &check_->file) != 0) {
+    check_.reset();
+    unchecked_.reset();
+    return false;
+  }
+  PageCheck* check = check_.get();
+  check->thread =
+      std::thread([check, path = path_, busyMs = busyTimeoutMs_] { check->Run(path, busyMs); });
+  return true;
+}
+
+bool AnswerHistory::FinishPageCheck(bool wait) {
+  if (!check_) return true;
+  // Not waited for: the file is read through `unchecked_` until the next look.
+  if (!wait && !check_->done) return false;
+  check_->thread.join();
+  const bool passed = check_->passed && SameFile(path_, check_->file);
+  check_.reset();
+  unchecked_.reset();
+  // A file that did not pass is opened as any other: checked again, and refused or set aside.
+  EnsureFile(busyTimeoutMs_, true, passed);
+  return true;
 }
 
 AnswerHistory::~AnswerHistory() {
   server_.reset();  // its last try to send, then its spool's
+  if (check_) {
+    // Nothing waits to be written (a write waits for the check): a check still running is cut
+    // short and the file left as it is, to be checked again at its next opening; one that has
+    // ended is acted on as at any other time (a damaged file set aside).
+    if (waiting_.empty() && !check_->done) {
+      check_->Interrupt();
+      check_->thread.join();
+      // The log the reading made holds nothing (it is a reader's): it goes as it came.
+      struct stat log {};
+      if (!check_->logBefore && (stat((path_ + "-wal").c_str(), &log) != 0 || log.st_size == 0)) {
+        unchecked_->CheckpointAtClose();
+      }
+      check_.reset();
+      unchecked_.reset();
+      return;
+    }
+    FinishPageCheck(true);
+  }
   if (memoryOnly_ || waiting_.empty()) return;
   if (Flush(busyTimeoutMs_)) return;
   Say(std::to_string(waiting_.size()) + (waiting_.size() == 1 ? " answer" : " answers") +
@@ -1120,14 +1289,14 @@ void AnswerHistory::FallBehind(const std::string& error) {
   behind_ = true;
 }
 
-bool AnswerHistory::EnsureFile(int busyMs, bool quiet) {
+bool AnswerHistory::EnsureFile(int busyMs, bool quiet, bool pagesChecked) {
   if (file_) return true;
   if (memoryOnly_) return false;
   struct stat before {};
   const bool existed = stat(path_.c_str(), &before) == 0;
   std::string error;
   HistoryCause cause = HistoryCause::None;
-  file_ = SqliteHistory::Open(path_, true, error, cause, busyMs, networkShare_);
+  file_ = SqliteHistory::Open(path_, true, error, cause, busyMs, networkShare_, pagesChecked);
   if (file_) {
     file_->SetUncertainRow(uncertainRow_);
     uncertainRow_ = 0;
@@ -1159,6 +1328,7 @@ bool AnswerHistory::EnsureFile(int busyMs, bool quiet) {
 
 bool AnswerHistory::Flush(int busyMs) {
   if (memoryOnly_ || waiting_.empty()) return waiting_.empty();
+  FinishPageCheck(true);
   if (!EnsureFile(busyMs, false)) return false;
   file_->SetBusyTimeout(busyMs);
   while (!waiting_.empty()) {
@@ -1210,6 +1380,7 @@ bool AnswerHistory::Remove(const std::vector<std::string>& uids) {
   std::erase_if(waiting_, [&](const AnswerRecord& r) {
     return std::find(uids.begin(), uids.end(), r.uid) != uids.end();
   });
+  FinishPageCheck(true);
   if (memoryOnly_ || !OpenIfThere()) return true;
   std::string error;
   return file_->Remove(uids, error);
@@ -1217,6 +1388,8 @@ bool AnswerHistory::Remove(const std::vector<std::string>& uids) {
 
 // Reading never creates the file: it is made at the first answer.
 bool AnswerHistory::OpenIfThere() {
+  if (file_) return true;
+  if (!FinishPageCheck(false)) return false;  // read through unchecked_ meanwhile
   if (file_) return true;
   struct stat st {};
   return stat(path_.c_str(), &st) == 0 && EnsureFile(HISTORY_RETRY_BUSY_MS, true);
@@ -1244,6 +1417,8 @@ std::vector<AnswerRecord> AnswerHistory::Gather(Read read,
   std::vector<AnswerRecord> out;
   if (OpenIfThere()) {
     out = read(*file_);
+  } else if (unchecked_) {
+    out = read(*unchecked_);
   } else if (memoryOnly_) {
     return read(memory_);
   }
@@ -1277,6 +1452,8 @@ size_t AnswerHistory::Count(const std::string& student, int activity) {
   size_t n = 0;
   if (OpenIfThere()) {
     n = file_->Count(student, activity);
+  } else if (unchecked_) {
+    n = unchecked_->Count(student, activity);
   } else if (memoryOnly_) {
     return memory_.Count(student, activity);
   }
@@ -1302,6 +1479,8 @@ size_t AnswerHistory::StudentCount(const std::string& studentFile, int activity)
   size_t n = 0;
   if (OpenIfThere()) {
     n = file_->StudentCount(studentFile, activity);
+  } else if (unchecked_) {
+    n = unchecked_->StudentCount(studentFile, activity);
   } else if (memoryOnly_) {
     return memory_.StudentCount(studentFile, activity);
   }

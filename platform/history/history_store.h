@@ -42,6 +42,11 @@ enum class HistoryCause {
   CannotOpen,  // anything else opening it
 };
 
+// A history file from this size up has its pages checked on a thread of its own (the check
+// reads every page: about 0.45 s for a million answers), so that a launch does not wait for it;
+// a smaller one is checked at opening.
+constexpr long long HISTORY_CHECK_APART_BYTES = 4LL << 20;
+
 // A cause that goes away by itself (a lock released, room made): the answers wait and are
 // written later. Every other cause leaves the file alone for the run.
 bool PassingCause(HistoryCause cause);
@@ -118,10 +123,16 @@ class SqliteHistory final : public HistoryStore {
  public:
   static std::unique_ptr<SqliteHistory> Open(const std::string& path, bool create,
                                              std::string& error);
+  // With `pagesChecked` the page check is left out: the caller has just checked this file.
   static std::unique_ptr<SqliteHistory> Open(const std::string& path, bool create,
                                              std::string& error, HistoryCause& cause,
                                              int busyTimeoutMs = HISTORY_BUSY_TIMEOUT_MS,
-                                             bool networkShare = false);
+                                             bool networkShare = false, bool pagesChecked = false);
+  // An existing history file of ours (by its ids, its pages not looked at) for reading only,
+  // while its pages are being checked: nothing is written to it, not its journal mode nor a
+  // checkpoint at closing. Null (`error`, `cause` set) where Open would refuse it at once.
+  static std::unique_ptr<SqliteHistory> OpenUnchecked(const std::string& path, std::string& error,
+                                                      HistoryCause& cause);
   // The file for reading only (the report): never written, not even its journal mode. A
   // damaged file is opened all the same (Damaged() says so) and gives what can be read of it.
   static std::unique_ptr<SqliteHistory> OpenForReading(const std::string& path, std::string& error);
@@ -140,6 +151,11 @@ class SqliteHistory final : public HistoryStore {
   // once a server has them).
   bool Remove(const std::vector<std::string>& uids, std::string& error);
   bool Damaged() const { return damaged_; }
+  // The schema version the file had when it was opened (OpenUnchecked).
+  long long SchemaVersion() const;
+  // Lets the last close of an OpenUnchecked file checkpoint and remove the log and index its
+  // opening made: for a log that holds nothing, so that nothing is written to the file.
+  void CheckpointAtClose();
   void SetBusyTimeout(int ms);
   // The row of a commit whose outcome is not known (its sync failed), 0 for none: carried to
   // the next connection to the file when this one is given up.
@@ -212,8 +228,12 @@ class AnswerHistory {
   const std::string& Path() const { return path_; }
 
  private:
-  bool EnsureFile(int busyMs, bool quiet);
+  bool EnsureFile(int busyMs, bool quiet, bool pagesChecked = false);
   bool OpenIfThere();
+  bool StartPageCheck();
+  // Ends the page check (waiting for it with `wait`) and opens the file as its outcome says;
+  // false while it is still running.
+  bool FinishPageCheck(bool wait);
   void Refuse(const std::string& error);
   void FallBehind(const std::string& error);
   template <typename Read>
@@ -229,6 +249,11 @@ class AnswerHistory {
   std::string lastError_;
   std::unique_ptr<SqliteHistory> file_;
   std::unique_ptr<ServerHistory> server_;
+  // While the pages of a large file are checked: the check, and the file open for reading only.
+  // Nothing is written to the file before the check has passed.
+  struct PageCheck;
+  std::unique_ptr<PageCheck> check_;
+  std::unique_ptr<SqliteHistory> unchecked_;
   long long uncertainRow_ = 0;        // of a connection given up
   std::deque<AnswerRecord> waiting_;  // judged, in order, not yet committed to the file
   MemoryHistory memory_;              // with history off, or after the file was refused

@@ -24,9 +24,10 @@ struct DamagedHistory {
   std::string student;  // every answer's student
 };
 
-// Writes `rows` answers of one student (long enough to fill several pages) and spoils the second
-// leaf page of the answers table.
-inline DamagedHistory MakeDamagedHistory(const std::string& path, Damage damage, int rows = 59) {
+// Writes `rows` answers of one student (long enough to fill several pages; each question padded
+// with `padding` spaces) and spoils the second leaf page of the answers table.
+inline DamagedHistory MakeDamagedHistory(const std::string& path, Damage damage, int rows = 59,
+                                         size_t padding = 60) {
   DamagedHistory made;
   made.rows = rows;
   made.student = "Tess Example";
@@ -43,7 +44,7 @@ inline DamagedHistory MakeDamagedHistory(const std::string& path, Damage damage,
       r.activity = 7;
       r.problem = 1 + (k - 1) % 10;
       r.item = "minor triad, root position, E4";
-      r.question = "[[64,67,71]" + std::string(60, ' ') + "]";
+      r.question = "[[64,67,71]" + std::string(padding, ' ') + "]";
       r.expected = "{\"box\":2}";
       r.given = "{\"box\":" + std::to_string(1 + k % 2) + "}";
       r.correct = k % 2 == 1;

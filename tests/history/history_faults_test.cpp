@@ -286,6 +286,46 @@ INSTANTIATE_TEST_SUITE_P(
                                   false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// A sound large file, checked while it is read: a run that only reads leaves it as it was, with
+// nothing beside it; the next run's answers go in after the ones it holds.
+TEST(HistoryFaults, ALargeSoundFileIsReadWhileCheckedAndWrittenOnceChecked) {
+  const std::string path = test::MakeTempDir("hv_history_large") + "/Harmvst.sqlite";
+  constexpr int kRows = 150;
+  {
+    std::string error;
+    auto store = pc::SqliteHistory::Open(path, true, error);
+    ASSERT_TRUE(store) << error;
+    for (int n = 1; n <= kRows; ++n) {
+      AnswerRecord r = Answer(n % 60);
+      r.question = "[[64,67,71]" + std::string(30000, ' ') + "]";
+      ASSERT_TRUE(store->Append(r, error)) << error;
+    }
+  }
+  ASSERT_GE(static_cast<long long>(std::filesystem::file_size(path)),
+            pc::HISTORY_CHECK_APART_BYTES);
+  ASSERT_FALSE(test::FileExists(path + "-wal"));
+  const std::string before = test::ReadFileText(path);
+  testing::internal::CaptureStderr();
+  {
+    AnswerHistory history(path);
+    EXPECT_EQ(history.StudentCount("Tess.Dat", 7), static_cast<size_t>(kRows));
+    EXPECT_EQ(history.StudentAnswers("Tess.Dat", 7).size(), static_cast<size_t>(kRows));
+  }
+  EXPECT_EQ(test::ReadFileText(path), before);
+  EXPECT_FALSE(test::FileExists(path + "-wal"));
+  EXPECT_FALSE(test::FileExists(path + "-shm"));
+  {
+    AnswerHistory history(path);
+    history.Record(Answer(1));
+    EXPECT_EQ(history.Waiting(), 0u);
+    EXPECT_EQ(history.StudentCount("Tess.Dat", 7), static_cast<size_t>(kRows + 1));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::vector<std::string> times = Times(path);
+  ASSERT_EQ(times.size(), static_cast<size_t>(kRows + 1));
+  EXPECT_EQ(times.back(), Answer(1).at);
+}
+
 class DamagedFile : public ::testing::TestWithParam<test::Damage> {};
 
 TEST_P(DamagedFile, IsSetAsideUntouchedAndAFreshOneStarted) {
@@ -352,6 +392,36 @@ TEST_P(DamagedFile, TheReportShowsWhatCanBeReadAndSaysItIsDamaged) {
   EXPECT_TRUE(Has(html, "is damaged: this report shows the " + read)) << html.substr(0, 2000);
   EXPECT_TRUE(Has(html, "<p>" + read + ",")) << html.substr(0, 2000);
   EXPECT_EQ(test::ReadFileText(path), before);
+}
+
+// A file large enough to be checked while it is already read: its answers are read at once,
+// and it is still never written to before its check, and set aside at the first answer.
+TEST_P(DamagedFile, ALargeOneIsReadAtOnceAndSetAsideBeforeAnythingIsWritten) {
+  const std::string path = test::MakeTempDir("hv_history_damaged_large") + "/Harmvst.sqlite";
+  const test::DamagedHistory made = test::MakeDamagedHistory(path, GetParam(), 200, 30000);
+  ASSERT_GT(made.lostRows, 0);
+  ASSERT_GE(static_cast<long long>(std::filesystem::file_size(path)),
+            pc::HISTORY_CHECK_APART_BYTES);
+  const std::string before = test::ReadFileText(path);
+  testing::internal::CaptureStderr();
+  {
+    AnswerHistory history(path);
+    // Read before the check has ended or after: either way not more than the file holds.
+    EXPECT_LE(history.StudentCount("Tess.Dat", 7), static_cast<size_t>(made.rows));
+    EXPECT_EQ(test::ReadFileText(path), before);
+    history.Record(Answer(1));
+    EXPECT_EQ(history.Waiting(), 0u);
+    EXPECT_EQ(history.StudentCount("Tess.Dat", 7), 1u);
+  }
+  const std::vector<std::string> said = Lines(testing::internal::GetCapturedStderr());
+  ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+  EXPECT_TRUE(Has(said[0], path + " is damaged")) << said[0];
+  EXPECT_TRUE(Has(said[0], "fresh history is started in " + path)) << said[0];
+  EXPECT_EQ(test::ReadFileText(path + ".damaged"), before);
+  if (test::FileExists(path + ".damaged-wal")) {
+    EXPECT_EQ(test::ReadFileText(path + ".damaged-wal"), "");
+  }
+  EXPECT_EQ(Times(path), TimesOf(1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(History, DamagedFile,
