@@ -51,10 +51,10 @@ std::string Format(const char* format, va_list args) {
 void ReadChannels(State& s) {
   if (s.channelsRead) return;
   s.channelsRead = true;
-  const char* spec = std::getenv("HV_LOG");
-  if (spec == nullptr || *spec == '\0') return;
+  const char* names = std::getenv("HV_LOG");
+  if (names == nullptr || *names == '\0') return;
   std::string unknown;
-  s.channels = ParseChannels(spec, unknown);
+  s.channels = ParseChannels(names, unknown);
   if (!unknown.empty()) {
     WriteLine(s, "harmovista: HV_LOG names no such channel: " + unknown +
                      " (the channels: audio, midi, script, window, all)");
@@ -67,13 +67,13 @@ std::string_view ChannelName(Channel channel) {
   return kChannelNames[static_cast<size_t>(channel)];
 }
 
-unsigned ParseChannels(std::string_view spec, std::string& unknown) {
+unsigned ParseChannels(std::string_view names, std::string& unknown) {
   unknown.clear();
   unsigned bits = 0;
-  while (!spec.empty()) {
-    const size_t comma = spec.find(',');
-    std::string_view name = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+  while (!names.empty()) {
+    const size_t comma = names.find(',');
+    std::string_view name = names.substr(0, comma);
+    names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     if (name.empty()) continue;
@@ -134,11 +134,11 @@ void Dev(Channel channel, const char* format, ...) {
   WriteLine(s, line);
 }
 
-void SetChannelsForTest(std::string_view spec) {
+void SetChannelsForTest(std::string_view names) {
   State& s = TheState();
   std::lock_guard<std::mutex> lock(s.mutex);
   std::string unknown;
-  s.channels = ParseChannels(spec, unknown);
+  s.channels = ParseChannels(names, unknown);
   s.channelsRead = true;
 }
 

@@ -29,7 +29,7 @@ std::string_view ChannelName(Channel channel);
 
 // The channels a value of HV_LOG names, as bits (1 << channel); `unknown` gets the names that
 // are no channel, separated by commas (empty when there are none).
-unsigned ParseChannels(std::string_view spec, std::string& unknown);
+unsigned ParseChannels(std::string_view names, std::string& unknown);
 
 // A one-line message for the user.
 void Say(std::string_view text);
@@ -41,9 +41,9 @@ bool On(Channel channel);
 // A developer line on `channel`, when it is on.
 void Dev(Channel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Tests: the channels switched on from `spec` as if it were HV_LOG, and every line written to
+// Tests: the channels switched on from `names` as if it were HV_LOG, and every line written to
 // `sink` instead of standard error (an empty function: standard error again).
-void SetChannelsForTest(std::string_view spec);
+void SetChannelsForTest(std::string_view names);
 void SetSinkForTest(std::function<void(std::string_view line)> sink);
 
 }  // namespace hv::pc::log

@@ -7,6 +7,7 @@
 
 #include "platform/pc.h"
 #include "progress/progress_data.h"
+#include "progress/statistics.h"
 #include "screen/border.h"
 #include "screen/graphics_setup.h"
 #include "screen/input.h"
@@ -66,41 +67,11 @@ void DrawBars(const ActivityProgress& activity, int baseline) {
   }
 }
 
-// The frame both pages share, as the Statistics screen's: the border, the framed table, the
-// dotted band between them, the title in the stroked font.
-void DrawFrame(const char* title) {
-  pc::Graphics& g = pc::Gfx();
-  MouseHide();
-  g.ClearDevice();
-  MouseShow();
-
-  DrawScreenBorder(DrawColor[1]);
-  MouseHide();
-  g.SetLineStyle(0, 0, pc::kThickWidth);
-  g.Rectangle(ToDevX(15), ToDevY(45), ToDevX(624), ToDevY(340));
-  g.SetLineStyle(0, 0, pc::kNormWidth);
-  g.SetFillStyle(pc::FillPattern::CloseDot, DrawColor[4]);
-  g.FloodFill(3, 3, 1);
-
-  g.SetTextStyle(pc::TextFont::Triplex, 0, 5);
-  g.SetUserCharSize(centreX, 210, centreY, 120);
-  g.SetTextJustify(pc::kCenterText, pc::kBottomText);
-  if (DisplayClassOf(graphDriver) != DisplayClass::TwoColour) {
-    g.SetColor(0);
-    g.OutTextXY(RoundDevX(320) + 1, RoundDevY(39), title);
-    g.OutTextXY(RoundDevX(323), RoundDevY(39), title);
-  }
-  g.SetColor(DrawColor[7]);
-  g.OutTextXY(RoundDevX(320), RoundDevY(37), title);
-  g.SetTextStyle(pc::TextFont::Default, 0, 1);
-  g.SetTextJustify(pc::kLeftText, pc::kBottomText);
-}
-
 // The first page: per activity the bars, the level and the last seven days; below them how
 // many skills are due.
 void DrawOverview(const ProgressSummary& summary) {
   pc::Graphics& g = pc::Gfx();
-  DrawFrame("Progress");
+  DrawStatisticsFrame("Progress");
   g.SetColor(DrawColor[5]);
   const int headingY = RowY(0) - RowStep() - std::max(1, ToDevY(3));
   RowText(25, headingY, "Activity");
@@ -179,7 +150,7 @@ std::string WeakLine(const SkillProgress& skill, int width) {
 // due for review today and its weakest, in the skills' own words.
 void DrawSkills(const ProgressSummary& summary) {
   pc::Graphics& g = pc::Gfx();
-  DrawFrame("Skills");
+  DrawStatisticsFrame("Skills");
   std::vector<int> shown;
   for (int i = 1; i <= ACTIVITY_COUNT; ++i) {
     const ActivityProgress& a = summary.activities[static_cast<size_t>(i - 1)];

@@ -35,7 +35,7 @@ std::string StatisticsCount(uint32_t value) {
   return text;
 }
 
-void ShowStatistics() {
+void DrawStatisticsFrame(const std::string& title) {
   pc::Graphics& g = pc::Gfx();
   MouseHide();
   g.ClearDevice();
@@ -51,8 +51,6 @@ void ShowStatistics() {
   g.SetFillStyle(pc::FillPattern::CloseDot, DrawColor[4]);
   g.FloodFill(3, 3, 1);
 
-  // Title: the student's name.
-  const std::string title = studentName.substr(0, kTitleLength);
   g.SetTextStyle(pc::TextFont::Triplex, 0, 5);
   g.SetUserCharSize(centreX, 210, centreY, 120);
   g.SetTextJustify(pc::kCenterText, pc::kBottomText);
@@ -63,6 +61,14 @@ void ShowStatistics() {
   }
   g.SetColor(DrawColor[7]);
   g.OutTextXY(RoundDevX(320), RoundDevY(37), title);
+  g.SetTextStyle(pc::TextFont::Default, 0, 1);
+  g.SetTextJustify(pc::kLeftText, pc::kBottomText);
+}
+
+void ShowStatistics() {
+  pc::Graphics& g = pc::Gfx();
+  // Title: the student's name.
+  DrawStatisticsFrame(studentName.substr(0, kTitleLength));
 
   // Headings.
   g.SetColor(DrawColor[5]);

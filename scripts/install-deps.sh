@@ -12,13 +12,13 @@ RUN=(
   cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libfluidsynth-dev libpulse-dev librtmidi-dev libpng-dev zlib1g-dev libsqlite3-dev
   libpq-dev libtomlplusplus-dev
-  hershey-fonts-data console-data fluid-soundfont-gm
+  hershey-fonts-data console-data timgm6mb-soundfont
 )
 # file, which CPack runs with dpkg-shlibdeps (dpkg-dev) to compute the package's dependencies.
 PACKAGE=(file)
 # The tests' compilers, frameworks, servers and validators.
 TEST=(
-  clang clang-format libgtest-dev timgm6mb-soundfont
+  clang clang-format libgtest-dev fluid-soundfont-gm
   xvfb x11-utils imagemagick jackd2 strace chromium shellcheck
   pulseaudio pulseaudio-utils desktop-file-utils appstream man-db lintian
   postgresql

@@ -21,7 +21,7 @@ TEST(PlatformLog, ChannelListsAreRead) {
   const unsigned all =
       Bit(Channel::kAudio) | Bit(Channel::kMidi) | Bit(Channel::kScript) | Bit(Channel::kWindow);
   const struct {
-    const char* spec;
+    const char* names;
     unsigned bits;
     const char* unknown;
   } cases[] = {
@@ -35,8 +35,8 @@ TEST(PlatformLog, ChannelListsAreRead) {
   };
   for (const auto& c : cases) {
     std::string unknown = "left over";
-    EXPECT_EQ(pc::log::ParseChannels(c.spec, unknown), c.bits) << c.spec;
-    EXPECT_EQ(unknown, c.unknown) << c.spec;
+    EXPECT_EQ(pc::log::ParseChannels(c.names, unknown), c.bits) << c.names;
+    EXPECT_EQ(unknown, c.unknown) << c.names;
   }
 }
 

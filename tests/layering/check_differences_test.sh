@@ -1,49 +1,16 @@
 #!/usr/bin/env bash
 # The differences check against breaches planted, one at a time, in a copy of the source tree
 # under ROOT: each must be reported (exit 1, naming the file), and what is allowed must pass.
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 ROOT="${1:?usage: check_differences_test.sh SOURCE_ROOT}"
-CHECK="$(cd "$(dirname "$0")" && pwd)/check_differences.sh"
-
-copy="$(mktemp -d "${TMPDIR:-/tmp}/hv-differences.XXXXXX")"
-trap 'rm -rf "$copy"' EXIT
-for folder in docs platform state shell screen notation midi activities progress setup help; do
-  [ -d "$ROOT/$folder" ] && cp -r "$ROOT/$folder" "$copy/"
-done
-
-failures=0
-
-# run WANT NAMED DESCRIPTION: runs the check on the copy as it is now; WANT is pass or fail, and a
-# failure must name the file NAMED.
-run() {
-  local want="$1" named="$2" what="$3" output status
-  set +e
-  output="$(bash "$CHECK" "$copy" 2>&1)"
-  status=$?
-  set -e
-  if [ "$want" = fail ]; then
-    if [ "$status" -ne 1 ] || ! grep -q "^$named:" <<<"$output"; then
-      echo "NOT CAUGHT: $what (exit $status)"
-      printf '%s\n' "$output" | sed 's/^/  /'
-      failures=$((failures + 1))
-    fi
-  elif [ "$status" -ne 0 ]; then
-    echo "WRONGLY REFUSED: $what (exit $status)"
-    printf '%s\n' "$output" | sed 's/^/  /'
-    failures=$((failures + 1))
-  fi
-}
-
-# expect pass|fail FILE LINE [NAMED]: appends LINE to FILE in the copy, runs the check, puts FILE
-# back. NAMED (default FILE) is the file the report must name.
-expect() {
-  local want="$1" file="$2" line="$3" named="${4:-$2}"
-  cp "$copy/$file" "$copy/$file.orig"
-  printf '%s\n' "$line" >>"$copy/$file"
-  run "$want" "$named" "'$line' in $file"
-  mv "$copy/$file.orig" "$copy/$file"
-}
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=planted.sh
+source "$here/planted.sh"
+planted_copy differences docs platform state shell screen notation midi activities progress setup \
+  help
+check=(bash "$here/check_differences.sh" "$copy")
 
 # unmark FILE TAG: takes every "// differs: TAG" out of FILE in the copy, expects the page to be
 # named for the anchor left without code, puts FILE back.
@@ -74,8 +41,4 @@ expect pass notation/staff.cpp '// differs: speed-bar-clamp'
 expect pass notation/staff.cpp '// The DOS original differs here in nothing.'
 expect pass docs/compatibility.md '  a continued line of the last entry.'
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) wrong"
-  exit 1
-fi
-echo "every planted breach was caught"
+finish "planted breach"

@@ -1,47 +1,18 @@
 #!/usr/bin/env bash
 # The seam check against breaches planted, one at a time, in a copy of the source tree under
 # ROOT: each must be reported (exit 1, naming the file), and what is allowed must pass.
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 ROOT="${1:?usage: check_layers_test.sh SOURCE_ROOT}"
-CHECK="$(cd "$(dirname "$0")" && pwd)/check_layers.sh"
-
-copy="$(mktemp -d "${TMPDIR:-/tmp}/hv-layering.XXXXXX")"
-trap 'rm -rf "$copy"' EXIT
-for folder in platform state shell screen notation midi activities progress setup help; do
-  [ -d "$ROOT/$folder" ] && cp -r "$ROOT/$folder" "$copy/"
-done
-
-failures=0
-
-# expect pass|fail FILE LINE: appends LINE to FILE in the copy, runs the check, puts FILE back.
-expect() {
-  local want="$1" file="$2" line="$3" output status
-  cp "$copy/$file" "$copy/$file.orig"
-  printf '%s\n' "$line" >>"$copy/$file"
-  set +e
-  output="$(bash "$CHECK" "$copy" 2>&1)"
-  status=$?
-  set -e
-  mv "$copy/$file.orig" "$copy/$file"
-  if [ "$want" = fail ]; then
-    if [ "$status" -ne 1 ] || ! grep -q "^$file:" <<<"$output"; then
-      echo "NOT CAUGHT: '$line' in $file (exit $status)"
-      printf '%s\n' "$output" | sed 's/^/  /'
-      failures=$((failures + 1))
-    fi
-  elif [ "$status" -ne 0 ]; then
-    echo "WRONGLY REFUSED: '$line' in $file (exit $status)"
-    printf '%s\n' "$output" | sed 's/^/  /'
-    failures=$((failures + 1))
-  fi
-}
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=planted.sh
+source "$here/planted.sh"
+planted_copy layering platform state shell screen notation midi activities progress setup help
+check=(bash "$here/check_layers.sh" "$copy")
 
 # The tree as it stands keeps its seams.
-if ! bash "$CHECK" "$copy" >/dev/null; then
-  echo "the unchanged copy fails the check"
-  failures=$((failures + 1))
-fi
+run pass "" "the unchanged copy"
 
 # A folder including one of a higher layer, and one of the same layer.
 expect fail notation/staff.cpp '#include "screen/main_screen.h"'
@@ -91,8 +62,4 @@ expect pass shell/main_loop.cpp '#include "activities/activity_menu.h"'
 expect pass setup/data_files.cpp '// a comment may say fopen("x") and getenv("HOME")'
 expect pass platform/host/main.cpp '#include "shell/startup.h"'
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) wrong"
-  exit 1
-fi
-echo "every planted breach was caught"
+finish "planted breach"

@@ -2,46 +2,17 @@
 # The constant-name check against misnamed constants planted, one at a time, in a copy of the
 # source tree under ROOT: each must be reported (exit 1, naming the file), and what is allowed
 # must pass.
+# shellcheck source-path=SCRIPTDIR
 set -euo pipefail
 
 ROOT="${1:?usage: check_names_test.sh SOURCE_ROOT}"
-CHECK="$(cd "$(dirname "$0")" && pwd)/check_names.sh"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=planted.sh
+source "$here/planted.sh"
+planted_copy names platform state shell screen notation midi activities progress setup help
+check=(bash "$here/check_names.sh" "$copy")
 
-copy="$(mktemp -d "${TMPDIR:-/tmp}/hv-names.XXXXXX")"
-trap 'rm -rf "$copy"' EXIT
-for folder in platform state shell screen notation midi activities progress setup help; do
-  [ -d "$ROOT/$folder" ] && cp -r "$ROOT/$folder" "$copy/"
-done
-
-failures=0
-
-# expect pass|fail FILE LINE: appends LINE to FILE in the copy, runs the check, puts FILE back.
-expect() {
-  local want="$1" file="$2" line="$3" output status
-  cp "$copy/$file" "$copy/$file.orig"
-  printf '%s\n' "$line" >>"$copy/$file"
-  set +e
-  output="$(bash "$CHECK" "$copy" 2>&1)"
-  status=$?
-  set -e
-  mv "$copy/$file.orig" "$copy/$file"
-  if [ "$want" = fail ]; then
-    if [ "$status" -ne 1 ] || ! grep -q "^$file:" <<<"$output"; then
-      echo "NOT CAUGHT: '$line' in $file (exit $status)"
-      printf '%s\n' "$output" | sed 's/^/  /'
-      failures=$((failures + 1))
-    fi
-  elif [ "$status" -ne 0 ]; then
-    echo "WRONGLY REFUSED: '$line' in $file (exit $status)"
-    printf '%s\n' "$output" | sed 's/^/  /'
-    failures=$((failures + 1))
-  fi
-}
-
-if ! bash "$CHECK" "$copy" >/dev/null; then
-  echo "the unchanged copy fails the check"
-  failures=$((failures + 1))
-fi
+run pass "" "the unchanged copy"
 
 # Constants in a third form, at namespace scope and as static members, program and platform.
 expect fail notation/staff.h 'constexpr int speedLimit = 3;'
@@ -58,8 +29,4 @@ expect pass notation/staff.h 'constexpr int Twice(int x) { return 2 * x; }'
 expect pass screen/main_screen.cpp '  const int localValue = 2;'
 expect pass screen/main_screen.cpp '// constexpr int notChecked = 1;'
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures case(s) wrong"
-  exit 1
-fi
-echo "every misnamed constant was caught"
+finish "misnamed constant"

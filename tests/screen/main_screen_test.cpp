@@ -21,13 +21,14 @@ void PrintTo(const DisplayCase& c, std::ostream* os) {
 class MainScreenTest : public ::testing::TestWithParam<DisplayCase> {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / "hv_main_screen";
-    std::filesystem::create_directories(dir_);
+    // A folder of this process's own: the whole shuffled run and the one-test runs of this
+    // binary draw at the same time.
+    dir_ = test::MakeTempDir("main-screen");
     screen_ = std::make_unique<test::ScreenFixture>(GetParam().adapter, dir_.string());
     DrawMainScreen();
   }
   void TearDown() override {
-    // One file per test: the tests of a display run in parallel processes.
+    // One file per test and display, kept with HV_KEEP_TEST_FILES.
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string file = test.substr(0, test.find('/')) + "_" + GetParam().name + ".png";
     test::ScreenFixture::SavePng((dir_ / file).string());
