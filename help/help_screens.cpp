@@ -123,7 +123,7 @@ void ShowPracticeHelp() {
   BeginHelpScreen();
   Title(35, "Practice Help");
   Colours(kSlotText);
-  Paragraphs(kPracticeHelpBody, 16, 16, 14);
+  Paragraphs(kPracticeHelpBody, 17, 16, 14);
   EndHelpScreen();
 }
 

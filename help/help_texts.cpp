@@ -280,13 +280,13 @@ const HelpLine kPracticeHelpKeyDescription = {15, 14, "Practice Sub-menu"};
 const HelpLine kMenuHelpPracticeHeading = {11, 22, "Practice:"};
 const HelpLine kMenuHelpPracticeBody[2] = {
     {21, 22, "Use this menu to choose fixed problems or a level,"},
-    {21, 23, "and to see your Progress and your report."},
+    {21, 23, "to see your Progress and report, or open an assignment."},
 };
 // The Menu help's line on the Activity menu when a launch presents its one fixed problem.
 const char* const kMenuHelpOneProblem = "Each activity will present 1 problem.  ";
 
 // differs: practice-help
-const HelpRow kPracticeHelpBody[16] = {
+const HelpRow kPracticeHelpBody[17] = {
     {4, "The Practice menu chooses what each activity asks."},
     {5, "\"Fixed problems\" gives each activity's one problem."},
     {6, "\"Level 1\" to \"Level 4\" give ten new problems at"},
@@ -300,9 +300,10 @@ const HelpRow kPracticeHelpBody[16] = {
     {16, "the level reached, the skills due and the weakest,"},
     {17, "and your answers of the last seven days.  \"Report"},
     {18, "in browser\" opens a full report of your answers."},
-    {19, "Your choice is kept for your next start."},
-    {21, "After each answer a line below the staves says"},
-    {22, "whether it was right."},
+    {19, "Your choice is kept for your next start.  \"Open"},
+    {20, "assignment...\" opens a teacher's assignment file."},
+    {22, "After each answer a line below the staves says"},
+    {23, "whether it was right."},
 };
 
 }  // namespace hv

@@ -44,7 +44,7 @@ extern const HelpLine kPracticeHelpKeyDescription;
 extern const HelpLine kMenuHelpPracticeHeading;
 extern const HelpLine kMenuHelpPracticeBody[2];
 extern const char* const kMenuHelpOneProblem;
-extern const HelpRow kPracticeHelpBody[16];
+extern const HelpRow kPracticeHelpBody[17];
 extern const HelpRow kClosingA[6];
 extern const HelpRow kClosingB[4];
 extern const ActivityHelp kActivityHelp[14];

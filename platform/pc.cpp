@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/assignment/assignment_file.h"
 #include "platform/host/machine.h"
 #include "platform/log.h"
 
@@ -131,6 +132,14 @@ int PracticeOption() {
 const AssignmentRecord* Assignment() {
   const auto& assignment = CurrentMachine().Options().assignment;
   return assignment ? &*assignment : nullptr;
+}
+
+bool ReadAssignment(const std::string& path, AssignmentRecord& out, std::string& error) {
+  return ReadAssignmentFile(path, out, error);
+}
+
+void SetAssignment(AssignmentRecord assignment) {
+  CurrentMachine().SetAssignment(std::move(assignment));
 }
 
 bool MidiOutIsBuiltInSynth() {

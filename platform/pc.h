@@ -71,8 +71,14 @@ bool MidiOutIsBuiltInSynth();
 void SetCtrlBreakCheck(bool on);
 // The host's practice option: 0 none, 1..4 a level, -1 levels that adapt to the results.
 int PracticeOption();
-// The assignment the run was started on (--assignment), null without one.
+// The run's assignment: the one it was started on (--assignment) or opened since, null without
+// one.
 const AssignmentRecord* Assignment();
+// Reads an assignment file as --assignment does: false with `error` one line naming the file,
+// its line and what is wrong.
+bool ReadAssignment(const std::string& path, AssignmentRecord& out, std::string& error);
+// The run's assignment from now on, in place of any other. Pointers into the one before end.
+void SetAssignment(AssignmentRecord assignment);
 // Ends the program with this exit code (the host restores the screen, silences every note and
 // writes the text screen to standard output, or standard error when `toStderr`).
 [[noreturn]] void Halt(int exitCode, bool toStderr = false);

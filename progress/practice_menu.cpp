@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pc.h"
@@ -11,6 +12,7 @@
 #include "screen/input.h"
 #include "screen/main_screen.h"
 #include "screen/message_window.h"
+#include "setup/file_prompts.h"
 #include "state/activity_table.h"
 #include "state/command_codes.h"
 #include "state/keys.h"
@@ -29,9 +31,15 @@ const std::string& StudentIdentity() {
 }
 
 constexpr const char* kLabels[kPracticeItems] = {
-    "Fixed problems", "Level 1",    "Level 2",     "Level 3",
-    "Level 4",        "Auto level", "Progress...", "Report in browser",
+    "Fixed problems", "Level 1",           "Level 2",
+    "Level 3",        "Level 4",           "Auto level",
+    "Progress...",    "Report in browser", "Open assignment...",
 };
+
+AssignmentTaker assignmentTaker;
+
+// The name last typed at "Assignment file:", offered again at the next opening.
+std::string assignmentFileName;
 
 // The pull-down's frame and rows, virtual: the item texts at x 486 (the mark of the current
 // choice at 472), baselines 40, 56, ... as in the other menus.
@@ -159,6 +167,35 @@ void ReportInBrowser() {
 
 }  // namespace
 
+void SetAssignmentTaker(const AssignmentTaker& taker) {
+  assignmentTaker = taker;
+}
+
+// differs: open-assignment
+bool OpenAssignmentFromMenu() {
+  if (assignmentTaker.check == nullptr || assignmentTaker.opened == nullptr) return false;
+  if (!FileNamePrompt("Assignment file:", assignmentFileName)) return false;
+  pc::AssignmentRecord assignment;
+  std::string error;
+  if (!pc::ReadAssignment(assignmentFileName, assignment, error) ||
+      !assignmentTaker.check(assignment, error)) {
+    ShowMessageLines({"The assignment cannot be opened: " + error});
+    return false;
+  }
+  std::string title = assignment.title;
+  pc::SetAssignment(std::move(assignment));
+  assignmentTaker.opened();
+  // The words below the staves hold 38 characters: a longer title is cut, and says so.
+  if (title.size() > 29) {
+    title.resize(26);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    SayBelowStaves("Opened: " + title + "...");
+  } else {
+    SayBelowStaves("Opened: " + title + ".");
+  }
+  return true;
+}
+
 int PracticeOptionOfChoice(const std::string& choice) {
   if (choice == "fixed") return 0;
   if (choice == "auto") return -1;
@@ -234,8 +271,10 @@ void OpenPracticeMenu() {
   RestorePulldownArea(area);
   if (item == kPracticeProgress) {
     ShowProgressScreen();
-  } else {
+  } else if (item == kPracticeReport) {
     ReportInBrowser();
+  } else {
+    OpenAssignmentFromMenu();
   }
 }
 

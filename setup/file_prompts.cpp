@@ -1,5 +1,5 @@
 // The "Save To:" and "Load From:" prompts: a file name in the prompt box, then the file written
-// or read.
+// or read; and the same box asking only for a name.
 #include "setup/file_prompts.h"
 
 #include "platform/pc.h"
@@ -34,6 +34,18 @@ bool FilePrompt(bool save, int kind, std::string& fileName) {
 }
 
 }  // namespace
+
+bool FileNamePrompt(const std::string& label, std::string& fileName) {
+  PromptBox(true);
+  MouseHide();
+  pc::Gfx().OutTextXY(ToDevX(108), ToDevY(160), label);
+  MouseShow();
+  bool cancelled = false;
+  // The field starts two character cells after the label, as after "Load From:".
+  EditTextField(108 + 8 * static_cast<int>(label.size()) + 16, 160, fileName, cancelled);
+  PromptBox(false);
+  return !cancelled && !fileName.empty();
+}
 
 bool SaveToPrompt(int kind, std::string& fileName) {
   return FilePrompt(true, kind, fileName);

@@ -15,4 +15,9 @@ constexpr int kPromptStudentFile = 2;
 bool SaveToPrompt(int kind, std::string& fileName);
 bool LoadFromPrompt(int kind, std::string& fileName);
 
+// The same prompt box with a label of its own ("Assignment file:"), the field right after it:
+// asks for a file name and neither reads nor writes. True when one was given (not cancelled,
+// not empty); the box is closed again either way.
+bool FileNamePrompt(const std::string& label, std::string& fileName);
+
 }  // namespace hv

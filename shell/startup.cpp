@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "activities/practice/assignment.h"
 #include "activities/practice/progress_skills.h"
 #include "midi/mpu_driver.h"
 #include "midi/playback.h"
@@ -77,6 +78,7 @@ void StartUp() {
   ResetProgramState();
   SetDefaults();
   OfferSkillsToProgress();
+  OfferAssignmentsToPracticeMenu();
   startingUp = true;
   ReadSetupFileIfThere();
   const bool answeredAtStart = MpuStartUpSequence();

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "activities/practice/skills.h"
 #include "platform/pc.h"
+#include "progress/practice_menu.h"
 #include "screen/message_boxes.h"
 #include "state/activity_table.h"
 #include "state/command_codes.h"
@@ -22,14 +26,18 @@ struct MissedProblem {
 };
 
 struct AssignmentState {
-  std::vector<bool> taken;         // per part: launched (a test) or finished (practice) this run
-  std::vector<int> attemptsInRun;  // per part: the last attempt number given this run
-  int runningPart = -1;            // index into the parts; -1: none
+  std::vector<bool> taken;  // per part: launched (a test) or finished (practice) this run
+  int runningPart = -1;     // index into the parts; -1: none
   int attempt = 0;
   bool finished = false;  // the running launch reached its end
   std::vector<MissedProblem> missed;
 };
 AssignmentState state;
+
+// The last attempt number given in this run per assignment title and part number (1..): kept
+// while other assignments are opened, so that opening one again never numbers an attempt that
+// left no answer in the history (a test begun and aborted at once) a second time.
+std::map<std::pair<std::string, int>, int> attemptsInRun;
 
 const pc::AssignmentRecord* Record() {
   return pc::Assignment();
@@ -38,10 +46,7 @@ const pc::AssignmentRecord* Record() {
 void EnsureSized() {
   const auto* a = Record();
   const size_t n = a != nullptr ? a->parts.size() : 0;
-  if (state.taken.size() != n) {
-    state.taken.assign(n, false);
-    state.attemptsInRun.assign(n, 0);
-  }
+  if (state.taken.size() != n) state.taken.assign(n, false);
 }
 
 std::string Trimmed(std::string_view text) {
@@ -139,8 +144,9 @@ void BeginAssignmentLaunch(int activity) {
   if (chosen < 0) return;
   const size_t k = static_cast<size_t>(chosen);
   state.runningPart = chosen;
-  state.attempt = std::max(HistoryAttempts(activity, chosen + 1), state.attemptsInRun[k]) + 1;
-  state.attemptsInRun[k] = state.attempt;
+  int& inRun = attemptsInRun[{Record()->title, chosen + 1}];
+  state.attempt = std::max(HistoryAttempts(activity, chosen + 1), inRun) + 1;
+  inRun = state.attempt;
   // A test is taken once it has begun: starting it again is a new attempt.
   if (parts[k].test) state.taken[k] = true;
 }
@@ -241,8 +247,17 @@ void FinishTest(int rights) {
   }
 }
 
+void AssignmentReplaced() {
+  state = AssignmentState{};
+}
+
+void OfferAssignmentsToPracticeMenu() {
+  SetAssignmentTaker({&CheckAssignment, &AssignmentReplaced});
+}
+
 void ResetAssignment() {
   state = AssignmentState{};
+  attemptsInRun.clear();
 }
 
 }  // namespace hv

@@ -64,6 +64,13 @@ void FinishTest(int rights);
 std::string TestResultText(int rights, int problems, int passMark);
 bool TestPassed(int rights, int problems, int passMark);
 
+// Another assignment was opened for the run (pc::SetAssignment): no part of it is taken yet,
+// and the attempts given in the run so far still count.
+void AssignmentReplaced();
+// Gives the Practice menu, a layer below, the checks and the step above for "Open
+// assignment...": handed over once at start-up.
+void OfferAssignmentsToPracticeMenu();
+
 // A new run (tests).
 void ResetAssignment();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/devices/bios.h"
@@ -43,6 +44,8 @@ class Machine {
   const HostOptions& Options() const { return options_; }
   // The practice option chosen in the program (its Practice menu) for the rest of the run.
   void SetPracticeOption(int option) { options_.practice = option; }
+  // The assignment opened in the program (its Practice menu) for the rest of the run.
+  void SetAssignment(AssignmentRecord assignment) { options_.assignment = std::move(assignment); }
   Clock& GetClock();
   Graphics& Gfx();
   TextScreen& Text();

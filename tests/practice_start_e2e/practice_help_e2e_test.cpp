@@ -61,6 +61,9 @@ TEST(PracticeHelpE2e, APracticeStartHasAPracticeTopic) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(Has(dir + "/practice.txt", 1, "Practice Help"));
   EXPECT_TRUE(Has(dir + "/practice.txt", 9, "\"Auto level\""));
+  // The menu's last item is told too, inside the frame (row 24 is its bottom line).
+  EXPECT_TRUE(Has(dir + "/practice.txt", 20, "assignment...\" opens a teacher's assignment"));
+  EXPECT_TRUE(Has(dir + "/practice.txt", 23, "whether it was right."));
   EXPECT_EQ(test::ReadFileText(dir + "/practice.txt"), test::ReadFileText(dir + "/clicked.txt"));
   test::ExpectPracticePicture(dir, "menu", "help_menu_vga");
   test::Done(dir);

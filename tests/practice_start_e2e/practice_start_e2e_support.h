@@ -10,7 +10,7 @@
 
 namespace hv::test {
 
-// The Practice menu's rows (0 Fixed problems .. 7 Report in browser): a virtual point inside.
+// The Practice menu's rows (0 Fixed problems .. 8 Open assignment...): a virtual point inside.
 inline double PracticeRowY(int row) {
   return 40 + 16 * row - 5;
 }
