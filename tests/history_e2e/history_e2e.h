@@ -86,4 +86,22 @@ inline std::vector<std::string> QuestionSoundings(const std::string& json) {
   return out;
 }
 
+// Triads right, Triads heard twice and answered wrong, Hi-Lo answered from the MIDI keyboard;
+// then saved: the session the history's end-to-end tests record, to a file and to a server.
+inline Script FixedSession() {
+  Script s(kVgaScreen);
+  s.Start();
+  Launch(s, kTriads).Settle(40);
+  s.Key("2").Settle(60);
+  Launch(s, kTriads).Settle(40);
+  s.Key("R").Settle(40);
+  s.Key("1").Settle(140).Key("SPACE").Settle(20);
+  Launch(s, kHiLo).Settle(40);
+  s.Line("midi 90 48 40").Settle(4).Line("midi 90 48 00").Settle(4);
+  s.Key("K").Settle(80);
+  SaveStudent(s);
+  QuitByClick(s, "Y");
+  return s;
+}
+
 }  // namespace hv::test::history

@@ -17,24 +17,6 @@ namespace {
 using test::Script;
 using namespace test::history;
 
-// Triads right, Triads heard twice and answered wrong, Hi-Lo answered from the MIDI keyboard;
-// then saved.
-Script FixedSession() {
-  Script s(test::kVgaScreen);
-  s.Start();
-  test::Launch(s, kTriads).Settle(40);
-  s.Key("2").Settle(60);
-  test::Launch(s, kTriads).Settle(40);
-  s.Key("R").Settle(40);
-  s.Key("1").Settle(140).Key("SPACE").Settle(20);
-  test::Launch(s, kHiLo).Settle(40);
-  s.Line("midi 90 48 40").Settle(4).Line("midi 90 48 00").Settle(4);
-  s.Key("K").Settle(80);
-  test::SaveStudent(s);
-  test::QuitByClick(s, "Y");
-  return s;
-}
-
 TEST(HistoryE2e, EachJudgedProblemIsARowMatchingTheMidiLogAndTheTallies) {
   const std::string dir = MakeRunDir("fixed");
   const test::RunResult result = RunSession(dir, FixedSession());

@@ -24,32 +24,16 @@ using test::PostgresServer;
 using test::Script;
 using namespace test::history;
 
-// Triads right, Triads heard twice and answered wrong, Hi-Lo from the MIDI keyboard; saved.
-Script Session() {
-  Script s(test::kVgaScreen);
-  s.Start();
-  test::Launch(s, kTriads).Settle(40);
-  s.Key("2").Settle(60);
-  test::Launch(s, kTriads).Settle(40);
-  s.Key("R").Settle(40);
-  s.Key("1").Settle(140).Key("SPACE").Settle(20);
-  test::Launch(s, kHiLo).Settle(40);
-  s.Line("midi 90 48 40").Settle(4).Line("midi 90 48 00").Settle(4);
-  s.Key("K").Settle(80);
-  test::SaveStudent(s);
-  test::QuitByClick(s, "Y");
-  return s;
-}
 constexpr size_t kSessionAnswers = 3;
 
 constexpr const char* kCompared =
     "at, student, student_file, activity, mode, level, problem, item, question, expected, given,"
     " correct, replays, answer_ms, skill";
 
-// The program run in `dir` on Session(), with `history`, and the password file given.
+// The program run in `dir` on FixedSession(), with `history`, and the password file given.
 std::unique_ptr<test::ChildProcess> StartSession(const std::string& dir, const std::string& history,
                                                  const std::string& passFile) {
-  test::WriteFileText(dir + "/script.txt", Session().Text());
+  test::WriteFileText(dir + "/script.txt", FixedSession().Text());
   return std::make_unique<test::ChildProcess>(
       HV_BINARY,
       std::vector<std::string>{"--headless", "--script=" + dir + "/script.txt", "--out-dir=" + dir,
@@ -65,7 +49,7 @@ TEST(ServerHistoryE2e, ASessionGivesTheRowsTheSqliteFileGets) {
   PostgresServer server;
   HV_START_POSTGRES(server);
   const std::string fileDir = MakeRunDir("server_same_file");
-  const test::RunResult local = RunSession(fileDir, Session());
+  const test::RunResult local = RunSession(fileDir, FixedSession());
   ASSERT_EQ(local.exitCode, 0) << local.err;
   const std::string serverDir = MakeRunDir("server_same_server");
   const test::RunResult remote = StartSession(serverDir, server.Uri(), server.PassFile())->Wait();
