@@ -163,15 +163,28 @@ TEST(StartNoticesE2e, ASaveSaysWhereAndLeavesNoQuestion) {
   test::Done(dir);
 }
 
+// A fake desktop opener in DIR/bin (none when `body` is null), for a PATH that names that folder.
+void PutOpener(const std::string& dir, const char* body) {
+  std::filesystem::create_directories(dir + "/bin");
+  if (body == nullptr) return;
+  test::WriteFileText(dir + "/bin/xdg-open", body);
+  chmod((dir + "/bin/xdg-open").c_str(), 0755);
+}
+
+// A menu start's script up to "Report in browser" chosen from the Practice menu.
+Script ReportInBrowserChosen() {
+  Script script(test::kVgaScreen);
+  script.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(7)).Settle(20);
+  return script;
+}
+
 // Report in browser: the report is written into the data folder and handed to xdg-open.
 TEST(StartNoticesE2e, TheReportOpensThroughTheDesktopsOpener) {
   const std::string dir = test::PreparedDir("report_opened");
-  std::filesystem::create_directories(dir + "/bin");
-  test::WriteFileText(dir + "/bin/xdg-open",
-                      "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" + dir + "/opened.txt\"\nexit 0\n");
-  chmod((dir + "/bin/xdg-open").c_str(), 0755);
-  Script script(test::kVgaScreen);
-  script.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(7)).Settle(20);
+  const std::string opener =
+      "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" + dir + "/opened.txt\"\nexit 0\n";
+  PutOpener(dir, opener.c_str());
+  Script script = ReportInBrowserChosen();
   script.Shot("after").Quit();
   const test::RunResult run =
       test::RunWithEnvironment(dir, script, {"--menu"}, {"PATH=" + dir + "/bin:/usr/bin:/bin"});
@@ -186,12 +199,9 @@ TEST(StartNoticesE2e, TheReportOpensThroughTheDesktopsOpener) {
 // program goes on after a short while and tells of no failure.
 TEST(StartNoticesE2e, AnOpenerThatStaysIsTakenAsShowingTheReport) {
   const std::string dir = test::PreparedDir("report_opener_stays");
-  std::filesystem::create_directories(dir + "/bin");
-  test::WriteFileText(dir + "/bin/xdg-open",
-                      "#!/bin/sh\n: > \"" + dir + "/started\"\nexec sleep 8\n");
-  chmod((dir + "/bin/xdg-open").c_str(), 0755);
-  Script script(test::kVgaScreen);
-  script.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(7)).Settle(20);
+  const std::string opener = "#!/bin/sh\n: > \"" + dir + "/started\"\nexec sleep 8\n";
+  PutOpener(dir, opener.c_str());
+  Script script = ReportInBrowserChosen();
   script.Shot("after").Quit();
   const test::RunResult run =
       test::RunWithEnvironment(dir, script, {"--menu"}, {"PATH=" + dir + "/bin:/usr/bin:/bin"});
@@ -210,13 +220,8 @@ TEST(StartNoticesE2e, WithoutAnOpenerABoxSaysWhereTheReportIs) {
   for (const Case& c : {Case{"none", nullptr}, Case{"failing", "#!/bin/sh\nexit 3\n"}}) {
     SCOPED_TRACE(c.name);
     const std::string dir = test::PreparedDir(std::string("report_unopened_") + c.name);
-    std::filesystem::create_directories(dir + "/bin");
-    if (c.opener != nullptr) {
-      test::WriteFileText(dir + "/bin/xdg-open", c.opener);
-      chmod((dir + "/bin/xdg-open").c_str(), 0755);
-    }
-    Script script(test::kVgaScreen);
-    script.Start().Key("ALT-R").Click(test::kPracticeRowX, test::PracticeRowY(7)).Settle(20);
+    PutOpener(dir, c.opener);
+    Script script = ReportInBrowserChosen();
     script.Shot("told").Key("SPACE").Shot("after").Quit();
     const std::string data = dir + "/data";
     std::filesystem::create_directories(data);
