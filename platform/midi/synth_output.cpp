@@ -76,6 +76,9 @@ class Lane final : private AudioSource {
   ~Lane() { device_.reset(); }
 
   AudioSource& Source() { return *this; }
+  // How far into its stream a started device puts what is sent at once: 0 for the start of
+  // its first buffer (see Render). Set before the device is opened.
+  void SetLead(int frames) { lead_ = frames; }
   void SetDevice(std::unique_ptr<AudioDevice> device) { device_ = std::move(device); }
   const AudioDevice* Device() const { return device_.get(); }
 
@@ -217,8 +220,19 @@ class Lane final : private AudioSource {
     const int64_t now = clock_->NowUs();
     const int64_t bufferStart = streamFrames_;
     if (!anchored_) {
-      anchorFrame_ = bufferStart + (haveFirst_ ? 0 : latency);
-      anchorUs_ = haveFirst_ ? std::min(firstUs_, now) : now;
+      // A device that keeps many buffers queued asks for all of them at once when it starts,
+      // and later for one at a time: what comes after the note that started it must not find
+      // its frames rendered already. Such a lane (lead_) puts that note as far into the
+      // stream as the queue and the sink take, less the time since it was sent, so that what
+      // follows keeps its distance to it from the first buffer on (heard that much later).
+      // A lane of small buffers starts with the note.
+      if (haveFirst_) {
+        anchorUs_ = std::min(firstUs_, now);
+        anchorFrame_ = bufferStart + std::max<int64_t>(0, lead_ - FrameOfUs(now - anchorUs_));
+      } else {
+        anchorUs_ = now;
+        anchorFrame_ = bufferStart + std::max<int64_t>(latency, lead_);
+      }
       anchored_ = true;
       haveFirst_ = false;
     } else {
@@ -275,6 +289,7 @@ class Lane final : private AudioSource {
   const Clock* clock_;
   std::mutex& engineLock_;
   WavWriter* wav_;
+  int lead_ = 0;
   EventRing<16384> ring_;
   std::unique_ptr<AudioDevice> device_;
   bool anchored_ = false;
@@ -313,11 +328,11 @@ class FluidSynthOutput final : public SynthOutput {
   // buffers plays everything.
   bool OpenDevice(std::string& error) {
     WavWriter* wav = wav_.IsOpen() ? &wav_ : nullptr;
+    const bool split = wav == nullptr && PulseAudioFirst();
     auto lane = std::make_unique<Lane>(*engine_, clock_, engineLock_, wav);
     // A PulseAudio server that is not there is no news: SDL's drivers are tried next.
     std::string noPulse;
     std::unique_ptr<AudioDevice> device;
-    const bool split = wav == nullptr && PulseAudioFirst();
     if (split) {
       device = OpenPulseAudioDevice(kRate, lane->Source(), noPulse, kTimedBufferFrames,
                                     kTimedQueuedBuffers);
@@ -325,6 +340,7 @@ class FluidSynthOutput final : public SynthOutput {
       device = OpenPulseAudioDevice(kRate, lane->Source(), noPulse, kLiveBufferFrames);
     }
     const bool pulse = device != nullptr;
+    if (split && pulse) lane->SetLead(kTimedLeadFrames);
     if (!device) device = OpenSdlAudioDevice(kRate, lane->Source(), error);
     if (!device) return false;
     log::Dev(log::Channel::kAudio, "audio device opened: %s%s%s",
@@ -405,6 +421,8 @@ class FluidSynthOutput final : public SynthOutput {
   static constexpr int kTimedBufferFrames = 256;
   static constexpr int kTimedQueuedBuffers = 4;
   static constexpr int kLiveBufferFrames = 64;
+  // The queue and the buffer the server's sink runs ahead: where the music's first note goes.
+  static constexpr int kTimedLeadFrames = kTimedQueuedBuffers * kTimedBufferFrames;
 
   void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
     if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;

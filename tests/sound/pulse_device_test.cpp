@@ -270,6 +270,75 @@ TEST_F(PulseDevice, ALiveNoteOffEndsANoteOfTheMusic) {
   EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "no note is left sounding";
 }
 
+// The frames of a recording (stereo samples) where a sound begins: the first frame above
+// `low` after at least `quietFrames` under it, where the sound then goes above `high`.
+std::vector<size_t> Onsets(const std::vector<int16_t>& samples, int low, int high,
+                           size_t quietFrames) {
+  std::vector<size_t> onsets;
+  size_t quiet = quietFrames;
+  const size_t frames = samples.size() / 2;
+  for (size_t f = 0; f < frames; ++f) {
+    const int level = std::max(std::abs(int{samples[2 * f]}), std::abs(int{samples[2 * f + 1]}));
+    if (level <= low) {
+      ++quiet;
+      continue;
+    }
+    if (quiet >= quietFrames) {
+      int peak = 0;
+      for (size_t g = f; g < std::min(frames, f + 441); ++g)
+        peak = std::max({peak, std::abs(int{samples[2 * g]}), std::abs(int{samples[2 * g + 1]})});
+      if (peak > high) onsets.push_back(f);
+    }
+    quiet = 0;
+  }
+  return onsets;
+}
+
+// Notes sent on a schedule (the music, an example the program plays by its waits) go through
+// the stream of large buffers, which is started by the first of them: every note is at the
+// sink, each as far from the first as it was sent, from the first note on (the stream's
+// queue is not allowed to stretch the start of a phrase).
+TEST_F(PulseDevice, TimedNotesFromASilenceKeepTheirDistancesAtTheSink) {
+  synth = OpenSynthAlone();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  // Claves (the General MIDI drum kit's key 75): short, with a sharp start.
+  const uint8_t claves[] = {0x99, 75, 120}, clavesOff[] = {0x99, 75, 0};
+  const uint8_t noReverb[] = {0xB9, 91, 0}, noChorus[] = {0xB9, 93, 0};
+  synth->Send(clock.NowUs(), noReverb);
+  synth->Send(clock.NowUs(), noChorus);
+  const size_t before = ReadRawSamples(recording).size() / 2;
+  // Sent at their times, as the interface and the program's waits send them; the gaps grow
+  // so that a note landing a buffer off would show.
+  const std::vector<int64_t> atMs = {0, 120, 250, 390, 540, 700, 870};
+  const int64_t startUs = clock.NowUs() + 20000;
+  for (int64_t ms : atMs) {
+    const int64_t onUs = startUs + ms * 1000;
+    while (clock.NowUs() < onUs) {
+      synth->Tend();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    synth->Send(onUs, claves);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    synth->Send(onUs + 30000, clavesOff);
+  }
+  EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::vector<int16_t> heard = ReadRawSamples(recording);
+  std::vector<size_t> onsets = Onsets(heard, 600, 3000, 44100 / 50);
+  std::erase_if(onsets, [&](size_t f) { return f < before; });
+  ASSERT_EQ(onsets.size(), atMs.size()) << "every note is heard once";
+  // Within 2 ms: the tie of program time to the stream follows the device's clock in steps
+  // of under a quarter of a buffer (1.5 ms), and the server may start a new stream a frame or
+  // two in. A stream whose queue stretched the phrase's start was 20 ms off here.
+  for (size_t k = 1; k < atMs.size(); ++k) {
+    const double distanceMs = double(onsets[k] - onsets[0]) * 1000.0 / 44100;
+    EXPECT_NEAR(distanceMs, double(atMs[k]), 2.0) << "note " << k << " keeps its distance";
+  }
+}
+
 // What is sent while the SoundFont still loads (a start in a window) waits and then holds: a
 // channel turned down at once keeps a later note silent, and is heard once turned up again.
 TEST_F(PulseDevice, WhatIsSentWhileTheSoundFontLoadsHolds) {
