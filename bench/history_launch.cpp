@@ -6,7 +6,8 @@
 // program under 60 MB resident at its peak, whatever the history holds.
 // The rows are the program's own: a first run answers ten problems, and its rows are copied
 // (SQLite's INSERT ... SELECT, doubling) to a million; for the other students' file the
-// copies get 50 other names. Each figure is the median of 3 runs.
+// copies get 50 other names. Each figure is the median of 3 runs, but for the first launch on
+// the grown own file, which takes the million answers into the practice summary once.
 // Earlier figures (every answer of the student and activity read at each launch): 10 rows
 // 0.01 s and 15 MB, 100k rows 0.22 s and 100 MB, 1M rows 2.0 s and 858 MB; 1M rows of other
 // students 0.13 to 0.16 s.
@@ -196,6 +197,10 @@ int main() {
   const std::string launch = LaunchScript(0);
   const Run empty = MedianRun(dir, launch, dir + "/empty.sqlite");
   const Run small = MedianRun(dir, launch, seed);
+  // The first launch on the grown file finds the summary the first run kept reaching only its
+  // own ten answers: it takes in the million after them once (as after an upgrade, or answers
+  // written by a program that keeps no summary) and keeps the summary again.
+  const Run catchUp = RunProgram(dir, launch, own);
   const Run mine = MedianRun(dir, launch, own);
   const Run theirs = MedianRun(dir, launch, others);
   auto show = [&](const char* what, const Run& r) {
@@ -204,6 +209,7 @@ int main() {
   };
   show("empty history", empty);
   show("the first run's answers", small);
+  show("1M rows of the student's own, taken in once into the summary", catchUp);
   show("1M rows of the student's own, in HiLo (first round: +2.0 s, 858 MB)", mine);
   show(
       "1M rows of other students (first round: +0.13 to 0.16 s; the page check at opening: +0.44 "
@@ -211,11 +217,12 @@ int main() {
       theirs);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  const bool ran = empty.exitCode == 0 && mine.exitCode == 0 && theirs.exitCode == 0;
+  const bool ran =
+      empty.exitCode == 0 && catchUp.exitCode == 0 && mine.exitCode == 0 && theirs.exitCode == 0;
   const int time =
       Verdict(ran && mine.seconds - empty.seconds < 0.020 && theirs.seconds - empty.seconds < 0.020,
               "a launch with a 1M-row history takes under 20 ms more");
-  const int memory = Verdict(ran && mine.peakMb < 60 && theirs.peakMb < 60,
+  const int memory = Verdict(ran && catchUp.peakMb < 60 && mine.peakMb < 60 && theirs.peakMb < 60,
                              "the program stays under 60 MB whatever the history holds");
   return time | memory;
 }

@@ -22,6 +22,7 @@
 #include "platform/history/file_system.h"
 #include "platform/history/history_assignments.h"
 #include "platform/history/history_reading.h"
+#include "platform/history/history_summaries.h"
 #include "platform/history/history_upgrade.h"
 #include "platform/history/postgres_history.h"
 #include "platform/history/server_history.h"
@@ -645,6 +646,7 @@ struct SqliteHistory::Db {
   bool hasUids = true;         // false: a file before version 3 open for reading
   bool hasAssignments = true;  // false: a file before version 4 open for reading
   long long version = HISTORY_SCHEMA_VERSION;
+  int busyMs = HISTORY_BUSY_TIMEOUT_MS;
   // The columns a SELECT reads (ReadRecord's order).
   std::string Columns() const {
     return std::string(hasSkills ? kColumnsV2 : kColumnsV1) + (hasUids ? ", uid" : ", NULL") +
@@ -707,6 +709,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
     return refuse(f.cause, Describe(f.cause, path, f.detail));
   }
   parts->path = path;
+  parts->busyMs = busyTimeoutMs;
   parts->connection = std::move(db);
   cause = HistoryCause::None;
   return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
@@ -799,6 +802,7 @@ void SqliteHistory::CheckpointAtClose() {
 }
 
 void SqliteHistory::SetBusyTimeout(int ms) {
+  db_->busyMs = ms;
   sqlite3_busy_timeout(db_->connection.get(), ms);
 }
 
@@ -992,6 +996,62 @@ size_t SqliteHistory::StudentCount(const std::string& studentFile, int activity)
   if (recorded.empty()) return 0;
   if (damaged_) return ReadDamaged(std::string(), StudentFileKey(recorded), activity).size();
   return CountWhere(kByFile, recorded, activity);
+}
+
+bool SqliteHistory::KeptSummary(const std::string& studentFile, int activity,
+                                PracticeSummaryRecord& out) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  bool found = false;
+  if (recorded.empty() || damaged_) return false;
+  return ReadPracticeSummary(db_->connection.get(), recorded, activity, out, found) == SQLITE_OK &&
+         found;
+}
+
+bool SqliteHistory::KeepSummary(const std::string& studentFile, int activity,
+                                const PracticeSummaryRecord& summary, int busyMs) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty() || damaged_ || !db_->insert) return false;
+  sqlite3* db = db_->connection.get();
+  sqlite3_busy_timeout(db, busyMs);
+  const int rc = WritePracticeSummary(db, recorded, activity, summary);
+  sqlite3_busy_timeout(db, db_->busyMs);
+  return rc == SQLITE_OK;
+}
+
+size_t SqliteHistory::StudentAnswersAfter(const std::string& studentFile, int activity,
+                                          int64_t& after,
+                                          const std::function<void(const AnswerRecord&)>& take) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty() || damaged_) return 0;
+  int rc = SQLITE_OK;
+  Statement st = Prepare(db_->connection.get(),
+                         "SELECT id, at, mode, level, problem, skill, correct FROM answers"
+                         " WHERE student_file <> '' AND student_file = ?1 COLLATE NOCASE"
+                         " AND activity = ?2 AND id > ?3 ORDER BY id",
+                         rc);
+  if (!st) return 0;
+  sqlite3_bind_text(st.get(), 1, recorded.data(), static_cast<int>(recorded.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_int(st.get(), 2, activity);
+  sqlite3_bind_int64(st.get(), 3, after);
+  size_t n = 0;
+  AnswerRecord r;
+  r.studentFile = recorded;
+  r.activity = activity;
+  while (sqlite3_step(st.get()) == SQLITE_ROW) {
+    after = sqlite3_column_int64(st.get(), 0);
+    r.at = ColumnText(st.get(), 1);
+    const std::string mode = ColumnText(st.get(), 2);
+    r.practice = mode == "practice";
+    r.test = mode == "test";
+    r.level = sqlite3_column_int(st.get(), 3);
+    r.problem = sqlite3_column_int(st.get(), 4);
+    r.skill = ColumnText(st.get(), 5);
+    r.correct = sqlite3_column_int(st.get(), 6) != 0;
+    take(r);
+    ++n;
+  }
+  return n;
 }
 
 bool SqliteHistory::Remove(const std::vector<std::string>& uids, std::string& error) {
@@ -1263,6 +1323,7 @@ AnswerHistory::~AnswerHistory() {
     }
     FinishPageCheck(true);
   }
+  if (file_ && waiting_.empty() && !pendingSummaries_.empty()) KeepPendingSummaries();
   if (memoryOnly_ || waiting_.empty()) return;
   if (Flush(busyTimeoutMs_)) return;
   Say(std::to_string(waiting_.size()) + (waiting_.size() == 1 ? " answer" : " answers") +
@@ -1351,6 +1412,7 @@ bool AnswerHistory::Flush(int busyMs) {
     waiting_.pop_front();
   }
   file_->SetBusyTimeout(busyTimeoutMs_);
+  if (!pendingSummaries_.empty()) KeepPendingSummaries();
   if (behind_) {
     Say("caught up: every answer of this run is recorded in " + path_);
     behind_ = false;
@@ -1498,6 +1560,55 @@ std::vector<AnswerRecord> AnswerHistory::StudentAnswers(const std::string& stude
   if (memoryOnly_) return memory_.StudentAnswers(studentFile, activity);
   return Gather([&](HistoryStore& store) { return store.StudentAnswers(studentFile, activity); },
                 ByFile, key, activity);
+}
+
+void AnswerHistory::FoldStudentAnswers(const std::string& studentFile, int activity, int rules,
+                                       AnswerFold& fold) {
+  const std::string key = StudentFileKey(studentFile);
+  if (key.empty() || server_ || memoryOnly_ || networkShare_) {
+    fold.Start(nullptr);
+    for (const AnswerRecord& r : StudentAnswers(studentFile, activity)) fold.Take(r);
+    return;
+  }
+  SqliteHistory* file = OpenIfThere() ? file_.get() : unchecked_.get();
+  if (file_ && !pendingSummaries_.empty()) KeepPendingSummaries();
+  if (file == nullptr) {
+    fold.Start(nullptr);  // no file yet: only answers waiting for it
+  } else {
+    struct stat read {};
+    stat(path_.c_str(), &read);
+    PracticeSummaryRecord kept;
+    const bool found = file->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
+    fold.Start(found ? &kept : nullptr);
+    int64_t through = found ? kept.through : 0;
+    const size_t taken = file->StudentAnswersAfter(
+        studentFile, activity, through, [&fold](const AnswerRecord& r) { fold.Take(r); });
+    if (taken > 0) {
+      PendingSummary pending{studentFile, activity, fold.Summary(), read};
+      pending.summary.rules = rules;
+      pending.summary.through = through;
+      std::erase_if(pendingSummaries_, [&](const PendingSummary& p) {
+        return p.activity == activity && StudentFileKey(p.studentFile) == key;
+      });
+      pendingSummaries_.push_back(std::move(pending));
+      // While the pages are still being checked it waits: nothing is written to an unchecked
+      // file.
+      if (OpenIfThere()) KeepPendingSummaries();
+    }
+  }
+  for (const AnswerRecord& r : waiting_) {
+    if (ByFile(r, key) && r.activity == activity) fold.Take(r);
+  }
+}
+
+void AnswerHistory::KeepPendingSummaries() {
+  for (const PendingSummary& p : pendingSummaries_) {
+    // Only into the file they were read from (not a fresh one started in place of a damaged).
+    if (SameFile(path_, p.file)) {
+      file_->KeepSummary(p.studentFile, p.activity, p.summary, HISTORY_RETRY_BUSY_MS);
+    }
+  }
+  pendingSummaries_.clear();
 }
 
 }  // namespace hv::pc

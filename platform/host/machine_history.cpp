@@ -55,8 +55,9 @@ std::vector<AnswerRecord> Machine::PastAnswers(const std::string& studentFile, i
   return impl_->history.StudentAnswers(HostNameFromDos(studentFile), activity);
 }
 
-int Machine::PastAnswerCount(const std::string& studentFile, int activity) {
-  return static_cast<int>(impl_->history.StudentCount(HostNameFromDos(studentFile), activity));
+void Machine::FoldPastAnswers(const std::string& studentFile, int activity, int rules,
+                              AnswerFold& fold) {
+  impl_->history.FoldStudentAnswers(HostNameFromDos(studentFile), activity, rules, fold);
 }
 
 void RecordAnswer(const AnswerRecord& record) {
@@ -67,8 +68,8 @@ std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activi
   return CurrentMachine().PastAnswers(studentFile, activity);
 }
 
-int PastAnswerCount(const std::string& studentFile, int activity) {
-  return CurrentMachine().PastAnswerCount(studentFile, activity);
+void FoldPastAnswers(const std::string& studentFile, int activity, int rules, AnswerFold& fold) {
+  CurrentMachine().FoldPastAnswers(studentFile, activity, rules, fold);
 }
 
 int64_t ProgramTimeMs() {
