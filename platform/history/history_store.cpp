@@ -941,16 +941,21 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
 std::vector<AnswerRecord> SqliteHistory::Select(const std::string& where, const std::string& key,
                                                 int activity) {
   std::vector<AnswerRecord> out;
+  SelectEach(where, key, activity, [&out](const AnswerRecord& r) { out.push_back(r); });
+  return out;
+}
+
+void SqliteHistory::SelectEach(const std::string& where, const std::string& key, int activity,
+                               const std::function<void(const AnswerRecord&)>& take) {
   int rc = SQLITE_OK;
   Statement st = Prepare(db_->connection.get(),
                          "SELECT " + db_->Columns() + " FROM answers WHERE " + where +
                              " AND (?2 = 0 OR activity = ?2) ORDER BY id",
                          rc);
-  if (!st) return out;
+  if (!st) return;
   sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(st.get(), 2, activity);
-  while (sqlite3_step(st.get()) == SQLITE_ROW) out.push_back(ReadRecord(st.get(), 0));
-  return out;
+  while (sqlite3_step(st.get()) == SQLITE_ROW) take(ReadRecord(st.get(), 0));
 }
 
 size_t SqliteHistory::CountWhere(const std::string& where, const std::string& key, int activity) {
@@ -989,6 +994,17 @@ std::vector<AnswerRecord> SqliteHistory::StudentAnswers(const std::string& stude
   if (recorded.empty()) return {};
   if (damaged_) return ReadDamaged(std::string(), StudentFileKey(recorded), activity);
   return Select(kByFile, recorded, activity);
+}
+
+void SqliteHistory::ForEachStudentAnswer(const std::string& studentFile, int activity,
+                                         const std::function<void(const AnswerRecord&)>& take) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty()) return;
+  if (damaged_) {
+    for (const AnswerRecord& r : StudentAnswers(studentFile, activity)) take(r);
+    return;
+  }
+  SelectEach(kByFile, recorded, activity, take);
 }
 
 size_t SqliteHistory::StudentCount(const std::string& studentFile, int activity) {
@@ -1560,6 +1576,21 @@ std::vector<AnswerRecord> AnswerHistory::StudentAnswers(const std::string& stude
   if (memoryOnly_) return memory_.StudentAnswers(studentFile, activity);
   return Gather([&](HistoryStore& store) { return store.StudentAnswers(studentFile, activity); },
                 ByFile, key, activity);
+}
+
+void AnswerHistory::ForEachStudentAnswer(const std::string& studentFile, int activity,
+                                         const std::function<void(const AnswerRecord&)>& take) {
+  const std::string key = StudentFileKey(studentFile);
+  if (key.empty() || server_ || memoryOnly_ || networkShare_) {
+    for (const AnswerRecord& r : StudentAnswers(studentFile, activity)) take(r);
+    return;
+  }
+  if (SqliteHistory* file = OpenIfThere() ? file_.get() : unchecked_.get()) {
+    file->ForEachStudentAnswer(studentFile, activity, take);
+  }
+  for (const AnswerRecord& r : waiting_) {
+    if (ByFile(r, key) && (activity == 0 || r.activity == activity)) take(r);
+  }
 }
 
 void AnswerHistory::FoldStudentAnswers(const std::string& studentFile, int activity, int rules,

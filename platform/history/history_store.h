@@ -149,6 +149,9 @@ class SqliteHistory final : public HistoryStore {
   size_t Count(const std::string& student, int activity) override;
   std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity) override;
   size_t StudentCount(const std::string& studentFile, int activity) override;
+  // StudentAnswers one answer at a time, without holding them all.
+  void ForEachStudentAnswer(const std::string& studentFile, int activity,
+                            const std::function<void(const AnswerRecord&)>& take);
   // The practice summary kept for the student file in `activity` (history_summaries.h);
   // false for none.
   bool KeptSummary(const std::string& studentFile, int activity, PracticeSummaryRecord& out);
@@ -183,6 +186,8 @@ class SqliteHistory final : public HistoryStore {
   std::vector<AnswerRecord> ReadDamaged(const std::string& student, const std::string& fileKey,
                                         int activity);
   std::vector<AnswerRecord> Select(const std::string& where, const std::string& key, int activity);
+  void SelectEach(const std::string& where, const std::string& key, int activity,
+                  const std::function<void(const AnswerRecord&)>& take);
   size_t CountWhere(const std::string& where, const std::string& key, int activity);
   std::unique_ptr<Db> db_;
   HistoryCause lastCause_ = HistoryCause::None;
@@ -233,6 +238,9 @@ class AnswerHistory {
   // no student file.
   std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity);
   size_t StudentCount(const std::string& studentFile, int activity);
+  // StudentAnswers one answer at a time; from the file without holding them all.
+  void ForEachStudentAnswer(const std::string& studentFile, int activity,
+                            const std::function<void(const AnswerRecord&)>& take);
   // Gives `fold` the student's answers in `activity`, oldest first, as adaptive practice reads
   // them: from the summary kept in the history file for `rules` on (AnswerFold), then the
   // file's answers after it, then those still waiting to be written; and keeps the summary of

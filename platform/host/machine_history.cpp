@@ -55,6 +55,11 @@ std::vector<AnswerRecord> Machine::PastAnswers(const std::string& studentFile, i
   return impl_->history.StudentAnswers(HostNameFromDos(studentFile), activity);
 }
 
+void Machine::ForEachPastAnswer(const std::string& studentFile, int activity,
+                                const std::function<void(const AnswerRecord&)>& take) {
+  impl_->history.ForEachStudentAnswer(HostNameFromDos(studentFile), activity, take);
+}
+
 void Machine::FoldPastAnswers(const std::string& studentFile, int activity, int rules,
                               AnswerFold& fold) {
   impl_->history.FoldStudentAnswers(HostNameFromDos(studentFile), activity, rules, fold);
@@ -66,6 +71,11 @@ void RecordAnswer(const AnswerRecord& record) {
 
 std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activity) {
   return CurrentMachine().PastAnswers(studentFile, activity);
+}
+
+void ForEachPastAnswer(const std::string& studentFile, int activity,
+                       const std::function<void(const AnswerRecord&)>& take) {
+  CurrentMachine().ForEachPastAnswer(studentFile, activity, take);
 }
 
 void FoldPastAnswers(const std::string& studentFile, int activity, int rules, AnswerFold& fold) {
