@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/devices/keyboard.h"
@@ -233,10 +234,22 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   m.windowedW = w;
   m.windowedH = h;
   m.stateFile = config.stateFile;
-  if (!SDL_GetWindowSurface(m.window)) {
+  SDL_Surface* surface = SDL_GetWindowSurface(m.window);
+  if (!surface) {
     error = SDL_GetError();
     return nullptr;
   }
+  // The surface's memory is new: its pages are first touched (made black) on a thread of its
+  // own while the window is made ready and shown, rather than by the first frame.
+  std::thread toucher([surface] {
+    std::memset(surface->pixels, 0, static_cast<size_t>(surface->h) * surface->pitch);
+  });
+  struct ToucherJoiner {
+    std::thread& t;
+    ~ToucherJoiner() {
+      if (t.joinable()) t.join();
+    }
+  } toucherJoiner{toucher};
   KeepLoadedLibraries();
   SetIcon(m.window);
   SDL_ShowWindow(m.window);
@@ -247,6 +260,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     self->refreshHz_ = mode.refresh_rate;
+  if (toucher.joinable()) toucher.join();
   if (g_wakeEvent.load() == 0) {
     const Uint32 type = SDL_RegisterEvents(1);
     if (type != static_cast<Uint32>(-1)) g_wakeEvent.store(type);
@@ -281,6 +295,11 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink) {
   Impl& m = *impl_;
+  // Until the program's first frame is shown, a look that does not wait takes nothing: SDL
+  // answers the window's first events (focus, keyboard state, grabs) with several round trips
+  // to the display, which would come before that frame. What comes meanwhile waits in the
+  // display connection, in order, and is taken at the first look after the frame.
+  if (timeoutMs <= 0 && !framePresented_) return;
   // A program that calls in again at once finds nothing new: the display connection is asked
   // at most once a millisecond unless the call waits.
   const Uint64 nowTicks = SDL_GetTicks64();
@@ -370,12 +389,24 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
     have = SDL_PollEvent(&ev) == 1;
   }
   // A window resized or uncovered shows the whole last frame again at once, scaled to its new
-  // size, rather than what the window system left in it until the program's next frame.
+  // size, rather than what the window system left in it until the program's next frame (black
+  // before the first).
+  if (needsRedraw_ && !framePresented_) ShowBlank();
   if (needsRedraw_ && !m.pixels.empty()) Show();
 }
 
 void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
-  if (Upload(frame, cursor)) Show();
+  if (!Upload(frame, cursor)) return;
+  framePresented_ = true;
+  Show();
+}
+
+void SdlWindow::ShowBlank() {
+  SDL_Surface* surface = SDL_GetWindowSurface(impl_->window);
+  if (!surface) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(impl_->window);
+  needsRedraw_ = false;
 }
 
 bool SdlWindow::Upload(const RgbImage& frame, const CursorOverlay& cursor) {
