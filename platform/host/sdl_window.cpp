@@ -155,6 +155,15 @@ struct SdlWindow::Impl {
   Uint64 lastPumpMs = 0;
   int windowedW = 0, windowedH = 0;  // the size when not full screen, kept between runs
   std::string stateFile;
+  // The icon, decoded on a thread of its own while the window opens; it is given to the window
+  // once the first frame is shown (SetIconOnce).
+  std::thread iconDecoder;
+  std::vector<uint32_t> iconPixels;
+  int iconW = 0, iconH = 0;
+  bool iconDecoded = false, iconSet = false;
+  ~Impl() {
+    if (iconDecoder.joinable()) iconDecoder.join();
+  }
 };
 
 namespace {
@@ -176,17 +185,8 @@ void KeepLoadedLibraries() {
     dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-// differs: window-icon-and-size
-void SetIcon(SDL_Window* window) {
-  std::vector<uint32_t> pixels;
-  int w = 0, h = 0;
-  if (!WindowIcon(pixels, w, h)) return;
-  SDL_Surface* icon =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!icon) return;
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
-}
+// The largest frame an adapter shows (the text screen's 720 columns, the 480 rows of VGA).
+constexpr size_t kLargestFramePixels = 720 * 480;
 
 }  // namespace
 
@@ -200,6 +200,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   self->impl_ = std::make_unique<Impl>();
   Impl& m = *self->impl_;
   m.videoInited = true;
+  m.iconDecoder = std::thread([&m] { m.iconDecoded = WindowIcon(m.iconPixels, m.iconW, m.iconH); });
 
   const int base = std::max(320, config.baseWidth);
   int w = base, h = base * 3 / 4;
@@ -239,10 +240,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
     error = SDL_GetError();
     return nullptr;
   }
-  // The surface's memory is new: its pages are first touched (made black) on a thread of its
-  // own while the window is made ready and shown, rather than by the first frame.
-  std::thread toucher([surface] {
+  // The surface's memory is new, and so is the copy of the first frame: their pages are first
+  // touched on a thread of their own while the window is made ready and shown, rather than by
+  // the first frame.
+  std::thread toucher([surface, &m] {
     std::memset(surface->pixels, 0, static_cast<size_t>(surface->h) * surface->pitch);
+    m.pixels.assign(kLargestFramePixels, 0);
+    m.pixels.clear();  // the memory is kept for the first frame
   });
   struct ToucherJoiner {
     std::thread& t;
@@ -250,8 +254,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
       if (t.joinable()) t.join();
     }
   } toucherJoiner{toucher};
-  KeepLoadedLibraries();
-  SetIcon(m.window);
   SDL_ShowWindow(m.window);
   log::Dev(log::Channel::kWindow, "window shown at %dx%d%s", w, h,
            (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? ", full screen" : "");
@@ -274,7 +276,10 @@ SdlWindow::~SdlWindow() {
     SaveWindowState(impl_->stateFile, {impl_->windowedW, impl_->windowedH, impl_->fullscreen});
   if (impl_->wrap) SDL_FreeSurface(impl_->wrap);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (impl_->videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (impl_->videoInited) {
+    KeepLoadedLibraries();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
 }
 
 void SdlWindow::Wake() {
@@ -305,6 +310,7 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
   const Uint64 nowTicks = SDL_GetTicks64();
   if (timeoutMs <= 0 && nowTicks == m.lastPumpMs) return;
   m.lastPumpMs = nowTicks;
+  if (timeoutMs > 0 && framePresented_) SetIconOnce();
   SDL_Event ev;
   bool have = timeoutMs > 0 ? SDL_WaitEventTimeout(&ev, timeoutMs) == 1 : SDL_PollEvent(&ev) == 1;
   auto mouseTo = [&](int wx, int wy) {
@@ -399,6 +405,26 @@ void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
   if (!Upload(frame, cursor)) return;
   framePresented_ = true;
   Show();
+}
+
+// differs: window-icon-and-size
+// The icon goes to the window when the program first waits after its first frame is shown:
+// sending its 256 KB to the display took about 2.5 ms (the display's own time, mostly), which
+// came before that frame when it was sent before the window was shown. The desktop finds the
+// window's icon from its class (the desktop entry's) meanwhile.
+void SdlWindow::SetIconOnce() {
+  Impl& m = *impl_;
+  if (m.iconSet) return;
+  m.iconSet = true;
+  if (m.iconDecoder.joinable()) m.iconDecoder.join();
+  if (!m.iconDecoded) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(m.iconPixels.data(), m.iconW, m.iconH, 32,
+                                                         m.iconW * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon) {
+    SDL_SetWindowIcon(m.window, icon);
+    SDL_FreeSurface(icon);
+  }
+  m.iconPixels = {};
 }
 
 void SdlWindow::ShowBlank() {

@@ -88,6 +88,7 @@ class SdlWindow final : public FrameScreen {
 
  private:
   SdlWindow() = default;
+  void SetIconOnce();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool needsRedraw_ = true;
