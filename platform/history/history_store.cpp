@@ -1596,6 +1596,10 @@ void AnswerHistory::ForEachStudentAnswer(const std::string& studentFile, int act
 void AnswerHistory::FoldStudentAnswers(const std::string& studentFile, int activity, int rules,
                                        AnswerFold& fold) {
   const std::string key = StudentFileKey(studentFile);
+  if (server_ && !key.empty()) {
+    server_->FoldStudentAnswers(studentFile, activity, rules, fold);
+    return;
+  }
   if (key.empty() || server_ || memoryOnly_ || networkShare_) {
     fold.Start(nullptr);
     for (const AnswerRecord& r : StudentAnswers(studentFile, activity)) fold.Take(r);

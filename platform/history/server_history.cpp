@@ -134,4 +134,28 @@ size_t ServerHistory::StudentCount(const std::string& studentFile, int activity)
   return Reach(false) ? server_->StudentCount(studentFile, activity) : 0;
 }
 
+void ServerHistory::FoldStudentAnswers(const std::string& studentFile, int activity, int rules,
+                                       AnswerFold& fold) {
+  const bool reached = Reach(false);
+  if (reached) {
+    PracticeSummaryRecord kept;
+    const bool found = server_->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
+    fold.Start(found ? &kept : nullptr);
+    int64_t through = found ? kept.through : 0;
+    const size_t taken = server_->StudentAnswersAfter(
+        studentFile, activity, through, [&fold](const AnswerRecord& r) { fold.Take(r); });
+    if (taken > 0) {
+      PracticeSummaryRecord summary = fold.Summary();
+      summary.rules = rules;
+      summary.through = through;
+      server_->KeepSummary(studentFile, activity, summary);
+    }
+  } else {
+    fold.Start(nullptr);  // this run's answers only, as every reading while the server is away
+  }
+  for (const AnswerRecord& r : spool_.StudentAnswers(studentFile, activity)) {
+    if (!reached || !server_->Has(r.uid)) fold.Take(r);
+  }
+}
+
 }  // namespace hv::pc

@@ -13,6 +13,7 @@
 
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "counting_fold.h"
 #include "damaged_history.h"
 #include "headless_machine.h"
 #include "platform/history/history_store.h"
@@ -24,6 +25,7 @@ namespace hv {
 namespace {
 
 using pc::AnswerRecord;
+using test::CountingFold;
 
 AnswerRecord Answer(const std::string& file, int activity, const std::string& day, int problem,
                     const std::string& skill, bool correct, int level = 1) {
@@ -43,25 +45,6 @@ AnswerRecord Answer(const std::string& file, int activity, const std::string& da
   r.correct = correct;
   return r;
 }
-
-// A fold that counts what it is given and keeps what the test says to keep.
-struct CountingFold final : pc::AnswerFold {
-  bool started = false;
-  bool fromKept = false;
-  pc::PracticeSummaryRecord kept;
-  std::vector<AnswerRecord> taken;
-  void Start(const pc::PracticeSummaryRecord* k) override {
-    started = true;
-    fromKept = k != nullptr;
-    if (k != nullptr) kept = *k;
-  }
-  void Take(const AnswerRecord& r) override { taken.push_back(r); }
-  pc::PracticeSummaryRecord Summary() const override {
-    pc::PracticeSummaryRecord s = kept;
-    s.answers += static_cast<int64_t>(taken.size());
-    return s;
-  }
-};
 
 std::string TempHistory(const char* name) {
   return test::MakeTempDir(name) + "/Harmvst.sqlite";
