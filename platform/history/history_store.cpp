@@ -1613,8 +1613,9 @@ void AnswerHistory::FoldStudentAnswers(const std::string& studentFile, int activ
     struct stat read {};
     stat(path_.c_str(), &read);
     PracticeSummaryRecord kept;
-    const bool found = file->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
-    fold.Start(found ? &kept : nullptr);
+    bool found = file->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
+    if (found && !fold.Start(&kept)) found = false;
+    if (!found) fold.Start(nullptr);
     int64_t through = found ? kept.through : 0;
     const size_t taken = file->StudentAnswersAfter(
         studentFile, activity, through, [&fold](const AnswerRecord& r) { fold.Take(r); });

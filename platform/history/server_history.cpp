@@ -139,8 +139,9 @@ void ServerHistory::FoldStudentAnswers(const std::string& studentFile, int activ
   const bool reached = Reach(false);
   if (reached) {
     PracticeSummaryRecord kept;
-    const bool found = server_->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
-    fold.Start(found ? &kept : nullptr);
+    bool found = server_->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
+    if (found && !fold.Start(&kept)) found = false;
+    if (!found) fold.Start(nullptr);
     int64_t through = found ? kept.through : 0;
     const size_t taken = server_->StudentAnswersAfter(
         studentFile, activity, through, [&fold](const AnswerRecord& r) { fold.Take(r); });

@@ -271,9 +271,24 @@ TEST(PracticeSummary, ASummaryKeptAlongTheWayGivesWhatEveryAnswerGives) {
   EXPECT_EQ(fromSummary.standings, fromEveryAnswer.standings);
   EXPECT_EQ(fromEveryAnswer.standings.size(), 3u);
   // The summary is kept again, reaching the last answer.
-  auto db = test::OpenSqlite(along);
-  EXPECT_EQ(test::QueryText(db.get(), "SELECT through_id FROM practice_summaries"),
-            std::to_string(rows.size()));
+  {
+    auto db = test::OpenSqlite(along);
+    EXPECT_EQ(test::QueryText(db.get(), "SELECT through_id FROM practice_summaries"),
+              std::to_string(rows.size()));
+  }
+  // One changed by hand into what no answers make is not taken: the answers are read again.
+  for (const char* change :
+       {"UPDATE practice_skills SET box = -3", "UPDATE practice_summaries SET level = 99",
+        "UPDATE practice_skills SET rights = answers + 1"}) {
+    SCOPED_TRACE(change);
+    {
+      auto db = test::OpenSqlite(along, false);
+      ASSERT_EQ(sqlite3_exec(db.get(), change, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const Reading afterChange = Read(along);
+    EXPECT_EQ(afterChange.level, fromEveryAnswer.level);
+    EXPECT_EQ(afterChange.standings, fromEveryAnswer.standings);
+  }
   historyStudentFile = "";
 }
 

@@ -14,10 +14,11 @@ struct CountingFold final : pc::AnswerFold {
   bool fromKept = false;
   pc::PracticeSummaryRecord kept;
   std::vector<pc::AnswerRecord> taken;
-  void Start(const pc::PracticeSummaryRecord* k) override {
+  bool Start(const pc::PracticeSummaryRecord* k) override {
     started = true;
     fromKept = k != nullptr;
-    if (k != nullptr) kept = *k;
+    kept = k != nullptr ? *k : pc::PracticeSummaryRecord();
+    return true;
   }
   void Take(const pc::AnswerRecord& r) override { taken.push_back(r); }
   pc::PracticeSummaryRecord Summary() const override {
