@@ -1600,7 +1600,7 @@ void AnswerHistory::FoldStudentAnswers(const std::string& studentFile, int activ
     server_->FoldStudentAnswers(studentFile, activity, rules, fold);
     return;
   }
-  if (key.empty() || server_ || memoryOnly_ || networkShare_) {
+  if (key.empty() || memoryOnly_ || networkShare_) {
     fold.Start(nullptr);
     for (const AnswerRecord& r : StudentAnswers(studentFile, activity)) fold.Take(r);
     return;
