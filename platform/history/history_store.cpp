@@ -22,12 +22,19 @@
 #include "platform/history/history_summaries.h"
 #include "platform/history/history_upgrade.h"
 #include "platform/history/private/page_check.h"
+#include "platform/history/private/sqlite_calls.h"
 
 namespace hv::pc {
 
 // --- the reader of old items ---------------------------------------------------------------------
 
 namespace {
+
+using sqlite::ColumnText;
+using sqlite::Connection;
+using sqlite::Exec;
+using sqlite::Prepare;
+using sqlite::Statement;
 SkillReader skillReader = nullptr;
 }  // namespace
 
@@ -222,16 +229,6 @@ std::string NewAnswerUid() {
 
 namespace {
 
-struct ConnectionCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 // The table as version 1 made it; version 2 adds the skill column (history_upgrade.h) at its
 // end, in a new file as in an upgraded one: a new file is made at version 1 and upgraded.
 constexpr const char* kSchemaV1 =
@@ -358,16 +355,6 @@ std::string TypeName(mode_t mode) {
   return "not a plain file";
 }
 
-Statement Prepare(sqlite3* db, const std::string& sql, int& rc) {
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return nullptr;
-  }
-  return Statement(st);
-}
-
 // The single integer a pragma or query gives; the SQLite result code otherwise.
 int QueryInt(sqlite3* db, const char* sql, long long& value) {
   int rc = SQLITE_OK;
@@ -379,17 +366,8 @@ int QueryInt(sqlite3* db, const char* sql, long long& value) {
   return SQLITE_OK;
 }
 
-int Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
 void RollBack(sqlite3* db) {
   if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
-}
-
-std::string ColumnText(sqlite3_stmt* st, int column) {
-  const unsigned char* text = sqlite3_column_text(st, column);
-  return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
 }
 
 bool FolderWritable(const std::string& path) {
