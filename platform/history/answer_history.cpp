@@ -13,6 +13,7 @@
 #include "platform/history/history_store.h"
 #include "platform/history/postgres_history.h"
 #include "platform/history/private/page_check.h"
+#include "platform/history/private/summary_fold.h"
 #include "platform/history/server_history.h"
 #include "platform/host/host_notices.h"
 #include "platform/log.h"
@@ -410,17 +411,9 @@ void AnswerHistory::FoldStudentAnswers(const std::string& studentFile, int activ
   } else {
     struct stat read {};
     stat(path_.c_str(), &read);
-    PracticeSummaryRecord kept;
-    bool found = file->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
-    if (found && !fold.Start(&kept)) found = false;
-    if (!found) fold.Start(nullptr);
-    int64_t through = found ? kept.through : 0;
-    const size_t taken = file->StudentAnswersAfter(
-        studentFile, activity, through, [&fold](const AnswerRecord& r) { fold.Take(r); });
-    if (taken > 0) {
-      PendingSummary pending{studentFile, activity, fold.Summary(), read};
-      pending.summary.rules = rules;
-      pending.summary.through = through;
+    int64_t through = 0;
+    if (FoldFromKeptSummary(*file, studentFile, activity, rules, fold, through) > 0) {
+      PendingSummary pending{studentFile, activity, SummaryToKeep(fold, rules, through), read};
       std::erase_if(pendingSummaries_, [&](const PendingSummary& p) {
         return p.activity == activity && StudentFileKey(p.studentFile) == key;
       });

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/history/private/summary_fold.h"
 #include "platform/log.h"
 
 namespace hv::pc {
@@ -138,18 +139,9 @@ void ServerHistory::FoldStudentAnswers(const std::string& studentFile, int activ
                                        AnswerFold& fold) {
   const bool reached = Reach(false);
   if (reached) {
-    PracticeSummaryRecord kept;
-    bool found = server_->KeptSummary(studentFile, activity, kept) && kept.rules == rules;
-    if (found && !fold.Start(&kept)) found = false;
-    if (!found) fold.Start(nullptr);
-    int64_t through = found ? kept.through : 0;
-    const size_t taken = server_->StudentAnswersAfter(
-        studentFile, activity, through, [&fold](const AnswerRecord& r) { fold.Take(r); });
-    if (taken > 0) {
-      PracticeSummaryRecord summary = fold.Summary();
-      summary.rules = rules;
-      summary.through = through;
-      server_->KeepSummary(studentFile, activity, summary);
+    int64_t through = 0;
+    if (FoldFromKeptSummary(*server_, studentFile, activity, rules, fold, through) > 0) {
+      server_->KeepSummary(studentFile, activity, SummaryToKeep(fold, rules, through));
     }
   } else {
     fold.Start(nullptr);  // this run's answers only, as every reading while the server is away

@@ -136,6 +136,19 @@ std::string SpoolCount(const std::string& dir) {
   return test::QueryText(db.get(), "SELECT count(*) FROM answers");
 }
 
+// An answer of problem 2 with the id `uid` put on the server by hand, as if its commit had
+// reached the server and its answer had not come back.
+bool AddByHand(const PostgresServer& server, const std::string& uid) {
+  bool ok = false;
+  server.Query(
+      "INSERT INTO harmovista.answers (at, student, student_file, activity, mode, problem, item,"
+      " question, expected, given, correct, replays, answer_ms, uid) VALUES ('x', 'Tess Example',"
+      " 'Tess.Dat', 7, 'fixed', 2, 'x', '[]', '{}', '{}', 1, 0, 0, '" +
+          uid + "')",
+      &ok);
+  return ok;
+}
+
 class ServerStore : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -195,15 +208,7 @@ TEST_F(ServerStore, AnswersSpooledAtTheEndOfARunAreSentAtTheNextStartOnce) {
     auto db = test::OpenSqlite(dir + "/" + pc::HISTORY_SPOOL_FILE);
     const std::string uid =
         test::QueryText(db.get(), "SELECT uid FROM answers ORDER BY id LIMIT 1");
-    bool ok = false;
-    server_.Query(
-        "INSERT INTO harmovista.answers (at, student, student_file, activity, mode,"
-        " problem, item, question, expected, given, correct, replays, answer_ms, uid)"
-        " VALUES ('x', 'Tess Example', 'Tess.Dat', 7, 'fixed', 2, 'x', '[]', '{}', '{}',"
-        " 1, 0, 0, '" +
-            uid + "')",
-        &ok);
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(AddByHand(server_, uid));
   }
   testing::internal::CaptureStderr();
   { pc::AnswerHistory next(server_.Uri()); }
@@ -280,14 +285,7 @@ TEST_F(ServerStore, ASpooledAnswerTheServerHasAlreadyIsTakenInOnce) {
   auto spool = test::OpenSqlite(dir + "/" + pc::HISTORY_SPOOL_FILE);
   const std::string uid =
       test::QueryText(spool.get(), "SELECT uid FROM answers ORDER BY id LIMIT 1");
-  bool ok = false;
-  server_.Query(
-      "INSERT INTO harmovista.answers (at, student, student_file, activity, mode, problem, item,"
-      " question, expected, given, correct, replays, answer_ms, uid) VALUES ('x', 'Tess Example',"
-      " 'Tess.Dat', 7, 'fixed', 2, 'x', '[]', '{}', '{}', 1, 0, 0, '" +
-          uid + "')",
-      &ok);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(AddByHand(server_, uid));
   test::CountingFold back;
   history.FoldStudentAnswers("Tess.Dat", 7, 1, back);
   std::vector<int> problems;
