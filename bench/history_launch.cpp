@@ -45,6 +45,14 @@ std::string LaunchScript(int problems) {
   return s;
 }
 
+// A --menu start that opens the Progress screen from the Practice menu (its row 6, on the
+// 640x480 screen of a headless run), shows both its pages, and quits.
+std::string ProgressScript() {
+  return "key SPACE\n" + Waits(40) + "key ALT-R\n" + Waits(8) + "click 540 180\n" + Waits(20) +
+         "screenshot progress\nkey SPACE\n" + Waits(20) + "key SPACE\n" + Waits(20) +
+         "key ALT-F\n" + Waits(8) + "key UP\n" + Waits(8) + "key ENTER\n" + Waits(40);
+}
+
 struct Run {
   double seconds = -1;
   double peakMb = -1;
@@ -53,18 +61,19 @@ struct Run {
 
 // The program headless in `dir` with `script`, its history in `history`, the student's file
 // named on its command line, so that the launch and its answers are the student's.
-Run RunProgram(const std::string& dir, const std::string& script, const std::string& history) {
+Run RunProgram(const std::string& dir, const std::string& script, const std::string& history,
+               const char* start = "--practice=auto") {
   const std::string scriptPath = dir + "/launch.txt";
   std::ofstream(scriptPath) << script;
-  const auto start = std::chrono::steady_clock::now();
+  const auto began = std::chrono::steady_clock::now();
   const pid_t pid =
-      StartProgram(dir, {"--headless", "--midi-in=none", "--practice=auto", "--history=" + history,
-                         "--script=" + scriptPath, "--out-dir=out", "Pupil.Dat"});
+      StartProgram(dir, {"--headless", "--midi-in=none", start, "--history=" + history,
+                         "--script=" + scriptPath, "--out-dir=out", "--data-dir=.", "Pupil.Dat"});
   int status = 0;
   rusage usage{};
   Run r;
   if (wait4(pid, &status, 0, &usage) != pid) return r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -203,6 +212,10 @@ int main() {
   const Run catchUp = RunProgram(dir, launch, own);
   const Run mine = MedianRun(dir, launch, own);
   const Run theirs = MedianRun(dir, launch, others);
+  // The Progress screen reads every answer of the student (one at a time, never all at once).
+  std::filesystem::remove(dir + "/out/progress.png");
+  const Run progress = RunProgram(dir, ProgressScript(), own, "--menu");
+  const bool progressShown = std::filesystem::exists(dir + "/out/progress.png");
   auto show = [&](const char* what, const Run& r) {
     std::printf("%s: run %.3f s (%+.1f ms against an empty history), peak %.1f MB, exit %d\n", what,
                 r.seconds, (r.seconds - empty.seconds) * 1000, r.peakMb, r.exitCode);
@@ -215,6 +228,10 @@ int main() {
       "1M rows of other students (first round: +0.13 to 0.16 s; the page check at opening: +0.44 "
       "s)",
       theirs);
+  show(
+      "the Progress screen of a --menu start on 1M rows of the student's own (before: every "
+      "answer held at once, about 0.9 KB each)",
+      progress);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   const bool ran =
@@ -224,5 +241,7 @@ int main() {
               "a launch with a 1M-row history takes under 20 ms more");
   const int memory = Verdict(ran && catchUp.peakMb < 60 && mine.peakMb < 60 && theirs.peakMb < 60,
                              "the program stays under 60 MB whatever the history holds");
-  return time | memory;
+  const int screen = Verdict(progress.exitCode == 0 && progressShown && progress.peakMb < 60,
+                             "the Progress screen of that history stays under 60 MB");
+  return time | memory | screen;
 }

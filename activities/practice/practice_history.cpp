@@ -120,10 +120,26 @@ pc::PracticeSummaryRecord ToRecord(const ActivitySummary& s) {
   return r;
 }
 
+// Whether a kept summary is one these rules make (a file changed by hand may hold anything).
+bool Plausible(const pc::PracticeSummaryRecord& kept) {
+  auto within = [](int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; };
+  if (!within(kept.level, 0, PRACTICE_LEVELS) || !within(kept.launchLevel, 0, PRACTICE_LEVELS) ||
+      kept.answers < 0 || !within(kept.launchAnswers, 0, kept.answers) ||
+      !within(kept.launchRights, 0, kept.launchAnswers)) {
+    return false;
+  }
+  return std::all_of(kept.skills.begin(), kept.skills.end(), [&](const pc::SkillStandingRecord& k) {
+    return !k.skill.empty() && within(k.box, 1, REVIEW_BOXES) &&
+           within(k.answers, 1, kept.answers) && within(k.rights, 0, k.answers);
+  });
+}
+
 struct SummaryFold final : pc::AnswerFold {
   ActivitySummary summary;
-  void Start(const pc::PracticeSummaryRecord* kept) override {
+  bool Start(const pc::PracticeSummaryRecord* kept) override {
+    if (kept != nullptr && !Plausible(*kept)) return false;
     summary = kept != nullptr ? FromRecord(*kept) : ActivitySummary();
+    return true;
   }
   void Take(const pc::AnswerRecord& r) override { summary.Take(r); }
   pc::PracticeSummaryRecord Summary() const override { return ToRecord(summary); }

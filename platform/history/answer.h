@@ -70,7 +70,10 @@ struct PracticeSummaryRecord {
 class AnswerFold {
  public:
   virtual ~AnswerFold() = default;
-  virtual void Start(const PracticeSummaryRecord* kept) = 0;  // null: from no answer
+  // From `kept`, or from no answer when it is null. False: `kept` is refused (it is not one the
+  // program makes, say from a file changed by hand), and the fold is started again from no
+  // answer and given every answer.
+  virtual bool Start(const PracticeSummaryRecord* kept) = 0;
   virtual void Take(const AnswerRecord& answer) = 0;
   virtual PracticeSummaryRecord Summary() const = 0;  // of the answers taken so far
 };

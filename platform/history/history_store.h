@@ -244,9 +244,10 @@ class AnswerHistory {
   // Gives `fold` the student's answers in `activity`, oldest first, as adaptive practice reads
   // them: from the summary kept in the history file for `rules` on (AnswerFold), then the
   // file's answers after it, then those still waiting to be written; and keeps the summary of
-  // the file's answers again when there were any after it. No summary is kept on a server, on
-  // a share, with history off, or for answers given with no student file: there the fold
-  // starts with none and is given every answer.
+  // the file's answers again when there were any after it (on a server, the same there:
+  // ServerHistory::FoldStudentAnswers). No summary is kept on a share, with history off, or
+  // for answers given with no student file: there the fold starts with none and is given
+  // every answer.
   void FoldStudentAnswers(const std::string& studentFile, int activity, int rules,
                           AnswerFold& fold);
   // Answers judged and not yet in the file.

@@ -3,7 +3,7 @@
 
 #include <sqlite3.h>
 
-#include <memory>
+#include "platform/history/private/sqlite_calls.h"
 
 namespace hv::pc {
 
@@ -34,20 +34,9 @@ constexpr const char* kTables =
     " last_day INTEGER NOT NULL,"
     " PRIMARY KEY (student_file, activity, skill)) WITHOUT ROWID;";
 
-int Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-struct Finalizer {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
-
-Statement Prepare(sqlite3* db, const char* sql, int& rc) {
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  return Statement(st);
-}
+using sqlite::Exec;
+using sqlite::Prepare;
+using sqlite::Statement;
 
 void BindKey(sqlite3_stmt* st, const std::string& recorded, int activity) {
   sqlite3_bind_text(st, 1, recorded.data(), static_cast<int>(recorded.size()), SQLITE_TRANSIENT);
@@ -106,8 +95,7 @@ int ReadPracticeSummary(sqlite3* db, const std::string& recorded, int activity,
   sqlite3_stmt* s = skills.get();
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     SkillStandingRecord k;
-    const unsigned char* name = sqlite3_column_text(s, 0);
-    k.skill = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+    k.skill = sqlite::ColumnText(s, 0);
     k.box = sqlite3_column_int(s, 1);
     k.dueDay = sqlite3_column_int64(s, 2);
     k.answers = sqlite3_column_int(s, 3);

@@ -13,6 +13,7 @@
 
 #include "activities/practice/practice.h"
 #include "activities/practice/practice_history.h"
+#include "counting_fold.h"
 #include "damaged_history.h"
 #include "headless_machine.h"
 #include "platform/history/history_store.h"
@@ -24,6 +25,7 @@ namespace hv {
 namespace {
 
 using pc::AnswerRecord;
+using test::CountingFold;
 
 AnswerRecord Answer(const std::string& file, int activity, const std::string& day, int problem,
                     const std::string& skill, bool correct, int level = 1) {
@@ -43,25 +45,6 @@ AnswerRecord Answer(const std::string& file, int activity, const std::string& da
   r.correct = correct;
   return r;
 }
-
-// A fold that counts what it is given and keeps what the test says to keep.
-struct CountingFold final : pc::AnswerFold {
-  bool started = false;
-  bool fromKept = false;
-  pc::PracticeSummaryRecord kept;
-  std::vector<AnswerRecord> taken;
-  void Start(const pc::PracticeSummaryRecord* k) override {
-    started = true;
-    fromKept = k != nullptr;
-    if (k != nullptr) kept = *k;
-  }
-  void Take(const AnswerRecord& r) override { taken.push_back(r); }
-  pc::PracticeSummaryRecord Summary() const override {
-    pc::PracticeSummaryRecord s = kept;
-    s.answers += static_cast<int64_t>(taken.size());
-    return s;
-  }
-};
 
 std::string TempHistory(const char* name) {
   return test::MakeTempDir(name) + "/Harmvst.sqlite";
@@ -288,9 +271,24 @@ TEST(PracticeSummary, ASummaryKeptAlongTheWayGivesWhatEveryAnswerGives) {
   EXPECT_EQ(fromSummary.standings, fromEveryAnswer.standings);
   EXPECT_EQ(fromEveryAnswer.standings.size(), 3u);
   // The summary is kept again, reaching the last answer.
-  auto db = test::OpenSqlite(along);
-  EXPECT_EQ(test::QueryText(db.get(), "SELECT through_id FROM practice_summaries"),
-            std::to_string(rows.size()));
+  {
+    auto db = test::OpenSqlite(along);
+    EXPECT_EQ(test::QueryText(db.get(), "SELECT through_id FROM practice_summaries"),
+              std::to_string(rows.size()));
+  }
+  // One changed by hand into what no answers make is not taken: the answers are read again.
+  for (const char* change :
+       {"UPDATE practice_skills SET box = -3", "UPDATE practice_summaries SET level = 99",
+        "UPDATE practice_skills SET rights = answers + 1"}) {
+    SCOPED_TRACE(change);
+    {
+      auto db = test::OpenSqlite(along, false);
+      ASSERT_EQ(sqlite3_exec(db.get(), change, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const Reading afterChange = Read(along);
+    EXPECT_EQ(afterChange.level, fromEveryAnswer.level);
+    EXPECT_EQ(afterChange.standings, fromEveryAnswer.standings);
+  }
   historyStudentFile = "";
 }
 
