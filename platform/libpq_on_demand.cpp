@@ -2,11 +2,11 @@
 //
 // libpq brings about twenty libraries with it (TLS, Kerberos, LDAP), and binding them costs
 // every start several milliseconds before `main`, though only a run with a `postgresql://`
-// history uses them. The program is therefore not linked with libpq: the functions it calls
-// (those of platform/history/postgres_history.cpp) are defined here and load the library at
-// their first call. A library that cannot be loaded is said once, in one line; the calls then
-// answer as libpq does without a connection, so the server history reports that it cannot
-// connect.
+// history uses them. The program is therefore not linked with libpq: the functions the server
+// history calls (platform/history/) are defined here and load the library at their first call.
+// A function newly called there is added here (the link fails until it is). A library that
+// cannot be loaded is said once, in one line; the calls then answer as libpq does without a
+// connection, so the server history reports that it cannot connect.
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
@@ -130,6 +130,12 @@ int PQntuples(const PGresult* res) {
 char* PQgetvalue(const PGresult* res, int tup_num, int field_num) {
   HV_REAL(PQgetvalue);
   return real ? real(res, tup_num, field_num) : nullptr;
+}
+
+char* PQcmdTuples(PGresult* res) {
+  HV_REAL(PQcmdTuples);
+  static char none[] = "";
+  return real ? real(res) : none;
 }
 
 int PQgetisnull(const PGresult* res, int tup_num, int field_num) {
