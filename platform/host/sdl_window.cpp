@@ -155,15 +155,7 @@ struct SdlWindow::Impl {
   Uint64 lastPumpMs = 0;
   int windowedW = 0, windowedH = 0;  // the size when not full screen, kept between runs
   std::string stateFile;
-  // The icon, decoded on a thread of its own while the window opens; it is given to the window
-  // once the first frame is shown (SetIconOnce).
-  std::thread iconDecoder;
-  std::vector<uint32_t> iconPixels;
-  int iconW = 0, iconH = 0;
-  bool iconDecoded = false, iconSet = false;
-  ~Impl() {
-    if (iconDecoder.joinable()) iconDecoder.join();
-  }
+  bool iconSet = false;  // the icon is given once the first frame is shown (SetIconOnce)
 };
 
 namespace {
@@ -200,7 +192,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   self->impl_ = std::make_unique<Impl>();
   Impl& m = *self->impl_;
   m.videoInited = true;
-  m.iconDecoder = std::thread([&m] { m.iconDecoded = WindowIcon(m.iconPixels, m.iconW, m.iconH); });
 
   const int base = std::max(320, config.baseWidth);
   int w = base, h = base * 3 / 4;
@@ -403,28 +394,31 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
 
 void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
   if (!Upload(frame, cursor)) return;
+  const bool first = !framePresented_;
   framePresented_ = true;
   Show();
+  if (!first) SetIconOnce();  // for a run that never waits (a script on program time)
 }
 
 // differs: window-icon-and-size
-// The icon goes to the window when the program first waits after its first frame is shown:
-// sending its 256 KB to the display took about 2.5 ms (the display's own time, mostly), which
-// came before that frame when it was sent before the window was shown. The desktop finds the
-// window's icon from its class (the desktop entry's) meanwhile.
+// The icon goes to the window when the program first waits after its first frame is shown (or
+// at its second frame): decoding it and sending its 256 KB to the display took about 3.5 ms
+// (the display's own time, mostly), which came before that frame when it was done before the
+// window was shown. The desktop finds the window's icon from its class (the desktop entry's)
+// meanwhile. (A thread started while SDL opens its video, to decode it or to load the fonts,
+// made the window come later under Xvfb, not sooner.)
 void SdlWindow::SetIconOnce() {
   Impl& m = *impl_;
   if (m.iconSet) return;
   m.iconSet = true;
-  if (m.iconDecoder.joinable()) m.iconDecoder.join();
-  if (!m.iconDecoded) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(m.iconPixels.data(), m.iconW, m.iconH, 32,
-                                                         m.iconW * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (icon) {
-    SDL_SetWindowIcon(m.window, icon);
-    SDL_FreeSurface(icon);
-  }
-  m.iconPixels = {};
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!WindowIcon(pixels, w, h)) return;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(m.window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void SdlWindow::ShowBlank() {
