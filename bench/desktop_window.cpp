@@ -15,6 +15,7 @@
 // scaled: 5.6; now a fill of the surface, its pages touched on a thread: 2), and the first
 // event look (SDL's round trips for the window's first events: 1 to 5, now after the first
 // frame).
+#include "desktop_sink.h"
 #include "desktop_support.h"
 
 namespace {
@@ -43,8 +44,11 @@ int IgnoreXError(Display*, XErrorEvent*) {
 }
 
 struct Starts {
-  std::vector<double> mapped, content;
+  std::vector<double> mapped, content, note;
 };
+
+// The sink of the bench's sound server, heard for the title music's first note.
+SinkListener* g_sink = nullptr;
 
 // `count` starts with `args` (and `env`): when the window was mapped and when it first showed
 // something. False when a start never showed its window.
@@ -86,6 +90,9 @@ bool MeasureOne(const Desktop& desktop, const char* kind, const std::vector<std:
     }
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
+    // What the last start left playing at the sink has ended (its sound is heard apart from
+    // this start's first note: 50 ms of silence end a sound).
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     DesktopRun run(desktop, args, env);
     Window w = 0;
     double mappedMs = -1;
@@ -117,10 +124,16 @@ bool MeasureOne(const Desktop& desktop, const char* kind, const std::vector<std:
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
     }
+    // The title music's first sample at the sound server's sink.
+    const double heard = g_sink ? g_sink->OnsetAfter(run.StartMs(), 3000) : -1;
+    const double noteMs = heard >= 0 ? heard - run.StartMs() : -1;
     starts.mapped.push_back(mappedMs);
     starts.content.push_back(contentMs);
-    std::printf("%s start %d: window shown at %.1f ms, first content at %.1f ms\n", kind, i + 1,
-                mappedMs, contentMs);
+    starts.note.push_back(noteMs);
+    std::printf(
+        "%s start %d: window shown at %.1f ms, first content at %.1f ms, first note at "
+        "the sink at %.1f ms\n",
+        kind, i + 1, mappedMs, contentMs, noteMs);
   }
   return true;
 }
@@ -129,6 +142,9 @@ int main() {
   XSetErrorHandler(IgnoreXError);
   Desktop desktop;
   if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
+  SinkListener sink(desktop);
+  if (!sink.Ok()) return Verdict(false, "the sound server's sink is heard");
+  g_sink = &sink;
   Starts plain, menu, plainBefore, menuBefore;
   if (!Measure(desktop, "plain", {}, {}, 7, plain, plainBefore))
     return Verdict(false, "the program's window appears");
@@ -163,6 +179,10 @@ int main() {
     }
     result |= Verdict(mapped < 30, "from start to the window shown under 30 ms");
     result |= Verdict(content > 0 && content < 35, "from start to first drawn content under 35 ms");
+    const double note = Median(k.starts.note);
+    std::printf("%s start to the title music's first note at the sink: median %.1f ms\n", k.name,
+                note);
+    result |= Verdict(note > 0 && note < 100, "from start to the first note under 100 ms");
   }
   return result;
 }
