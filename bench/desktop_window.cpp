@@ -172,8 +172,8 @@ int main() {
     if (!k.before.mapped.empty()) {
       std::printf(
           "%s start, the build before, in the same run: window shown %.1f ms, first "
-          "content %.1f ms\n",
-          k.name, Median(k.before.mapped), Median(k.before.content));
+          "content %.1f ms, first note %.1f ms\n",
+          k.name, Median(k.before.mapped), Median(k.before.content), Median(k.before.note));
     } else {
       std::printf("%s start before: window shown 22 to 25 ms, first content 36 to 38 ms\n", k.name);
     }
