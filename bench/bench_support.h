@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,13 +19,31 @@ namespace hv::bench {
 
 using test::WriteSetupFile;
 
+// A folder of this bench's own (made once, under /tmp) for what programs keep in the user's
+// folders: a bench never writes into the home of the one who runs it.
+inline const std::string& BenchUserFolders() {
+  // The name outlives every static object: the folder goes at exit, after them.
+  static char name[] = "/tmp/hv-bench-user-XXXXXX";
+  static const std::string folder = [] {
+    if (mkdtemp(name) == nullptr) return std::string("/tmp");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(name, ignored);
+    });
+    return std::string(name);
+  }();
+  return folder;
+}
+
 // Starts `program` (looked up on PATH unless it names a file) with the arguments `args`, in
 // folder `dir` (unless empty) and with the environment variables `env` (name, value) set, its
 // standard output and error going to /dev/null: what it writes is not part of a measurement.
-// Returns its process id.
+// Its XDG user folders (config, data, state, cache) are BenchUserFolders()' unless `env` names
+// others. Returns its process id.
 inline pid_t StartQuiet(const std::string& program, const std::vector<std::string>& args,
                         const std::string& dir = "",
                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  const std::string& userFolders = BenchUserFolders();  // made here, not in the child
   const pid_t pid = fork();
   if (pid == 0) {
     const int devnull = open("/dev/null", O_WRONLY);
@@ -33,6 +52,10 @@ inline pid_t StartQuiet(const std::string& program, const std::vector<std::strin
       dup2(devnull, 2);
     }
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+    for (const char* kind : {"CONFIG", "DATA", "STATE", "CACHE"}) {
+      const std::string folder = userFolders + "/" + kind;
+      setenv(("XDG_" + std::string(kind) + "_HOME").c_str(), folder.c_str(), 1);
+    }
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -5,7 +5,17 @@
 // SoundFont; both for a plain start and for a start from the desktop menu (--menu, its data
 // folder already set up). The program puts a blank first frame (as black as the window's
 // background, so not told apart here) right after the window is mapped.
-// Earlier figures: mapped at 25 ms, first content at 72 ms.
+// HV_WINDOW_BEFORE=PROGRAM measures an older build beside this one, each start of it right
+// after one of this build's, and prints its medians beside.
+// Earlier figures: mapped at 25 ms, first content at 72 ms (first round), 36 to 38 ms (second).
+// Where the time went, and what this round cut (ms under Xvfb, medians): the dynamic linker
+// before main (libpq's libraries, now loaded only for a server history: about 6 of 15), SDL's
+// video start (12 to 15: the X connections, XKB, XInput2, RandR and the input method's Compose
+// table), the icon (3.5, now sent after the first frame), the blank frame (a 720x400 image
+// scaled: 5.6; now a fill of the surface, its pages touched on a thread: 2), and the first
+// event look (SDL's round trips for the window's first events: 1 to 5, now after the first
+// frame).
+#include "desktop_sink.h"
 #include "desktop_support.h"
 
 namespace {
@@ -34,14 +44,44 @@ int IgnoreXError(Display*, XErrorEvent*) {
 }
 
 struct Starts {
-  std::vector<double> mapped, content;
+  std::vector<double> mapped, content, note;
 };
+
+// The sink of the bench's sound server, heard for the title music's first note.
+SinkListener* g_sink = nullptr;
 
 // `count` starts with `args` (and `env`): when the window was mapped and when it first showed
 // something. False when a start never showed its window.
+bool MeasureOne(const Desktop& desktop, const char* kind, const std::vector<std::string>& args,
+                const std::vector<std::string>& env, int i, Starts& starts);
+
+// `count` starts, each followed by one of the build HV_WINDOW_BEFORE names (when set) into
+// `before`.
 bool Measure(const Desktop& desktop, const char* kind, const std::vector<std::string>& args,
-             const std::vector<std::string>& env, int count, Starts& starts) {
+             const std::vector<std::string>& env, int count, Starts& starts, Starts& before) {
+  const char* older = std::getenv("HV_WINDOW_BEFORE");
+  const std::string olderKind = std::string(kind) + " (before)";
   for (int i = 0; i < count; ++i) {
+    if (!MeasureOne(desktop, kind, args, env, i, starts)) return false;
+    if (older == nullptr || *older == '\0') continue;
+    const char* own = std::getenv("HV_BENCH_BINARY");
+    const std::string ownBinary = own != nullptr ? own : "";
+    setenv("HV_BENCH_BINARY", older, 1);
+    const bool shown = MeasureOne(desktop, olderKind.c_str(), args, env, i, before);
+    if (own != nullptr) {
+      setenv("HV_BENCH_BINARY", ownBinary.c_str(), 1);
+    } else {
+      unsetenv("HV_BENCH_BINARY");
+    }
+    if (!shown) return false;
+  }
+  return true;
+}
+
+// Start `i` + 1 of `kind`.
+bool MeasureOne(const Desktop& desktop, const char* kind, const std::vector<std::string>& args,
+                const std::vector<std::string>& env, int i, Starts& starts) {
+  {
     XClient x(desktop.DisplayName());
     Display* d = x.Dpy();
     if (!d) {
@@ -50,6 +90,9 @@ bool Measure(const Desktop& desktop, const char* kind, const std::vector<std::st
     }
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
+    // What the last start left playing at the sink has ended (its sound is heard apart from
+    // this start's first note: 50 ms of silence end a sound).
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     DesktopRun run(desktop, args, env);
     Window w = 0;
     double mappedMs = -1;
@@ -81,10 +124,16 @@ bool Measure(const Desktop& desktop, const char* kind, const std::vector<std::st
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
     }
+    // The title music's first sample at the sound server's sink.
+    const double heard = g_sink ? g_sink->OnsetAfter(run.StartMs(), 3000) : -1;
+    const double noteMs = heard >= 0 ? heard - run.StartMs() : -1;
     starts.mapped.push_back(mappedMs);
     starts.content.push_back(contentMs);
-    std::printf("%s start %d: window shown at %.1f ms, first content at %.1f ms\n", kind, i + 1,
-                mappedMs, contentMs);
+    starts.note.push_back(noteMs);
+    std::printf(
+        "%s start %d: window shown at %.1f ms, first content at %.1f ms, first note at "
+        "the sink at %.1f ms\n",
+        kind, i + 1, mappedMs, contentMs, noteMs);
   }
   return true;
 }
@@ -93,25 +142,47 @@ int main() {
   XSetErrorHandler(IgnoreXError);
   Desktop desktop;
   if (!desktop.Up()) return Verdict(false, "an X server and a sound server for the bench");
-  Starts plain, menu;
-  if (!Measure(desktop, "plain", {}, {}, 7, plain))
+  SinkListener sink(desktop);
+  if (!sink.Ok()) return Verdict(false, "the sound server's sink is heard");
+  g_sink = &sink;
+  Starts plain, menu, plainBefore, menuBefore;
+  if (!Measure(desktop, "plain", {}, {}, 7, plain, plainBefore))
     return Verdict(false, "the program's window appears");
   // A menu start's data folder, set up as a user's is after the first start.
   const std::string dataHome = desktop.RuntimeDir() + "/data-home";
   std::filesystem::create_directories(dataHome + "/harmovista");
   WriteSetupFile(dataHome + "/harmovista");
-  if (!Measure(desktop, "menu", {"--menu"}, {"XDG_DATA_HOME=" + dataHome}, 7, menu))
+  if (!Measure(desktop, "menu", {"--menu"}, {"XDG_DATA_HOME=" + dataHome}, 7, menu, menuBefore))
     return Verdict(false, "the program's window appears on a menu start");
   int result = 0;
-  for (const auto& [kind, starts] : {std::pair<const char*, const Starts&>{"plain", plain},
-                                     std::pair<const char*, const Starts&>{"--menu", menu}}) {
-    const double mapped = Median(starts.mapped), content = Median(starts.content);
+  struct Kind {
+    const char* name;
+    const Starts& starts;
+    const Starts& before;
+  };
+  for (const Kind& k : {Kind{"plain", plain, plainBefore}, Kind{"--menu", menu, menuBefore}}) {
+    const double mapped = Median(k.starts.mapped), content = Median(k.starts.content);
     std::printf(
-        "%s start to window shown: median %.1f ms (before: 25); to first content: median "
-        "%.1f ms (before: 72)\n",
-        kind, mapped, content);
+        "%s start to window shown: median %.1f ms (%.1f to %.1f); to first content: median "
+        "%.1f ms (%.1f to %.1f)\n",
+        k.name, mapped, *std::min_element(k.starts.mapped.begin(), k.starts.mapped.end()),
+        *std::max_element(k.starts.mapped.begin(), k.starts.mapped.end()), content,
+        *std::min_element(k.starts.content.begin(), k.starts.content.end()),
+        *std::max_element(k.starts.content.begin(), k.starts.content.end()));
+    if (!k.before.mapped.empty()) {
+      std::printf(
+          "%s start, the build before, in the same run: window shown %.1f ms, first "
+          "content %.1f ms, first note %.1f ms\n",
+          k.name, Median(k.before.mapped), Median(k.before.content), Median(k.before.note));
+    } else {
+      std::printf("%s start before: window shown 22 to 25 ms, first content 36 to 38 ms\n", k.name);
+    }
     result |= Verdict(mapped < 30, "from start to the window shown under 30 ms");
     result |= Verdict(content > 0 && content < 35, "from start to first drawn content under 35 ms");
+    const double note = Median(k.starts.note);
+    std::printf("%s start to the title music's first note at the sink: median %.1f ms\n", k.name,
+                note);
+    result |= Verdict(note > 0 && note < 100, "from start to the first note under 100 ms");
   }
   return result;
 }

@@ -6,7 +6,8 @@
 // program under 60 MB resident at its peak, whatever the history holds.
 // The rows are the program's own: a first run answers ten problems, and its rows are copied
 // (SQLite's INSERT ... SELECT, doubling) to a million; for the other students' file the
-// copies get 50 other names. Each figure is the median of 3 runs.
+// copies get 50 other names. Each figure is the median of 3 runs, but for the first launch on
+// the grown own file, which takes the million answers into the practice summary once.
 // Earlier figures (every answer of the student and activity read at each launch): 10 rows
 // 0.01 s and 15 MB, 100k rows 0.22 s and 100 MB, 1M rows 2.0 s and 858 MB; 1M rows of other
 // students 0.13 to 0.16 s.
@@ -44,6 +45,14 @@ std::string LaunchScript(int problems) {
   return s;
 }
 
+// A --menu start that opens the Progress screen from the Practice menu (its row 6, on the
+// 640x480 screen of a headless run), shows both its pages, and quits.
+std::string ProgressScript() {
+  return "key SPACE\n" + Waits(40) + "key ALT-R\n" + Waits(8) + "click 540 180\n" + Waits(20) +
+         "screenshot progress\nkey SPACE\n" + Waits(20) + "key SPACE\n" + Waits(20) +
+         "key ALT-F\n" + Waits(8) + "key UP\n" + Waits(8) + "key ENTER\n" + Waits(40);
+}
+
 struct Run {
   double seconds = -1;
   double peakMb = -1;
@@ -52,18 +61,19 @@ struct Run {
 
 // The program headless in `dir` with `script`, its history in `history`, the student's file
 // named on its command line, so that the launch and its answers are the student's.
-Run RunProgram(const std::string& dir, const std::string& script, const std::string& history) {
+Run RunProgram(const std::string& dir, const std::string& script, const std::string& history,
+               const char* start = "--practice=auto") {
   const std::string scriptPath = dir + "/launch.txt";
   std::ofstream(scriptPath) << script;
-  const auto start = std::chrono::steady_clock::now();
+  const auto began = std::chrono::steady_clock::now();
   const pid_t pid =
-      StartProgram(dir, {"--headless", "--midi-in=none", "--practice=auto", "--history=" + history,
-                         "--script=" + scriptPath, "--out-dir=out", "Pupil.Dat"});
+      StartProgram(dir, {"--headless", "--midi-in=none", start, "--history=" + history,
+                         "--script=" + scriptPath, "--out-dir=out", "--data-dir=.", "Pupil.Dat"});
   int status = 0;
   rusage usage{};
   Run r;
   if (wait4(pid, &status, 0, &usage) != pid) return r;
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -196,26 +206,42 @@ int main() {
   const std::string launch = LaunchScript(0);
   const Run empty = MedianRun(dir, launch, dir + "/empty.sqlite");
   const Run small = MedianRun(dir, launch, seed);
+  // The first launch on the grown file finds the summary the first run kept reaching only its
+  // own ten answers: it takes in the million after them once (as after an upgrade, or answers
+  // written by a program that keeps no summary) and keeps the summary again.
+  const Run catchUp = RunProgram(dir, launch, own);
   const Run mine = MedianRun(dir, launch, own);
   const Run theirs = MedianRun(dir, launch, others);
+  // The Progress screen reads every answer of the student (one at a time, never all at once).
+  std::filesystem::remove(dir + "/out/progress.png");
+  const Run progress = RunProgram(dir, ProgressScript(), own, "--menu");
+  const bool progressShown = std::filesystem::exists(dir + "/out/progress.png");
   auto show = [&](const char* what, const Run& r) {
     std::printf("%s: run %.3f s (%+.1f ms against an empty history), peak %.1f MB, exit %d\n", what,
                 r.seconds, (r.seconds - empty.seconds) * 1000, r.peakMb, r.exitCode);
   };
   show("empty history", empty);
   show("the first run's answers", small);
+  show("1M rows of the student's own, taken in once into the summary", catchUp);
   show("1M rows of the student's own, in HiLo (first round: +2.0 s, 858 MB)", mine);
   show(
       "1M rows of other students (first round: +0.13 to 0.16 s; the page check at opening: +0.44 "
       "s)",
       theirs);
+  show(
+      "the Progress screen of a --menu start on 1M rows of the student's own (before: every "
+      "answer held at once, about 0.9 KB each)",
+      progress);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  const bool ran = empty.exitCode == 0 && mine.exitCode == 0 && theirs.exitCode == 0;
+  const bool ran =
+      empty.exitCode == 0 && catchUp.exitCode == 0 && mine.exitCode == 0 && theirs.exitCode == 0;
   const int time =
       Verdict(ran && mine.seconds - empty.seconds < 0.020 && theirs.seconds - empty.seconds < 0.020,
               "a launch with a 1M-row history takes under 20 ms more");
-  const int memory = Verdict(ran && mine.peakMb < 60 && theirs.peakMb < 60,
+  const int memory = Verdict(ran && catchUp.peakMb < 60 && mine.peakMb < 60 && theirs.peakMb < 60,
                              "the program stays under 60 MB whatever the history holds");
-  return time | memory;
+  const int screen = Verdict(progress.exitCode == 0 && progressShown && progress.peakMb < 60,
+                             "the Progress screen of that history stays under 60 MB");
+  return time | memory | screen;
 }

@@ -74,6 +74,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libpq5 is named by hand: the program loads it only when a server history needs it
+# (platform/libpq_on_demand.cpp), so dpkg-shlibdeps does not see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "timgm6mb-soundfont, hershey-fonts-data, console-data")
+    "libpq5, timgm6mb-soundfont, hershey-fonts-data, console-data")
 include(CPack)

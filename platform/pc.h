@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,16 @@ void RecordAnswer(const AnswerRecord& record);
 // `activity` (0: every activity), oldest first: those of earlier runs in the history, and
 // this run's. An empty `studentFile` gives this run's answers given with no student file only.
 std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activity);
-// How many answers PastAnswers would give, without reading them.
-int PastAnswerCount(const std::string& studentFile, int activity);
+// The same answers as PastAnswers, given to `take` one at a time, so that a reader of every
+// answer does not hold them all.
+void ForEachPastAnswer(const std::string& studentFile, int activity,
+                       const std::function<void(const AnswerRecord&)>& take);
+// Gives `fold` the same answers as PastAnswers, as adaptive practice reads them (time, mode,
+// level, problem, skill, judgement): from the summary of them kept in the history under the
+// program's `rules` (a number the program changes whenever it reads the answers another way),
+// then only the answers given since, so that the cost does not grow with the history. The
+// summary is kept again when there were answers after it (AnswerFold::Summary).
+void FoldPastAnswers(const std::string& studentFile, int activity, int rules, AnswerFold& fold);
 // Program time in milliseconds.
 int64_t ProgramTimeMs();
 // The time an answer judged now is stamped with in the history (UTC, as AnswerRecord::at).

@@ -40,7 +40,10 @@ void SetSkillSource(const SkillSource& source) {
 }
 
 ProgressSummary GatherProgress(const std::string& student) {
-  ProgressSummary summary = SummarizeProgress(pc::PastAnswers(student, 0), pc::TodayUtc());
+  // One answer at a time: a long history is never held whole.
+  ProgressTally tally(pc::TodayUtc());
+  pc::ForEachPastAnswer(student, 0, [&tally](const pc::AnswerRecord& a) { tally.Take(a); });
+  ProgressSummary summary = tally.Summary();
   for (int i = 1; i <= ACTIVITY_COUNT; ++i) {
     ActivityProgress& activity = summary.activities[static_cast<size_t>(i - 1)];
     if (activity.lastAnswer == 0) continue;
@@ -56,37 +59,39 @@ std::string DayBefore(const std::string& day, int days) {
   return CivilFromDays(DaysFromCivil(y, m, d) - days);
 }
 
+ProgressTally::ProgressTally(const std::string& today)
+    : today_(today), weekStart_(DayBefore(today, 6)) {}
+
+void ProgressTally::Take(const pc::AnswerRecord& a) {
+  ++answers_;
+  if (a.activity < 1 || a.activity > ACTIVITY_COUNT) return;
+  ActivityProgress& activity = summary_.activities[static_cast<size_t>(a.activity - 1)];
+  std::vector<LaunchResult>& list = activity.launches;
+  if (list.empty() || a.problem <= 1 || a.activity != previousActivity_) {
+    list.push_back({});
+    // Only the last launches are shown; the one going on is the last.
+    if (list.size() > static_cast<size_t>(kProgressLaunches)) list.erase(list.begin());
+  }
+  previousActivity_ = a.activity;
+  ++list.back().problems;
+  if (a.correct) ++list.back().rights;
+  if (a.practice && a.level > 0) activity.level = a.level;
+  const std::string day = a.at.substr(0, 10);
+  if (day >= weekStart_ && day <= today_) ++activity.lastWeek;
+  activity.lastAnswer = answers_;
+}
+
+ProgressSummary ProgressTally::Summary() const {
+  ProgressSummary summary = summary_;
+  summary.answers = answers_;
+  return summary;
+}
+
 ProgressSummary SummarizeProgress(const std::vector<pc::AnswerRecord>& answers,
                                   const std::string& today) {
-  ProgressSummary summary;
-  summary.answers = static_cast<int>(answers.size());
-  const std::string weekStart = DayBefore(today, 6);
-  std::array<std::vector<LaunchResult>, ACTIVITY_COUNT> launches{};
-  int previousActivity = 0;
-
-  for (size_t k = 0; k < answers.size(); ++k) {
-    const pc::AnswerRecord& a = answers[k];
-    if (a.activity < 1 || a.activity > ACTIVITY_COUNT) continue;
-    ActivityProgress& activity = summary.activities[a.activity - 1];
-    std::vector<LaunchResult>& list = launches[a.activity - 1];
-    if (list.empty() || a.problem <= 1 || a.activity != previousActivity) list.push_back({});
-    previousActivity = a.activity;
-    ++list.back().problems;
-    if (a.correct) ++list.back().rights;
-    if (a.practice && a.level > 0) activity.level = a.level;
-    const std::string day = a.at.substr(0, 10);
-    if (day >= weekStart && day <= today) ++activity.lastWeek;
-    activity.lastAnswer = static_cast<int>(k) + 1;
-  }
-  for (int i = 0; i < ACTIVITY_COUNT; ++i) {
-    std::vector<LaunchResult>& list = launches[static_cast<size_t>(i)];
-    if (list.size() > static_cast<size_t>(kProgressLaunches)) {
-      list.erase(list.begin(), list.end() - kProgressLaunches);
-    }
-    summary.activities[static_cast<size_t>(i)].launches = list;
-  }
-
-  return summary;
+  ProgressTally tally(today);
+  for (const pc::AnswerRecord& a : answers) tally.Take(a);
+  return tally.Summary();
 }
 
 }  // namespace hv

@@ -55,6 +55,20 @@ struct SkillSource {
 };
 void SetSkillSource(const SkillSource& source);
 
+// SummarizeProgress one answer at a time (oldest first), holding only what the screen shows.
+class ProgressTally {
+ public:
+  explicit ProgressTally(const std::string& today);
+  void Take(const pc::AnswerRecord& answer);
+  ProgressSummary Summary() const;
+
+ private:
+  std::string today_, weekStart_;
+  ProgressSummary summary_;
+  int answers_ = 0;
+  int previousActivity_ = 0;
+};
+
 // `answers` are the student's, oldest first; `today` is "YYYY-MM-DD" (UTC). A launch begins at
 // every problem 1 (and wherever the activity changes). The skills are left empty.
 ProgressSummary SummarizeProgress(const std::vector<pc::AnswerRecord>& answers,

@@ -124,10 +124,6 @@ void RecordJudgement(const std::string& expected, const std::string& given, bool
   record.answerMs = questionEndMs >= 0 ? std::max<int64_t>(now - questionEndMs, 0) : 0;
   // differs: answer-history
   pc::RecordAnswer(record);
-  // The history's time of it, for the days of the review boxes (the machine stamps its own copy
-  // with the same clock).
-  record.at = pc::AnswerTimeNow();
-  NoteRecordedAnswer(record);
   if (record.practice) NoteJudgedProblem(record.skill, record.item, correct);
   NoteTestAnswer(record.problem, record.item, correct);
   // A test says nothing about an answer until its end.

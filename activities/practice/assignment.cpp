@@ -71,9 +71,10 @@ std::string Where(const pc::AssignmentRecord& a, int line) {
 // (their student file).
 int HistoryAttempts(int activity, int part) {
   int highest = 0;
-  for (const pc::AnswerRecord& r : pc::PastAnswers(historyStudentFile, activity)) {
-    if (r.part == part && r.assignment == Record()->title) highest = std::max(highest, r.attempt);
-  }
+  const std::string& title = Record()->title;
+  pc::ForEachPastAnswer(historyStudentFile, activity, [&](const pc::AnswerRecord& r) {
+    if (r.part == part && r.assignment == title) highest = std::max(highest, r.attempt);
+  });
   return highest;
 }
 

@@ -43,9 +43,9 @@ void TakeIntoStandings(std::map<std::string, SkillStanding>& standings, const pc
 }
 
 // What adaptive practice keeps of a student's history of one activity: the level the last
-// finished practice launch earned, the launch going on, and each skill's standing. It is read
-// from the history once and then follows every answer recorded; it grows with the skills
-// asked, not with the answers.
+// finished practice launch earned, the launch going on, and each skill's standing. The history
+// keeps it beside the answers (pc::FoldPastAnswers), so a launch reads only the answers given
+// since it was last kept; it grows with the skills asked, not with the answers.
 struct ActivitySummary {
   size_t answers = 0;   // answers it has taken in
   int earnedLevel = 0;  // from the last finished practice launch; 0: none
@@ -85,24 +85,72 @@ struct ActivitySummary {
   }
 };
 
-// A student is their student file ("" for answers given with no student file).
-struct SummaryKey {
-  std::string studentFile;
-  int activity;
-  auto operator<=>(const SummaryKey&) const = default;
+// The rules a kept summary was made under: changed with anything that changes what an answer
+// does to a summary (the review days and boxes, how a launch earns its level), so that a summary
+// made under others is made again from the answers.
+constexpr int SUMMARY_RULES = 1;
+
+ActivitySummary FromRecord(const pc::PracticeSummaryRecord& kept) {
+  ActivitySummary s;
+  s.answers = static_cast<size_t>(kept.answers);
+  s.earnedLevel = kept.level;
+  s.launchAnswers = kept.launchAnswers;
+  s.launchPrevious = kept.launchProblem;
+  s.launchPractice = kept.launchPractice;
+  s.launchLevel = kept.launchLevel;
+  s.launchRights = kept.launchRights;
+  for (const pc::SkillStandingRecord& k : kept.skills) {
+    s.standings[k.skill] = {k.box, k.dueDay, k.answers, k.rights, k.lastDay};
+  }
+  return s;
+}
+
+pc::PracticeSummaryRecord ToRecord(const ActivitySummary& s) {
+  pc::PracticeSummaryRecord r;
+  r.answers = static_cast<int64_t>(s.answers);
+  r.level = s.earnedLevel;
+  r.launchAnswers = s.launchAnswers;
+  r.launchProblem = s.launchPrevious;
+  r.launchPractice = s.launchPractice;
+  r.launchLevel = s.launchLevel;
+  r.launchRights = s.launchRights;
+  for (const auto& [skill, k] : s.standings) {
+    r.skills.push_back({skill, k.box, k.dueDay, k.answers, k.rights, k.lastDay});
+  }
+  return r;
+}
+
+// Whether a kept summary is one these rules make (a file changed by hand may hold anything).
+bool Plausible(const pc::PracticeSummaryRecord& kept) {
+  auto within = [](int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; };
+  if (!within(kept.level, 0, PRACTICE_LEVELS) || !within(kept.launchLevel, 0, PRACTICE_LEVELS) ||
+      kept.answers < 0 || !within(kept.launchAnswers, 0, kept.answers) ||
+      !within(kept.launchRights, 0, kept.launchAnswers)) {
+    return false;
+  }
+  return std::all_of(kept.skills.begin(), kept.skills.end(), [&](const pc::SkillStandingRecord& k) {
+    return !k.skill.empty() && within(k.box, 1, REVIEW_BOXES) &&
+           within(k.answers, 1, kept.answers) && within(k.rights, 0, k.answers);
+  });
+}
+
+struct SummaryFold final : pc::AnswerFold {
+  ActivitySummary summary;
+  bool Start(const pc::PracticeSummaryRecord* kept) override {
+    if (kept != nullptr && !Plausible(*kept)) return false;
+    summary = kept != nullptr ? FromRecord(*kept) : ActivitySummary();
+    return true;
+  }
+  void Take(const pc::AnswerRecord& r) override { summary.Take(r); }
+  pc::PracticeSummaryRecord Summary() const override { return ToRecord(summary); }
 };
 
-std::map<SummaryKey, ActivitySummary> summaries;
-
-// The summary of the student's history of `activity`, read again whenever the history holds
-// answers it has not taken in (another program sharing the file, another history).
-ActivitySummary& Summary(const std::string& studentFile, int activity) {
-  ActivitySummary& summary = summaries[{studentFile, activity}];
-  if (static_cast<size_t>(pc::PastAnswerCount(studentFile, activity)) != summary.answers) {
-    summary = ActivitySummary();
-    for (const pc::AnswerRecord& r : pc::PastAnswers(studentFile, activity)) summary.Take(r);
-  }
-  return summary;
+// The summary of the student's history of `activity` ("" for the answers given with no
+// student file): the one the history keeps, with the answers given since.
+ActivitySummary Summary(const std::string& studentFile, int activity) {
+  SummaryFold fold;
+  pc::FoldPastAnswers(studentFile, activity, SUMMARY_RULES, fold);
+  return std::move(fold.summary);
 }
 
 int64_t Today() {
@@ -118,11 +166,6 @@ double Share(const SkillStanding& s) {
 // differs: practice-auto
 int HistoryLevel(int activity) {
   return Summary(historyStudentFile, activity).Level();
-}
-
-void NoteRecordedAnswer(const pc::AnswerRecord& record) {
-  const auto found = summaries.find({record.studentFile, record.activity});
-  if (found != summaries.end()) found->second.Take(record);
 }
 
 // --- review boxes -------------------------------------------------------------------------------
@@ -170,7 +213,8 @@ std::map<std::string, SkillStanding> SkillStandings(const std::vector<pc::Answer
 }
 
 std::vector<std::string> SkillsDueToday(const std::string& student, int activity) {
-  const auto& standings = Summary(student, activity).standings;
+  const ActivitySummary summary = Summary(student, activity);
+  const auto& standings = summary.standings;
   const int64_t today = Today();
   std::vector<std::string> due;
   for (const std::string& skill : ActivitySkills(activity)) {
@@ -181,7 +225,8 @@ std::vector<std::string> SkillsDueToday(const std::string& student, int activity
 }
 
 std::vector<std::string> WeakestSkills(const std::string& student, int activity, int count) {
-  const auto& standings = Summary(student, activity).standings;
+  const ActivitySummary summary = Summary(student, activity);
+  const auto& standings = summary.standings;
   std::vector<std::pair<std::string, SkillStanding>> weak;
   for (const auto& [skill, s] : standings) {
     if (s.answers >= 2 && s.rights * 100 < s.answers * WEAK_SHARE_PERCENT)

@@ -50,10 +50,6 @@ constexpr std::array<int, REVIEW_BOXES> REVIEW_DAYS = {1, 2, 4, 8, 16};
 // history holds none.
 int HistoryLevel(int activity);
 
-// An answer recorded in the history (`at` the time it is stamped with), for what adaptive
-// practice keeps of it.
-void NoteRecordedAnswer(const pc::AnswerRecord& record);
-
 // --- review boxes -------------------------------------------------------------------------------
 // The calendar day (days since 1970-01-01) of a history time "2026-12-26T09:15:02.123Z"; 0 when
 // it cannot be read.
@@ -65,11 +61,11 @@ struct SkillStanding {
   int answers = 0;
   int rights = 0;
   int64_t lastDay = 0;  // the day of its last answer
+  bool operator==(const SkillStanding&) const = default;
 };
 // A skill's standing after an answer on `day`.
 SkillStanding NextStanding(SkillStanding standing, int64_t day, bool correct);
-// Every skill's standing after `rows` (oldest first); rows without a skill are left out. (A
-// launch keeps its standings from the history read once and follows each answer recorded.)
+// Every skill's standing after `rows` (oldest first); rows without a skill are left out.
 std::map<std::string, SkillStanding> SkillStandings(const std::vector<pc::AnswerRecord>& rows);
 
 // A skill is weak once answered twice or more with less than WEAK_SHARE_PERCENT of its answers

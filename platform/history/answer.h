@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hv::pc {
 
@@ -36,6 +37,45 @@ struct AnswerRecord {
   int attempt = 0;
   int partProblems = 0;
   int passMark = 0;
+};
+
+// What adaptive practice keeps of one student's answers in one activity, kept in the history
+// file beside the answers so that a launch reads only the answers given since: a cache, made and
+// read by the program (its fields are the program's), that the answers can always make again.
+struct SkillStandingRecord {
+  std::string skill;
+  int box = 0;
+  int64_t dueDay = 0;  // days since 1970-01-01
+  int answers = 0;
+  int rights = 0;
+  int64_t lastDay = 0;
+};
+struct PracticeSummaryRecord {
+  int rules = 0;        // the program's rules it was made under; another program's may differ
+  int64_t through = 0;  // the history's mark of the last answer taken in (0: none)
+  int64_t answers = 0;  // answers taken in
+  int level = 0;        // the level the last finished practice launch earned (0: none)
+  // The launch the last answers taken in belong to.
+  int launchAnswers = 0;
+  int launchProblem = 0;  // its last problem number
+  bool launchPractice = false;
+  int launchLevel = 0;
+  int launchRights = 0;
+  std::vector<SkillStandingRecord> skills;
+};
+
+// What adaptive practice makes of a student's answers in one activity, one answer at a time:
+// started from a summary kept in the history (or none), given the answers after it, and asked
+// for its summary (PracticeSummaryRecord) to keep for the next launch.
+class AnswerFold {
+ public:
+  virtual ~AnswerFold() = default;
+  // From `kept`, or from no answer when it is null. False: `kept` is refused (it is not one the
+  // program makes, say from a file changed by hand), and the fold is started again from no
+  // answer and given every answer.
+  virtual bool Start(const PracticeSummaryRecord* kept) = 0;
+  virtual void Take(const AnswerRecord& answer) = 0;
+  virtual PracticeSummaryRecord Summary() const = 0;  // of the answers taken so far
 };
 
 }  // namespace hv::pc

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/history/private/sqlite_calls.h"
+
 namespace hv::pc {
 
 namespace {
@@ -12,9 +14,7 @@ namespace {
 constexpr const char* kNarrowCheck = "CHECK (mode IN ('fixed', 'practice'))";
 constexpr const char* kWideCheck = "CHECK (mode IN ('fixed', 'practice', 'test'))";
 
-int Exec(sqlite3* db, const std::string& sql) {
-  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-}
+using sqlite::Exec;
 
 // Every text the query's rows give in their first column.
 int Texts(sqlite3* db, const char* sql, std::vector<std::string>& out) {

@@ -15,28 +15,14 @@
 #include <unordered_map>
 
 #include "platform/history/history_store.h"
+#include "platform/history/private/sqlite_calls.h"
 
 namespace hv::pc {
 namespace {
 
-struct ConnectionCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-Statement Prepare(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return nullptr;
-  }
-  return Statement(st);
-}
+using sqlite::Connection;
+using sqlite::Prepare;
+using sqlite::Statement;
 
 bool Exists(const std::string& path) {
   struct stat st {};

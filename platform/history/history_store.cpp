@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -16,23 +15,26 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <thread>
 #include <utility>
 
-#include "platform/history/file_system.h"
 #include "platform/history/history_assignments.h"
 #include "platform/history/history_reading.h"
+#include "platform/history/history_summaries.h"
 #include "platform/history/history_upgrade.h"
-#include "platform/history/postgres_history.h"
-#include "platform/history/server_history.h"
-#include "platform/host/host_notices.h"
-#include "platform/log.h"
+#include "platform/history/private/page_check.h"
+#include "platform/history/private/sqlite_calls.h"
 
 namespace hv::pc {
 
 // --- the reader of old items ---------------------------------------------------------------------
 
 namespace {
+
+using sqlite::ColumnText;
+using sqlite::Connection;
+using sqlite::Exec;
+using sqlite::Prepare;
+using sqlite::Statement;
 SkillReader skillReader = nullptr;
 }  // namespace
 
@@ -227,16 +229,6 @@ std::string NewAnswerUid() {
 
 namespace {
 
-struct ConnectionCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 // The table as version 1 made it; version 2 adds the skill column (history_upgrade.h) at its
 // end, in a new file as in an upgraded one: a new file is made at version 1 and upgraded.
 constexpr const char* kSchemaV1 =
@@ -363,16 +355,6 @@ std::string TypeName(mode_t mode) {
   return "not a plain file";
 }
 
-Statement Prepare(sqlite3* db, const std::string& sql, int& rc) {
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return nullptr;
-  }
-  return Statement(st);
-}
-
 // The single integer a pragma or query gives; the SQLite result code otherwise.
 int QueryInt(sqlite3* db, const char* sql, long long& value) {
   int rc = SQLITE_OK;
@@ -384,17 +366,8 @@ int QueryInt(sqlite3* db, const char* sql, long long& value) {
   return SQLITE_OK;
 }
 
-int Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
 void RollBack(sqlite3* db) {
   if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
-}
-
-std::string ColumnText(sqlite3_stmt* st, int column) {
-  const unsigned char* text = sqlite3_column_text(st, column);
-  return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
 }
 
 bool FolderWritable(const std::string& path) {
@@ -645,6 +618,7 @@ struct SqliteHistory::Db {
   bool hasUids = true;         // false: a file before version 3 open for reading
   bool hasAssignments = true;  // false: a file before version 4 open for reading
   long long version = HISTORY_SCHEMA_VERSION;
+  int busyMs = HISTORY_BUSY_TIMEOUT_MS;
   // The columns a SELECT reads (ReadRecord's order).
   std::string Columns() const {
     return std::string(hasSkills ? kColumnsV2 : kColumnsV1) + (hasUids ? ", uid" : ", NULL") +
@@ -707,6 +681,7 @@ std::unique_ptr<SqliteHistory> SqliteHistory::Open(const std::string& path, bool
     return refuse(f.cause, Describe(f.cause, path, f.detail));
   }
   parts->path = path;
+  parts->busyMs = busyTimeoutMs;
   parts->connection = std::move(db);
   cause = HistoryCause::None;
   return std::unique_ptr<SqliteHistory>(new SqliteHistory(std::move(parts)));
@@ -799,6 +774,7 @@ void SqliteHistory::CheckpointAtClose() {
 }
 
 void SqliteHistory::SetBusyTimeout(int ms) {
+  db_->busyMs = ms;
   sqlite3_busy_timeout(db_->connection.get(), ms);
 }
 
@@ -937,16 +913,21 @@ bool SqliteHistory::Append(const AnswerRecord& r, std::string& error) {
 std::vector<AnswerRecord> SqliteHistory::Select(const std::string& where, const std::string& key,
                                                 int activity) {
   std::vector<AnswerRecord> out;
+  SelectEach(where, key, activity, [&out](const AnswerRecord& r) { out.push_back(r); });
+  return out;
+}
+
+void SqliteHistory::SelectEach(const std::string& where, const std::string& key, int activity,
+                               const std::function<void(const AnswerRecord&)>& take) {
   int rc = SQLITE_OK;
   Statement st = Prepare(db_->connection.get(),
                          "SELECT " + db_->Columns() + " FROM answers WHERE " + where +
                              " AND (?2 = 0 OR activity = ?2) ORDER BY id",
                          rc);
-  if (!st) return out;
+  if (!st) return;
   sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(st.get(), 2, activity);
-  while (sqlite3_step(st.get()) == SQLITE_ROW) out.push_back(ReadRecord(st.get(), 0));
-  return out;
+  while (sqlite3_step(st.get()) == SQLITE_ROW) take(ReadRecord(st.get(), 0));
 }
 
 size_t SqliteHistory::CountWhere(const std::string& where, const std::string& key, int activity) {
@@ -987,11 +968,78 @@ std::vector<AnswerRecord> SqliteHistory::StudentAnswers(const std::string& stude
   return Select(kByFile, recorded, activity);
 }
 
+void SqliteHistory::ForEachStudentAnswer(const std::string& studentFile, int activity,
+                                         const std::function<void(const AnswerRecord&)>& take) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty()) return;
+  if (damaged_) {
+    for (const AnswerRecord& r : StudentAnswers(studentFile, activity)) take(r);
+    return;
+  }
+  SelectEach(kByFile, recorded, activity, take);
+}
+
 size_t SqliteHistory::StudentCount(const std::string& studentFile, int activity) {
   const std::string recorded = RecordedStudentFile(studentFile);
   if (recorded.empty()) return 0;
   if (damaged_) return ReadDamaged(std::string(), StudentFileKey(recorded), activity).size();
   return CountWhere(kByFile, recorded, activity);
+}
+
+bool SqliteHistory::KeptSummary(const std::string& studentFile, int activity,
+                                PracticeSummaryRecord& out) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  bool found = false;
+  if (recorded.empty() || damaged_) return false;
+  return ReadPracticeSummary(db_->connection.get(), recorded, activity, out, found) == SQLITE_OK &&
+         found;
+}
+
+bool SqliteHistory::KeepSummary(const std::string& studentFile, int activity,
+                                const PracticeSummaryRecord& summary, int busyMs) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty() || damaged_ || !db_->insert) return false;
+  sqlite3* db = db_->connection.get();
+  sqlite3_busy_timeout(db, busyMs);
+  const int rc = WritePracticeSummary(db, recorded, activity, summary);
+  sqlite3_busy_timeout(db, db_->busyMs);
+  return rc == SQLITE_OK;
+}
+
+size_t SqliteHistory::StudentAnswersAfter(const std::string& studentFile, int activity,
+                                          int64_t& after,
+                                          const std::function<void(const AnswerRecord&)>& take) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty() || damaged_) return 0;
+  int rc = SQLITE_OK;
+  Statement st = Prepare(db_->connection.get(),
+                         "SELECT id, at, mode, level, problem, skill, correct FROM answers"
+                         " WHERE student_file <> '' AND student_file = ?1 COLLATE NOCASE"
+                         " AND activity = ?2 AND id > ?3 ORDER BY id",
+                         rc);
+  if (!st) return 0;
+  sqlite3_bind_text(st.get(), 1, recorded.data(), static_cast<int>(recorded.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_int(st.get(), 2, activity);
+  sqlite3_bind_int64(st.get(), 3, after);
+  size_t n = 0;
+  AnswerRecord r;
+  r.studentFile = recorded;
+  r.activity = activity;
+  while (sqlite3_step(st.get()) == SQLITE_ROW) {
+    after = sqlite3_column_int64(st.get(), 0);
+    r.at = ColumnText(st.get(), 1);
+    const std::string mode = ColumnText(st.get(), 2);
+    r.practice = mode == "practice";
+    r.test = mode == "test";
+    r.level = sqlite3_column_int(st.get(), 3);
+    r.problem = sqlite3_column_int(st.get(), 4);
+    r.skill = ColumnText(st.get(), 5);
+    r.correct = sqlite3_column_int(st.get(), 6) != 0;
+    take(r);
+    ++n;
+  }
+  return n;
 }
 
 bool SqliteHistory::Remove(const std::vector<std::string>& uids, std::string& error) {
@@ -1111,393 +1159,34 @@ bool SetAsideDamagedHistory(const std::string& path, std::string& kept, std::str
   return false;
 }
 
-// --- the machine's history -----------------------------------------------------------------------
-
-namespace {
-
-void Say(const std::string& line) {
-  log::Sayf("history: %s", line.c_str());
-}
-
-bool SameFile(const std::string& path, const struct stat& before) {
-  struct stat now {};
-  return stat(path.c_str(), &now) == 0 && now.st_dev == before.st_dev &&
-         now.st_ino == before.st_ino;
-}
-
-}  // namespace
-
-// The page check of a large file, on a thread of its own, through a connection of its own that
-// only reads (and never checkpoints at closing).
-struct AnswerHistory::PageCheck {
-  std::thread thread;
-  struct stat file {};     // the file checked
-  bool logBefore = false;  // a write-ahead log was beside it
-  std::mutex mutex;        // guards `db` against an interruption while it closes
-  sqlite3* db = nullptr;
-  bool interrupted = false;
-  bool passed = false;  // read once the thread has been joined
-  std::atomic<bool> done{false};
-
-  void Run(const std::string& path, int busyMs) {
-    Check(path, busyMs);
-    done = true;
+bool HistoryPageCheck::Run(const std::string& path, int busyMs) {
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  Connection connection(raw);
+  if (rc != SQLITE_OK) return false;
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, busyMs);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Exec(raw, "PRAGMA query_only=1");
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (interrupted_) return false;
+    db_ = raw;
   }
-
-  void Check(const std::string& path, int busyMs) {
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection connection(raw);
-    if (rc != SQLITE_OK) return;
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, busyMs);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    Exec(raw, "PRAGMA query_only=1");
-    {
-      const std::lock_guard<std::mutex> lock(mutex);
-      if (interrupted) return;
-      db = raw;
-    }
-    FileState state;
-    HistoryCause cause = HistoryCause::None;
-    std::string error;
-    const bool sound = Inspect(raw, path, true, state, cause, error);
-    const std::lock_guard<std::mutex> lock(mutex);
-    db = nullptr;
-    passed = sound && !interrupted && !state.empty;
-  }
-
-  void Interrupt() {
-    const std::lock_guard<std::mutex> lock(mutex);
-    interrupted = true;
-    if (db != nullptr) sqlite3_interrupt(db);
-  }
-};
-
-AnswerHistory::AnswerHistory(std::string address, int busyTimeoutMs, int serverRetryMs)
-    : path_(std::move(address)), busyTimeoutMs_(busyTimeoutMs) {
-  if (path_ == "none" || path_.empty()) {
-    memoryOnly_ = true;
-    return;
-  }
-  if (IsServerAddress(path_)) {
-    const std::string server = std::move(path_);
-    path_.clear();
-    server_ =
-        std::make_unique<ServerHistory>(server, HISTORY_SPOOL_FILE, busyTimeoutMs, serverRetryMs);
-    return;
-  }
-  if (OnNetworkShare(FolderOf(path_))) {
-    networkShare_ = true;
-    sharedPath_ = path_;
-    path_ = MachineHistoryFile(sharedPath_);
-    Say(FolderOf(sharedPath_) +
-        " is on a network share, where one history file cannot be shared by several"
-        " machines: this machine keeps its answers in " +
-        path_ +
-        ", for itself only; for a class on several machines use a server"
-        " (--history=postgresql://USER@HOST/DATABASE)");
-  }
-  struct stat st {};
-  if (stat(path_.c_str(), &st) == 0) {
-    // A large file is read at once and checked meanwhile; the first write waits for the check.
-    if (st.st_size < HISTORY_CHECK_APART_BYTES || !StartPageCheck()) {
-      EnsureFile(busyTimeoutMs_, true);
-    }
-  }
-}
-
-bool AnswerHistory::StartPageCheck() {
-  std::string error;
+  FileState state;
   HistoryCause cause = HistoryCause::None;
-  struct stat log {};
-  const bool logBefore = stat((path_ + "-wal").c_str(), &log) == 0;
-  unchecked_ = SqliteHistory::OpenUnchecked(path_, error, cause);
-  // A file of an older version is checked and upgraded at once, as it is opened for writing.
-  if (unchecked_ && unchecked_->SchemaVersion() != HISTORY_SCHEMA_VERSION) unchecked_.reset();
-  if (!unchecked_) return false;
-  check_ = std::make_unique<PageCheck>();
-  check_->logBefore = logBefore;
-  if (stat(path_.c_str(), &check_->file) != 0) {
-    check_.reset();
-    unchecked_.reset();
-    return false;
-  }
-  PageCheck* check = check_.get();
-  check->thread =
-      std::thread([check, path = path_, busyMs = busyTimeoutMs_] { check->Run(path, busyMs); });
-  return true;
-}
-
-bool AnswerHistory::FinishPageCheck(bool wait) {
-  if (!check_) return true;
-  // Not waited for: the file is read through `unchecked_` until the next look.
-  if (!wait && !check_->done) return false;
-  check_->thread.join();
-  const bool passed = check_->passed && SameFile(path_, check_->file);
-  check_.reset();
-  unchecked_.reset();
-  // A file that did not pass is opened as any other: checked again, and refused or set aside.
-  EnsureFile(busyTimeoutMs_, true, passed);
-  return true;
-}
-
-AnswerHistory::~AnswerHistory() {
-  server_.reset();  // its last try to send, then its spool's
-  if (check_) {
-    // Nothing waits to be written (a write waits for the check): a check still running is cut
-    // short and the file left as it is, to be checked again at its next opening; one that has
-    // ended is acted on as at any other time (a damaged file set aside).
-    if (waiting_.empty() && !check_->done) {
-      check_->Interrupt();
-      check_->thread.join();
-      // The log the reading made holds nothing (it is a reader's): it goes as it came.
-      struct stat log {};
-      if (!check_->logBefore && (stat((path_ + "-wal").c_str(), &log) != 0 || log.st_size == 0)) {
-        unchecked_->CheckpointAtClose();
-      }
-      check_.reset();
-      unchecked_.reset();
-      return;
-    }
-    FinishPageCheck(true);
-  }
-  if (memoryOnly_ || waiting_.empty()) return;
-  if (Flush(busyTimeoutMs_)) return;
-  Say(std::to_string(waiting_.size()) + (waiting_.size() == 1 ? " answer" : " answers") +
-      " of this run could not be recorded: " + lastError_);
-}
-
-void AnswerHistory::Refuse(const std::string& error) {
-  Say(error + "; going on without history");
-  PostHostNotice("Your answers are not kept in the history: " + HistoryProblemCause(path_, error) +
-                 ".");
-  memoryOnly_ = true;
-  file_.reset();
-  std::string ignored;
-  for (const AnswerRecord& r : waiting_) memory_.Append(r, ignored);
-  waiting_.clear();
-  behind_ = false;
-}
-
-// differs: history-troubles-said
-void AnswerHistory::FallBehind(const std::string& error) {
-  lastError_ = error;
-  if (behind_) return;
-  Say(error + "; the answers are kept and written as soon as it can be");
-  behind_ = true;
-}
-
-bool AnswerHistory::EnsureFile(int busyMs, bool quiet, bool pagesChecked) {
-  if (file_) return true;
-  if (memoryOnly_) return false;
-  struct stat before {};
-  const bool existed = stat(path_.c_str(), &before) == 0;
   std::string error;
-  HistoryCause cause = HistoryCause::None;
-  file_ = SqliteHistory::Open(path_, true, error, cause, busyMs, networkShare_, pagesChecked);
-  if (file_) {
-    file_->SetUncertainRow(uncertainRow_);
-    uncertainRow_ = 0;
-    return true;
-  }
-  if (cause == HistoryCause::Damaged) {
-    // Never written to: it is moved aside whole and a fresh file takes its place (unless
-    // another program has done so already).
-    std::string kept, why;
-    if (existed && SameFile(path_, before) && !SetAsideDamagedHistory(path_, kept, why)) {
-      Refuse(error + "; it is left as it is (" + why + ")");
-      return false;
-    }
-    Say(path_ + " is damaged" +
-        (kept.empty() ? "; another program has set it aside"
-                      : "; it is kept as " + kept + " and a fresh history is started in " + path_));
-    uncertainRow_ = 0;  // a row of the damaged file, never of the fresh one
-    file_ = SqliteHistory::Open(path_, true, error, cause, busyMs, networkShare_);
-    if (file_) return true;
-  }
-  if (PassingCause(cause)) {
-    lastError_ = error;
-    if (!quiet) FallBehind(error);
-    return false;
-  }
-  Refuse(error);
-  return false;
+  const bool sound = Inspect(raw, path, true, state, cause, error);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  db_ = nullptr;
+  return sound && !interrupted_ && !state.empty;
 }
 
-bool AnswerHistory::Flush(int busyMs) {
-  if (memoryOnly_ || waiting_.empty()) return waiting_.empty();
-  FinishPageCheck(true);
-  if (!EnsureFile(busyMs, false)) return false;
-  file_->SetBusyTimeout(busyMs);
-  while (!waiting_.empty()) {
-    std::string error;
-    if (!file_->Append(waiting_.front(), error)) {
-      const HistoryCause cause = file_->LastCause();
-      if (!PassingCause(cause)) {
-        Refuse(error);
-        return false;
-      }
-      FallBehind(error);
-      // A disk that failed may have left the connection in a state of its own: the next try
-      // opens the file again.
-      if (cause == HistoryCause::IoError) {
-        uncertainRow_ = file_->UncertainRow();
-        file_.reset();
-      }
-      return false;
-    }
-    waiting_.pop_front();
-  }
-  file_->SetBusyTimeout(busyTimeoutMs_);
-  if (behind_) {
-    Say("caught up: every answer of this run is recorded in " + path_);
-    behind_ = false;
-  }
-  return true;
-}
-
-void AnswerHistory::Record(const AnswerRecord& given) {
-  AnswerRecord record = given;
-  if (record.uid.empty()) record.uid = NewAnswerUid();
-  std::string ignored;
-  if (RecordedStudentFile(record.studentFile).empty()) anonymous_.Append(record, ignored);
-  if (server_) {
-    server_->Record(record);
-    return;
-  }
-  if (memoryOnly_) {
-    memory_.Append(record, ignored);
-    return;
-  }
-  waiting_.push_back(record);
-  Flush(behind_ ? HISTORY_RETRY_BUSY_MS : busyTimeoutMs_);
-}
-
-bool AnswerHistory::Remove(const std::vector<std::string>& uids) {
-  if (uids.empty()) return true;
-  std::erase_if(waiting_, [&](const AnswerRecord& r) {
-    return std::find(uids.begin(), uids.end(), r.uid) != uids.end();
-  });
-  FinishPageCheck(true);
-  if (memoryOnly_ || !OpenIfThere()) return true;
-  std::string error;
-  return file_->Remove(uids, error);
-}
-
-// Reading never creates the file: it is made at the first answer.
-bool AnswerHistory::OpenIfThere() {
-  if (file_) return true;
-  if (!FinishPageCheck(false)) return false;  // read through unchecked_ meanwhile
-  if (file_) return true;
-  struct stat st {};
-  return stat(path_.c_str(), &st) == 0 && EnsureFile(HISTORY_RETRY_BUSY_MS, true);
-}
-
-namespace {
-
-bool ByName(const AnswerRecord& r, const std::string& student) {
-  return student.empty() || r.student == student;
-}
-
-bool ByFile(const AnswerRecord& r, const std::string& key) {
-  return !r.studentFile.empty() && StudentFileKey(r.studentFile) == key;
-}
-
-}  // namespace
-
-// The file's answers (read by `read`), then the other machines' files of a share, then the
-// answers still waiting.
-template <typename Read>
-std::vector<AnswerRecord> AnswerHistory::Gather(Read read,
-                                                bool (*match)(const AnswerRecord&,
-                                                              const std::string&),
-                                                const std::string& who, int activity) {
-  std::vector<AnswerRecord> out;
-  if (OpenIfThere()) {
-    out = read(*file_);
-  } else if (unchecked_) {
-    out = read(*unchecked_);
-  } else if (memoryOnly_) {
-    return read(memory_);
-  }
-  if (networkShare_) {
-    bool others = false;
-    for (const std::string& name : OtherMachineHistoryFiles(sharedPath_, path_)) {
-      std::string error;
-      auto other = SqliteHistory::OpenForReading(name, error);
-      if (!other) continue;
-      std::vector<AnswerRecord> rows = read(*other);
-      out.insert(out.end(), std::make_move_iterator(rows.begin()),
-                 std::make_move_iterator(rows.end()));
-      others = true;
-    }
-    // One student on several machines: their answers in the order they were given.
-    if (others) {
-      std::stable_sort(out.begin(), out.end(),
-                       [](const AnswerRecord& x, const AnswerRecord& y) { return x.at < y.at; });
-    }
-  }
-  for (const AnswerRecord& r : waiting_) {
-    if (match(r, who) && (activity == 0 || r.activity == activity)) out.push_back(r);
-  }
-  return out;
-}
-
-size_t AnswerHistory::Count(const std::string& student, int activity) {
-  if (server_) return server_->Count(student, activity);
-  if (memoryOnly_) return memory_.Count(student, activity);
-  if (networkShare_) return Answers(student, activity).size();
-  size_t n = 0;
-  if (OpenIfThere()) {
-    n = file_->Count(student, activity);
-  } else if (unchecked_) {
-    n = unchecked_->Count(student, activity);
-  } else if (memoryOnly_) {
-    return memory_.Count(student, activity);
-  }
-  for (const AnswerRecord& r : waiting_) {
-    if (ByName(r, student) && (activity == 0 || r.activity == activity)) ++n;
-  }
-  return n;
-}
-
-std::vector<AnswerRecord> AnswerHistory::Answers(const std::string& student, int activity) {
-  if (server_) return server_->Answers(student, activity);
-  if (memoryOnly_) return memory_.Answers(student, activity);
-  return Gather([&](HistoryStore& store) { return store.Answers(student, activity); }, ByName,
-                student, activity);
-}
-
-size_t AnswerHistory::StudentCount(const std::string& studentFile, int activity) {
-  const std::string key = StudentFileKey(studentFile);
-  if (key.empty()) return anonymous_.StudentCount("", activity);
-  if (server_) return server_->StudentCount(studentFile, activity);
-  if (memoryOnly_) return memory_.StudentCount(studentFile, activity);
-  if (networkShare_) return StudentAnswers(studentFile, activity).size();
-  size_t n = 0;
-  if (OpenIfThere()) {
-    n = file_->StudentCount(studentFile, activity);
-  } else if (unchecked_) {
-    n = unchecked_->StudentCount(studentFile, activity);
-  } else if (memoryOnly_) {
-    return memory_.StudentCount(studentFile, activity);
-  }
-  for (const AnswerRecord& r : waiting_) {
-    if (ByFile(r, key) && (activity == 0 || r.activity == activity)) ++n;
-  }
-  return n;
-}
-
-std::vector<AnswerRecord> AnswerHistory::StudentAnswers(const std::string& studentFile,
-                                                        int activity) {
-  const std::string key = StudentFileKey(studentFile);
-  if (key.empty()) return anonymous_.StudentAnswers("", activity);
-  if (server_) return server_->StudentAnswers(studentFile, activity);
-  if (memoryOnly_) return memory_.StudentAnswers(studentFile, activity);
-  return Gather([&](HistoryStore& store) { return store.StudentAnswers(studentFile, activity); },
-                ByFile, key, activity);
+void HistoryPageCheck::Interrupt() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  interrupted_ = true;
+  if (db_ != nullptr) sqlite3_interrupt(db_);
 }
 
 }  // namespace hv::pc

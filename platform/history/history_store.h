@@ -3,9 +3,11 @@
 // answer); the memory store keeps it for the run only, when history is switched off.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -147,6 +149,22 @@ class SqliteHistory final : public HistoryStore {
   size_t Count(const std::string& student, int activity) override;
   std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity) override;
   size_t StudentCount(const std::string& studentFile, int activity) override;
+  // StudentAnswers one answer at a time, without holding them all.
+  void ForEachStudentAnswer(const std::string& studentFile, int activity,
+                            const std::function<void(const AnswerRecord&)>& take);
+  // The practice summary kept for the student file in `activity` (history_summaries.h);
+  // false for none.
+  bool KeptSummary(const std::string& studentFile, int activity, PracticeSummaryRecord& out);
+  // Keeps it, waiting for another writer no longer than `busyMs`; false when it could not be
+  // kept (it is a cache: nothing is lost).
+  bool KeepSummary(const std::string& studentFile, int activity,
+                   const PracticeSummaryRecord& summary, int busyMs);
+  // The student file's answers in `activity` after the answer with id `after`, oldest first,
+  // each given to `take` with only what adaptive practice reads of it (time, mode, level,
+  // problem, skill, judgement); `after` moves to the last one's id. How many were given. The
+  // index of the answers by student file finds them without reading the others.
+  size_t StudentAnswersAfter(const std::string& studentFile, int activity, int64_t& after,
+                             const std::function<void(const AnswerRecord&)>& take);
   // Takes the answers with these ids out of the file, in one transaction (a spool's answers
   // once a server has them).
   bool Remove(const std::vector<std::string>& uids, std::string& error);
@@ -168,6 +186,8 @@ class SqliteHistory final : public HistoryStore {
   std::vector<AnswerRecord> ReadDamaged(const std::string& student, const std::string& fileKey,
                                         int activity);
   std::vector<AnswerRecord> Select(const std::string& where, const std::string& key, int activity);
+  void SelectEach(const std::string& where, const std::string& key, int activity,
+                  const std::function<void(const AnswerRecord&)>& take);
   size_t CountWhere(const std::string& where, const std::string& key, int activity);
   std::unique_ptr<Db> db_;
   HistoryCause lastCause_ = HistoryCause::None;
@@ -218,6 +238,18 @@ class AnswerHistory {
   // no student file.
   std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity);
   size_t StudentCount(const std::string& studentFile, int activity);
+  // StudentAnswers one answer at a time; from the file without holding them all.
+  void ForEachStudentAnswer(const std::string& studentFile, int activity,
+                            const std::function<void(const AnswerRecord&)>& take);
+  // Gives `fold` the student's answers in `activity`, oldest first, as adaptive practice reads
+  // them: from the summary kept in the history file for `rules` on (AnswerFold), then the
+  // file's answers after it, then those still waiting to be written; and keeps the summary of
+  // the file's answers again when there were any after it (on a server, the same there:
+  // ServerHistory::FoldStudentAnswers). No summary is kept on a share, with history off, or
+  // for answers given with no student file: there the fold starts with none and is given
+  // every answer.
+  void FoldStudentAnswers(const std::string& studentFile, int activity, int rules,
+                          AnswerFold& fold);
   // Answers judged and not yet in the file.
   size_t Waiting() const { return waiting_.size(); }
   // Writes what waits, with a wait of `busyMs` for another writer; true when nothing waits.
@@ -256,8 +288,18 @@ class AnswerHistory {
   std::unique_ptr<SqliteHistory> unchecked_;
   long long uncertainRow_ = 0;        // of a connection given up
   std::deque<AnswerRecord> waiting_;  // judged, in order, not yet committed to the file
-  MemoryHistory memory_;              // with history off, or after the file was refused
-  MemoryHistory anonymous_;           // this run's answers given with no student file
+  // Practice summaries made while the file's pages were being checked, kept once it has passed
+  // (at the next reading, answer or the end of the run), into the file they were read from.
+  struct PendingSummary {
+    std::string studentFile;
+    int activity;
+    PracticeSummaryRecord summary;
+    struct stat file;
+  };
+  std::vector<PendingSummary> pendingSummaries_;
+  void KeepPendingSummaries();
+  MemoryHistory memory_;     // with history off, or after the file was refused
+  MemoryHistory anonymous_;  // this run's answers given with no student file
 };
 
 // The spool of a server history: the answers the server could not take yet.

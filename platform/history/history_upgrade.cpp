@@ -3,34 +3,16 @@
 
 #include <sqlite3.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/history/private/sqlite_calls.h"
+
 namespace hv::pc {
 
-namespace {
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-Statement Prepare(sqlite3* db, const char* sql, int& rc) {
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return nullptr;
-  }
-  return Statement(st);
-}
-
-int Exec(sqlite3* db, const std::string& sql) {
-  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-}
-
-}  // namespace
+using sqlite::Exec;
+using sqlite::Prepare;
+using sqlite::Statement;
 
 // differs: history-skill-column
 int UpgradeHistoryV1ToV2(sqlite3* db, SkillReader reader) {

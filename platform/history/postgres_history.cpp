@@ -87,6 +87,35 @@ constexpr const char* kAssignmentStep =
 constexpr const char* kAssignmentColumns = ", assignment, part, attempt, part_problems, pass_mark";
 constexpr const char* kNoAssignmentColumns = ", NULL, NULL, NULL, NULL, NULL";
 
+// What adaptive practice keeps beside the answers (history_summaries.h): a cache, made where it
+// is missing without a version of its own, so that an earlier program still uses the server.
+constexpr const char* kSummaryTables =
+    "CREATE TABLE harmovista.practice_summaries ("
+    " student_key text NOT NULL,"
+    " activity integer NOT NULL,"
+    " rules integer NOT NULL,"
+    " through_id bigint NOT NULL,"
+    " answers bigint NOT NULL,"
+    " level integer NOT NULL,"
+    " launch_answers integer NOT NULL,"
+    " launch_problem integer NOT NULL,"
+    " launch_practice integer NOT NULL,"
+    " launch_level integer NOT NULL,"
+    " launch_rights integer NOT NULL,"
+    " PRIMARY KEY (student_key, activity));"
+    "CREATE TABLE harmovista.practice_skills ("
+    " student_key text NOT NULL,"
+    " activity integer NOT NULL,"
+    " skill text NOT NULL,"
+    " box integer NOT NULL,"
+    " due_day bigint NOT NULL,"
+    " answers integer NOT NULL,"
+    " rights integer NOT NULL,"
+    " last_day bigint NOT NULL,"
+    " PRIMARY KEY (student_key, activity, skill));";
+// The answers after a summary are read this many at a time.
+constexpr int kAnswersAfterBatch = 10000;
+
 // "HVST": the key of the lock under which the schema is made, so that two programs starting
 // at once do not both make it.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(1213617235)";
@@ -224,6 +253,20 @@ std::unique_ptr<PostgresHistory> PostgresHistory::Open(const std::string& addres
     if (!ok(set)) return fail(FirstLine(PQerrorMessage(c)));
   }
   // Later versions add their steps above, from `version` up.
+  Result summaries(PQexec(c,
+                          "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'harmovista'"
+                          " AND tablename = 'practice_summaries'"));
+  if (!ok(summaries)) return fail(FirstLine(PQerrorMessage(c)));
+  if (PQntuples(summaries.get()) == 0) {
+    // A login that may write answers and not make tables (its schema made by another) goes on
+    // without summaries: practice then reads every answer, as before.
+    Result mark(PQexec(c, "SAVEPOINT summaries"));
+    if (!ok(mark)) return fail(FirstLine(PQerrorMessage(c)));
+    Result made(PQexec(c, kSummaryTables));
+    Result settle(
+        PQexec(c, ok(made) ? "RELEASE SAVEPOINT summaries" : "ROLLBACK TO SAVEPOINT summaries"));
+    if (!ok(settle)) return fail(FirstLine(PQerrorMessage(c)));
+  }
   Result commit(PQexec(c, "COMMIT"));
   if (!ok(commit)) return fail(FirstLine(PQerrorMessage(c)));
   return std::unique_ptr<PostgresHistory>(new PostgresHistory(std::move(connection), name));
@@ -368,6 +411,182 @@ size_t PostgresHistory::StudentCount(const std::string& studentFile, int activit
   const std::string recorded = RecordedStudentFile(studentFile);
   if (recorded.empty()) return 0;
   return CountWhere(kByFile, recorded, activity);
+}
+
+namespace {
+
+bool Done(const Result& r) {
+  const ExecStatusType s = PQresultStatus(r.get());
+  return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+}  // namespace
+
+bool PostgresHistory::KeptSummary(const std::string& studentFile, int activity,
+                                  PracticeSummaryRecord& out) {
+  out = PracticeSummaryRecord();
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty()) return false;
+  PGconn* c = connection_->conn.get();
+  const std::string a = std::to_string(activity);
+  const char* params[] = {recorded.c_str(), a.c_str()};
+  // The summary and its skills as one writer left them.
+  if (!Done(Result(PQexec(c, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))) return false;
+  auto end = [c](bool found) {
+    Result(PQexec(c, "COMMIT"));
+    return found;
+  };
+  Result head(PQexecParams(c,
+                           "SELECT rules, through_id, answers, level, launch_answers,"
+                           " launch_problem, launch_practice, launch_level, launch_rights"
+                           " FROM harmovista.practice_summaries"
+                           " WHERE student_key = upper($1) AND activity = $2::integer",
+                           2, nullptr, params, nullptr, nullptr, 0));
+  if (PQresultStatus(head.get()) != PGRES_TUPLES_OK || PQntuples(head.get()) != 1) {
+    return end(false);
+  }
+  PGresult* h = head.get();
+  auto number = [](PGresult* r, int row, int column) {
+    return std::atoll(PQgetvalue(r, row, column));
+  };
+  out.rules = static_cast<int>(number(h, 0, 0));
+  out.through = number(h, 0, 1);
+  out.answers = number(h, 0, 2);
+  out.level = static_cast<int>(number(h, 0, 3));
+  out.launchAnswers = static_cast<int>(number(h, 0, 4));
+  out.launchProblem = static_cast<int>(number(h, 0, 5));
+  out.launchPractice = number(h, 0, 6) != 0;
+  out.launchLevel = static_cast<int>(number(h, 0, 7));
+  out.launchRights = static_cast<int>(number(h, 0, 8));
+  Result skills(PQexecParams(c,
+                             "SELECT skill, box, due_day, answers, rights, last_day"
+                             " FROM harmovista.practice_skills"
+                             " WHERE student_key = upper($1) AND activity = $2::integer"
+                             " ORDER BY skill",
+                             2, nullptr, params, nullptr, nullptr, 0));
+  if (PQresultStatus(skills.get()) != PGRES_TUPLES_OK) {
+    out = PracticeSummaryRecord();
+    return end(false);
+  }
+  PGresult* k = skills.get();
+  for (int i = 0; i < PQntuples(k); ++i) {
+    out.skills.push_back({PQgetvalue(k, i, 0), static_cast<int>(number(k, i, 1)), number(k, i, 2),
+                          static_cast<int>(number(k, i, 3)), static_cast<int>(number(k, i, 4)),
+                          number(k, i, 5)});
+  }
+  return end(true);
+}
+
+bool PostgresHistory::KeepSummary(const std::string& studentFile, int activity,
+                                  const PracticeSummaryRecord& summary) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty()) return false;
+  PGconn* c = connection_->conn.get();
+  auto fail = [c] {
+    Result(PQexec(c, "ROLLBACK"));
+    return false;
+  };
+  if (!Done(Result(PQexec(c, "BEGIN")))) return fail();
+  const std::string a = std::to_string(activity), rules = std::to_string(summary.rules),
+                    through = std::to_string(summary.through),
+                    answers = std::to_string(summary.answers),
+                    level = std::to_string(summary.level),
+                    launchAnswers = std::to_string(summary.launchAnswers),
+                    launchProblem = std::to_string(summary.launchProblem),
+                    launchPractice = summary.launchPractice ? "1" : "0",
+                    launchLevel = std::to_string(summary.launchLevel),
+                    launchRights = std::to_string(summary.launchRights);
+  const char* head[] = {
+      recorded.c_str(),       a.c_str(),           rules.c_str(),         through.c_str(),
+      answers.c_str(),        level.c_str(),       launchAnswers.c_str(), launchProblem.c_str(),
+      launchPractice.c_str(), launchLevel.c_str(), launchRights.c_str()};
+  // In place of the one kept, unless that one reaches as far under the same rules (another
+  // program kept it meanwhile); two at once wait for each other on the row.
+  Result upsert(PQexecParams(
+      c,
+      "INSERT INTO harmovista.practice_summaries AS kept (student_key, activity, rules,"
+      " through_id, answers, level, launch_answers, launch_problem, launch_practice,"
+      " launch_level, launch_rights) VALUES (upper($1), $2::integer, $3::integer, $4::bigint,"
+      " $5::bigint, $6::integer, $7::integer, $8::integer, $9::integer, $10::integer,"
+      " $11::integer) ON CONFLICT (student_key, activity) DO UPDATE SET rules = excluded.rules,"
+      " through_id = excluded.through_id, answers = excluded.answers, level = excluded.level,"
+      " launch_answers = excluded.launch_answers, launch_problem = excluded.launch_problem,"
+      " launch_practice = excluded.launch_practice, launch_level = excluded.launch_level,"
+      " launch_rights = excluded.launch_rights"
+      " WHERE kept.rules <> excluded.rules OR kept.through_id < excluded.through_id",
+      11, nullptr, head, nullptr, nullptr, 0));
+  if (PQresultStatus(upsert.get()) != PGRES_COMMAND_OK) return fail();
+  if (std::string(PQcmdTuples(upsert.get())) != "1") return fail();  // a newer one is kept
+  const char* key[] = {recorded.c_str(), a.c_str()};
+  if (!Done(Result(PQexecParams(c,
+                                "DELETE FROM harmovista.practice_skills"
+                                " WHERE student_key = upper($1) AND activity = $2::integer",
+                                2, nullptr, key, nullptr, nullptr, 0)))) {
+    return fail();
+  }
+  for (const SkillStandingRecord& k : summary.skills) {
+    const std::string box = std::to_string(k.box), due = std::to_string(k.dueDay),
+                      kAnswers = std::to_string(k.answers), rights = std::to_string(k.rights),
+                      last = std::to_string(k.lastDay);
+    const char* row[] = {recorded.c_str(), a.c_str(),        k.skill.c_str(), box.c_str(),
+                         due.c_str(),      kAnswers.c_str(), rights.c_str(),  last.c_str()};
+    if (!Done(Result(PQexecParams(
+            c,
+            "INSERT INTO harmovista.practice_skills (student_key, activity, skill, box, due_day,"
+            " answers, rights, last_day) VALUES (upper($1), $2::integer, $3, $4::integer,"
+            " $5::bigint, $6::integer, $7::integer, $8::bigint)",
+            8, nullptr, row, nullptr, nullptr, 0)))) {
+      return fail();
+    }
+  }
+  return Done(Result(PQexec(c, "COMMIT"))) || fail();
+}
+
+size_t PostgresHistory::StudentAnswersAfter(const std::string& studentFile, int activity,
+                                            int64_t& after,
+                                            const std::function<void(const AnswerRecord&)>& take) {
+  const std::string recorded = RecordedStudentFile(studentFile);
+  if (recorded.empty()) return 0;
+  const std::string a = std::to_string(activity), batch = std::to_string(kAnswersAfterBatch);
+  AnswerRecord r;
+  r.studentFile = recorded;
+  r.activity = activity;
+  size_t n = 0;
+  for (;;) {
+    const std::string from = std::to_string(after);
+    const char* params[] = {recorded.c_str(), a.c_str(), from.c_str(), batch.c_str()};
+    Result result(PQexecParams(connection_->conn.get(),
+                               "SELECT id, at, mode, level, problem, skill, correct"
+                               " FROM harmovista.answers WHERE student_file <> ''"
+                               " AND upper(student_file) = upper($1) AND activity = $2::integer"
+                               " AND id > $3::bigint ORDER BY id LIMIT $4::integer",
+                               4, nullptr, params, nullptr, nullptr, 0));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return n;
+    PGresult* res = result.get();
+    const int rows = PQntuples(res);
+    for (int i = 0; i < rows; ++i) {
+      after = std::atoll(PQgetvalue(res, i, 0));
+      r.at = PQgetvalue(res, i, 1);
+      const std::string mode = PQgetvalue(res, i, 2);
+      r.practice = mode == "practice";
+      r.test = mode == "test";
+      r.level = PQgetisnull(res, i, 3) ? 0 : std::atoi(PQgetvalue(res, i, 3));
+      r.problem = std::atoi(PQgetvalue(res, i, 4));
+      r.skill = PQgetvalue(res, i, 5);
+      r.correct = std::atoi(PQgetvalue(res, i, 6)) != 0;
+      take(r);
+      ++n;
+    }
+    if (rows < kAnswersAfterBatch) return n;
+  }
+}
+
+bool PostgresHistory::Has(const std::string& uid) {
+  const char* params[] = {uid.c_str()};
+  Result result(PQexecParams(connection_->conn.get(),
+                             "SELECT 1 FROM harmovista.answers WHERE uid = $1", 1, nullptr, params,
+                             nullptr, nullptr, 0));
+  return PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) > 0;
 }
 
 std::unique_ptr<HistoryStore> OpenHistoryStoreForReading(const std::string& address,

@@ -43,6 +43,17 @@ class PostgresHistory final : public HistoryStore {
   size_t Count(const std::string& student, int activity) override;
   std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity) override;
   size_t StudentCount(const std::string& studentFile, int activity) override;
+  // Adaptive practice's summaries, as the file keeps them (SqliteHistory): on a server in the
+  // tables practice_summaries and practice_skills, the student as upper(student_file).
+  // Answers of one student come from one machine at a time, in order, so the answers after a
+  // summary's id are the ones it has not taken in.
+  bool KeptSummary(const std::string& studentFile, int activity, PracticeSummaryRecord& out);
+  bool KeepSummary(const std::string& studentFile, int activity,
+                   const PracticeSummaryRecord& summary);
+  size_t StudentAnswersAfter(const std::string& studentFile, int activity, int64_t& after,
+                             const std::function<void(const AnswerRecord&)>& take);
+  // Whether the server has the answer with this id.
+  bool Has(const std::string& uid);
   // False once the connection is lost (the server stopped, the network gone).
   bool Connected() const;
   const std::string& Name() const { return name_; }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/history/private/summary_fold.h"
 #include "platform/log.h"
 
 namespace hv::pc {
@@ -132,6 +133,22 @@ size_t ServerHistory::StudentCount(const std::string& studentFile, int activity)
     return StudentAnswers(studentFile, activity).size();
   }
   return Reach(false) ? server_->StudentCount(studentFile, activity) : 0;
+}
+
+void ServerHistory::FoldStudentAnswers(const std::string& studentFile, int activity, int rules,
+                                       AnswerFold& fold) {
+  const bool reached = Reach(false);
+  if (reached) {
+    int64_t through = 0;
+    if (FoldFromKeptSummary(*server_, studentFile, activity, rules, fold, through) > 0) {
+      server_->KeepSummary(studentFile, activity, SummaryToKeep(fold, rules, through));
+    }
+  } else {
+    fold.Start(nullptr);  // this run's answers only, as every reading while the server is away
+  }
+  for (const AnswerRecord& r : spool_.StudentAnswers(studentFile, activity)) {
+    if (!reached || !server_->Has(r.uid)) fold.Take(r);
+  }
 }
 
 }  // namespace hv::pc

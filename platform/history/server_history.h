@@ -29,6 +29,10 @@ class ServerHistory {
   size_t Count(const std::string& student, int activity);
   std::vector<AnswerRecord> StudentAnswers(const std::string& studentFile, int activity);
   size_t StudentCount(const std::string& studentFile, int activity);
+  // AnswerHistory::FoldStudentAnswers: the summary and the answers after it from the server,
+  // then the spool's answers the server does not have yet.
+  void FoldStudentAnswers(const std::string& studentFile, int activity, int rules,
+                          AnswerFold& fold);
 
  private:
   bool Reach(bool now);

@@ -101,13 +101,8 @@ Machine::Impl::Impl(const HostOptions& o)
     window = SdlWindow::Open(wc, error);
     if (!window)
       StopAtStart("cannot open the window: " + error + " (--headless runs without one)", 1);
-    // A blank screen at once (the text screen is blank so far), before the fonts its first
-    // real frame needs are read.
-    RgbImage blank;
-    blank.width = 720;
-    blank.height = 400;
-    blank.pixels.assign(static_cast<size_t>(blank.width) * blank.height, 0);
-    window->Present(blank, CursorOverlay{});
+    // A blank screen at once (the text screen is blank so far).
+    window->ShowBlank();
     presenter.SetScreen(window.get());
   }
 

@@ -88,7 +88,9 @@ class Machine {
   void RecordAnswer(AnswerRecord record);
   std::string AnswerTimeNow() const;
   std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activity);
-  int PastAnswerCount(const std::string& studentFile, int activity);
+  void ForEachPastAnswer(const std::string& studentFile, int activity,
+                         const std::function<void(const AnswerRecord&)>& take);
+  void FoldPastAnswers(const std::string& studentFile, int activity, int rules, AnswerFold& fold);
   int64_t ProgramTimeMs() const;
 
   // --- for the host's main and for tests -----------------------------------------------------

@@ -55,8 +55,14 @@ std::vector<AnswerRecord> Machine::PastAnswers(const std::string& studentFile, i
   return impl_->history.StudentAnswers(HostNameFromDos(studentFile), activity);
 }
 
-int Machine::PastAnswerCount(const std::string& studentFile, int activity) {
-  return static_cast<int>(impl_->history.StudentCount(HostNameFromDos(studentFile), activity));
+void Machine::ForEachPastAnswer(const std::string& studentFile, int activity,
+                                const std::function<void(const AnswerRecord&)>& take) {
+  impl_->history.ForEachStudentAnswer(HostNameFromDos(studentFile), activity, take);
+}
+
+void Machine::FoldPastAnswers(const std::string& studentFile, int activity, int rules,
+                              AnswerFold& fold) {
+  impl_->history.FoldStudentAnswers(HostNameFromDos(studentFile), activity, rules, fold);
 }
 
 void RecordAnswer(const AnswerRecord& record) {
@@ -67,8 +73,13 @@ std::vector<AnswerRecord> PastAnswers(const std::string& studentFile, int activi
   return CurrentMachine().PastAnswers(studentFile, activity);
 }
 
-int PastAnswerCount(const std::string& studentFile, int activity) {
-  return CurrentMachine().PastAnswerCount(studentFile, activity);
+void ForEachPastAnswer(const std::string& studentFile, int activity,
+                       const std::function<void(const AnswerRecord&)>& take) {
+  CurrentMachine().ForEachPastAnswer(studentFile, activity, take);
+}
+
+void FoldPastAnswers(const std::string& studentFile, int activity, int rules, AnswerFold& fold) {
+  CurrentMachine().FoldPastAnswers(studentFile, activity, rules, fold);
 }
 
 int64_t ProgramTimeMs() {

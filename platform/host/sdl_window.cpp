@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/devices/keyboard.h"
@@ -154,6 +155,7 @@ struct SdlWindow::Impl {
   Uint64 lastPumpMs = 0;
   int windowedW = 0, windowedH = 0;  // the size when not full screen, kept between runs
   std::string stateFile;
+  bool iconSet = false;  // the icon is given once the first frame is shown (SetIconOnce)
 };
 
 namespace {
@@ -175,17 +177,8 @@ void KeepLoadedLibraries() {
     dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-// differs: window-icon-and-size
-void SetIcon(SDL_Window* window) {
-  std::vector<uint32_t> pixels;
-  int w = 0, h = 0;
-  if (!WindowIcon(pixels, w, h)) return;
-  SDL_Surface* icon =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!icon) return;
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
-}
+// The largest frame an adapter shows (the text screen's 720 columns, the 480 rows of VGA).
+constexpr size_t kLargestFramePixels = 720 * 480;
 
 }  // namespace
 
@@ -233,12 +226,25 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   m.windowedW = w;
   m.windowedH = h;
   m.stateFile = config.stateFile;
-  if (!SDL_GetWindowSurface(m.window)) {
+  SDL_Surface* surface = SDL_GetWindowSurface(m.window);
+  if (!surface) {
     error = SDL_GetError();
     return nullptr;
   }
-  KeepLoadedLibraries();
-  SetIcon(m.window);
+  // The surface's memory is new, and so is the copy of the first frame: their pages are first
+  // touched on a thread of their own while the window is made ready and shown, rather than by
+  // the first frame.
+  std::thread toucher([surface, &m] {
+    std::memset(surface->pixels, 0, static_cast<size_t>(surface->h) * surface->pitch);
+    m.pixels.assign(kLargestFramePixels, 0);
+    m.pixels.clear();  // the memory is kept for the first frame
+  });
+  struct ToucherJoiner {
+    std::thread& t;
+    ~ToucherJoiner() {
+      if (t.joinable()) t.join();
+    }
+  } toucherJoiner{toucher};
   SDL_ShowWindow(m.window);
   log::Dev(log::Channel::kWindow, "window shown at %dx%d%s", w, h,
            (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? ", full screen" : "");
@@ -247,6 +253,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, std::stri
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     self->refreshHz_ = mode.refresh_rate;
+  if (toucher.joinable()) toucher.join();
   if (g_wakeEvent.load() == 0) {
     const Uint32 type = SDL_RegisterEvents(1);
     if (type != static_cast<Uint32>(-1)) g_wakeEvent.store(type);
@@ -260,7 +267,10 @@ SdlWindow::~SdlWindow() {
     SaveWindowState(impl_->stateFile, {impl_->windowedW, impl_->windowedH, impl_->fullscreen});
   if (impl_->wrap) SDL_FreeSurface(impl_->wrap);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (impl_->videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (impl_->videoInited) {
+    KeepLoadedLibraries();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
 }
 
 void SdlWindow::Wake() {
@@ -281,11 +291,17 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink) {
   Impl& m = *impl_;
+  // Until the program's first frame is shown, a look that does not wait takes nothing: SDL
+  // answers the window's first events (focus, keyboard state, grabs) with several round trips
+  // to the display, which would come before that frame. What comes meanwhile waits in the
+  // display connection, in order, and is taken at the first look after the frame.
+  if (timeoutMs <= 0 && !framePresented_) return;
   // A program that calls in again at once finds nothing new: the display connection is asked
   // at most once a millisecond unless the call waits.
   const Uint64 nowTicks = SDL_GetTicks64();
   if (timeoutMs <= 0 && nowTicks == m.lastPumpMs) return;
   m.lastPumpMs = nowTicks;
+  if (timeoutMs > 0 && framePresented_) SetIconOnce();
   SDL_Event ev;
   bool have = timeoutMs > 0 ? SDL_WaitEventTimeout(&ev, timeoutMs) == 1 : SDL_PollEvent(&ev) == 1;
   auto mouseTo = [&](int wx, int wy) {
@@ -370,12 +386,47 @@ void SdlWindow::PumpEvents(int timeoutMs, bool acceptInput, HostEventSink& sink)
     have = SDL_PollEvent(&ev) == 1;
   }
   // A window resized or uncovered shows the whole last frame again at once, scaled to its new
-  // size, rather than what the window system left in it until the program's next frame.
+  // size, rather than what the window system left in it until the program's next frame (black
+  // before the first).
+  if (needsRedraw_ && !framePresented_) ShowBlank();
   if (needsRedraw_ && !m.pixels.empty()) Show();
 }
 
 void SdlWindow::Present(const RgbImage& frame, const CursorOverlay& cursor) {
-  if (Upload(frame, cursor)) Show();
+  if (!Upload(frame, cursor)) return;
+  const bool first = !framePresented_;
+  framePresented_ = true;
+  Show();
+  if (!first) SetIconOnce();  // for a run that never waits (a script on program time)
+}
+
+// differs: window-icon-and-size
+// The icon goes to the window when the program first waits after its first frame is shown (or
+// at its second frame): decoding it and sending its 256 KB to the display took about 3.5 ms
+// (the display's own time, mostly), which came before that frame when it was done before the
+// window was shown. The desktop finds the window's icon from its class (the desktop entry's)
+// meanwhile. (A thread started while SDL opens its video, to decode it or to load the fonts,
+// made the window come later under Xvfb, not sooner.)
+void SdlWindow::SetIconOnce() {
+  Impl& m = *impl_;
+  if (m.iconSet) return;
+  m.iconSet = true;
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!WindowIcon(pixels, w, h)) return;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(m.window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlWindow::ShowBlank() {
+  SDL_Surface* surface = SDL_GetWindowSurface(impl_->window);
+  if (!surface) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(impl_->window);
+  needsRedraw_ = false;
 }
 
 bool SdlWindow::Upload(const RgbImage& frame, const CursorOverlay& cursor) {

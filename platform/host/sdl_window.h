@@ -77,6 +77,8 @@ class SdlWindow final : public FrameScreen {
   bool Upload(const RgbImage& frame, const CursorOverlay& cursor);
   // Draws the texture letterboxed into the window and shows it.
   void Show();
+  // Shows the window all black, as it is until the program's first frame (no frame is kept).
+  void ShowBlank();
   bool NeedsRedraw() const override { return needsRedraw_; }
   double RefreshHz() const override { return refreshHz_; }
   void ToggleFullscreen();
@@ -86,9 +88,11 @@ class SdlWindow final : public FrameScreen {
 
  private:
   SdlWindow() = default;
+  void SetIconOnce();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool needsRedraw_ = true;
+  bool framePresented_ = false;  // a frame of the program's own has been shown
   double refreshHz_ = 60.0;
   friend struct SdlWindowAccess;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_fold.h"
 #include "history_e2e/history_e2e.h"
 #include "platform/history/history_store.h"
 #include "platform/history/postgres_history.h"
@@ -135,6 +136,19 @@ std::string SpoolCount(const std::string& dir) {
   return test::QueryText(db.get(), "SELECT count(*) FROM answers");
 }
 
+// An answer of problem 2 with the id `uid` put on the server by hand, as if its commit had
+// reached the server and its answer had not come back.
+bool AddByHand(const PostgresServer& server, const std::string& uid) {
+  bool ok = false;
+  server.Query(
+      "INSERT INTO harmovista.answers (at, student, student_file, activity, mode, problem, item,"
+      " question, expected, given, correct, replays, answer_ms, uid) VALUES ('x', 'Tess Example',"
+      " 'Tess.Dat', 7, 'fixed', 2, 'x', '[]', '{}', '{}', 1, 0, 0, '" +
+          uid + "')",
+      &ok);
+  return ok;
+}
+
 class ServerStore : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -194,15 +208,7 @@ TEST_F(ServerStore, AnswersSpooledAtTheEndOfARunAreSentAtTheNextStartOnce) {
     auto db = test::OpenSqlite(dir + "/" + pc::HISTORY_SPOOL_FILE);
     const std::string uid =
         test::QueryText(db.get(), "SELECT uid FROM answers ORDER BY id LIMIT 1");
-    bool ok = false;
-    server_.Query(
-        "INSERT INTO harmovista.answers (at, student, student_file, activity, mode,"
-        " problem, item, question, expected, given, correct, replays, answer_ms, uid)"
-        " VALUES ('x', 'Tess Example', 'Tess.Dat', 7, 'fixed', 2, 'x', '[]', '{}', '{}',"
-        " 1, 0, 0, '" +
-            uid + "')",
-        &ok);
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(AddByHand(server_, uid));
   }
   testing::internal::CaptureStderr();
   { pc::AnswerHistory next(server_.Uri()); }
@@ -210,6 +216,122 @@ TEST_F(ServerStore, AnswersSpooledAtTheEndOfARunAreSentAtTheNextStartOnce) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(ServerCount(server_), "3/3");
   EXPECT_EQ(SpoolCount(dir), "0");
+}
+
+TEST_F(ServerStore, PracticeReadsTheKeptSummaryAndOnlyTheAnswersSince) {
+  const std::string dir = test::MakeTempDir("hv_server_summary");
+  InFolder here(dir);
+  pc::AnswerHistory history(server_.Uri(), pc::HISTORY_BUSY_TIMEOUT_MS, 0);
+  for (int k = 1; k <= 10; ++k) history.Record(Answer(k));
+  test::CountingFold first;
+  history.FoldStudentAnswers("Tess.Dat", 7, 1, first);
+  EXPECT_FALSE(first.fromKept);
+  EXPECT_EQ(first.taken.size(), 10u);
+  EXPECT_EQ(server_.Query("SELECT through_id = (SELECT max(id) FROM harmovista.answers), answers"
+                          " FROM harmovista.practice_summaries WHERE student_key = 'TESS.DAT'"),
+            (std::vector<std::vector<std::string>>{{"t", "10"}}));
+
+  test::CountingFold second;
+  history.FoldStudentAnswers("tess.dat", 7, 1, second);
+  EXPECT_TRUE(second.fromKept);
+  EXPECT_TRUE(second.taken.empty());
+  history.Record(Answer(11));
+  test::CountingFold third;
+  history.FoldStudentAnswers("Tess.Dat", 7, 1, third);
+  ASSERT_EQ(third.taken.size(), 1u);
+  EXPECT_EQ(third.taken[0].problem, 11);
+
+  // Every field of a summary comes back as it was kept.
+  std::string error;
+  auto store = pc::PostgresHistory::Open(server_.Uri(), false, error);
+  ASSERT_TRUE(store) << error;
+  pc::PracticeSummaryRecord kept{7, 1000000, 12, 3, 4, 5, true, 2, 1, {}};
+  kept.skills = {{"major third up", 4, 11010, 9, 8, 11002}, {"octave", 1, 11003, 2, 0, 11002}};
+  ASSERT_TRUE(store->KeepSummary("Tess.Dat", 7, kept));
+  pc::PracticeSummaryRecord older = kept;
+  older.through = 5;
+  EXPECT_FALSE(store->KeepSummary("Tess.Dat", 7, older));
+  pc::PracticeSummaryRecord read;
+  ASSERT_TRUE(store->KeptSummary("TESS.dat", 7, read));
+  EXPECT_EQ(std::vector<int64_t>({read.rules, read.through, read.answers, read.level,
+                                  read.launchAnswers, read.launchProblem, read.launchPractice,
+                                  read.launchLevel, read.launchRights}),
+            std::vector<int64_t>({7, 1000000, 12, 3, 4, 5, 1, 2, 1}));
+  ASSERT_EQ(read.skills.size(), 2u);
+  EXPECT_EQ(std::vector<int64_t>({read.skills[0].box, read.skills[0].dueDay, read.skills[0].answers,
+                                  read.skills[0].rights, read.skills[0].lastDay}),
+            std::vector<int64_t>({4, 11010, 9, 8, 11002}));
+  EXPECT_EQ(read.skills[0].skill, "major third up");
+  EXPECT_EQ(read.skills[1].skill, "octave");
+}
+
+TEST_F(ServerStore, ASpooledAnswerTheServerHasAlreadyIsTakenInOnce) {
+  const std::string dir = test::MakeTempDir("hv_server_summary_spool");
+  InFolder here(dir);
+  testing::internal::CaptureStderr();
+  pc::AnswerHistory history(server_.Uri(), pc::HISTORY_BUSY_TIMEOUT_MS, 0);
+  history.Record(Answer(1));
+  ASSERT_TRUE(server_.Stop());
+  history.Record(Answer(2));
+  history.Record(Answer(3));
+  ASSERT_EQ(SpoolCount(dir), "2");
+  test::CountingFold away;
+  history.FoldStudentAnswers("Tess.Dat", 7, 1, away);
+  EXPECT_EQ(away.taken.size(), 2u);  // the spool's: the server is away
+  std::string error;
+  ASSERT_TRUE(server_.Start(error)) << error;
+  testing::internal::GetCapturedStderr();
+  // The first spooled answer reached the server after all (its commit's answer never came).
+  auto spool = test::OpenSqlite(dir + "/" + pc::HISTORY_SPOOL_FILE);
+  const std::string uid =
+      test::QueryText(spool.get(), "SELECT uid FROM answers ORDER BY id LIMIT 1");
+  ASSERT_TRUE(AddByHand(server_, uid));
+  test::CountingFold back;
+  history.FoldStudentAnswers("Tess.Dat", 7, 1, back);
+  std::vector<int> problems;
+  for (const pc::AnswerRecord& r : back.taken) problems.push_back(r.problem);
+  EXPECT_EQ(problems, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ServerStore, ALoginThatMayNotMakeTablesGoesOnWithoutSummaries) {
+  const std::string dir = test::MakeTempDir("hv_server_no_summaries");
+  InFolder here(dir);
+  {
+    pc::AnswerHistory first(server_.Uri());
+    first.Record(Answer(1));
+  }
+  // The schema made over to another owner, the class's login left to read and add answers.
+  bool ok = false;
+  server_.Query(
+      "DROP TABLE harmovista.practice_summaries, harmovista.practice_skills;"
+      "ALTER SCHEMA harmovista OWNER TO postgres;"
+      "ALTER TABLE harmovista.answers OWNER TO postgres;"
+      "ALTER TABLE harmovista.version OWNER TO postgres;"
+      "REVOKE ALL ON SCHEMA harmovista FROM PUBLIC;"
+      "GRANT USAGE ON SCHEMA harmovista TO " +
+          std::string(PostgresServer::kUser) +
+          ";"
+          "GRANT SELECT, INSERT ON harmovista.answers, harmovista.version TO " +
+          PostgresServer::kUser +
+          ";"
+          "GRANT USAGE ON SEQUENCE harmovista.answers_id_seq TO " +
+          PostgresServer::kUser + ";",
+      &ok);
+  ASSERT_TRUE(ok);
+  testing::internal::CaptureStderr();
+  {
+    pc::AnswerHistory history(server_.Uri());
+    history.Record(Answer(2));
+    for (int read = 0; read < 2; ++read) {
+      test::CountingFold fold;
+      history.FoldStudentAnswers("Tess.Dat", 7, 1, fold);
+      EXPECT_FALSE(fold.fromKept);
+      EXPECT_EQ(fold.taken.size(), 2u);
+    }
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ServerCount(server_), "2/2");
+  EXPECT_EQ(SpoolCount(dir), "no spool");
 }
 
 TEST_F(ServerStore, AWrongPasswordCostsOneLineAndTheAnswersAreKeptHere) {

@@ -73,13 +73,14 @@ TEST(DebPackage, PassesLintianAndDependsOnWhatItUses) {
   ASSERT_NO_FATAL_FAILURE(MakePackage(dir, deb));
 
   // The libraries' packages come from dpkg-shlibdeps, with the versions the binary needs; the
-  // data packages (SoundFont, fonts) are named by hand; never a build package.
+  // data packages (SoundFont, fonts) and libpq5 (loaded only for a server history) are named by
+  // hand; never a build package.
   const RunResult depends = RunTool("dpkg-deb", {"-f", dir + "/" + deb, "Depends"});
   ASSERT_EQ(depends.exitCode, 0);
   for (const char* runtime :
        {"libsdl2-2.0-0 (>= ", "libfluidsynth3 (>= ", "librtmidi6 (>= ", "libsqlite3-0 (>= ",
         "libpulse0 (>= ", "libc6 (>= 2.", "libstdc++6 (>= ", "timgm6mb-soundfont",
-        "hershey-fonts-data", "console-data"})
+        "hershey-fonts-data", "console-data", "libpq5"})
     EXPECT_NE(depends.out.find(runtime), std::string::npos) << runtime << ": " << depends.out;
   EXPECT_EQ(depends.out.find("-dev"), std::string::npos) << depends.out;
   // The SoundFont the program is tuned for is a dependency of its own, never one choice among

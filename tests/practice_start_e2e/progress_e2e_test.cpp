@@ -163,6 +163,31 @@ TEST(ProgressFigures, LaunchesLevelsAndTheLastSevenDays) {
   EXPECT_EQ(s.activities[kScales - 1].level, 0);
 }
 
+TEST(ProgressFigures, OnlyTheLastEightLaunchesAreShownTheOneGoingOnLast) {
+  // Twelve launches of HiLo, the n-th with n right of ten, then one going on with 2 of 3.
+  std::vector<pc::AnswerRecord> answers;
+  auto answer = [&answers](int problem, bool correct) {
+    pc::AnswerRecord a;
+    a.at = "2000-01-01T10:00:00.000Z";
+    a.activity = kHiLo;
+    a.problem = problem;
+    a.correct = correct;
+    answers.push_back(a);
+  };
+  for (int launch = 1; launch <= 12; ++launch) {
+    for (int k = 1; k <= 10; ++k) answer(k, k <= launch);
+  }
+  for (int k = 1; k <= 3; ++k) answer(k, k != 2);
+  const ProgressSummary s = SummarizeProgress(answers, "2000-01-01");
+  const ActivityProgress& hiLo = s.activities[kHiLo - 1];
+  ASSERT_EQ(hiLo.launches.size(), static_cast<size_t>(kProgressLaunches));
+  EXPECT_EQ(hiLo.launches[0].rights, 6);  // launches 6 to 12, then the one going on
+  EXPECT_EQ(hiLo.launches[6].rights, 10);
+  EXPECT_EQ(hiLo.launches[7].rights, 2);
+  EXPECT_EQ(hiLo.launches[7].problems, 3);
+  EXPECT_EQ(hiLo.lastAnswer, 123);
+}
+
 TEST(ProgressFigures, DaysBeforeCrossMonthsYearsAndLeapDays) {
   EXPECT_EQ(DayBefore("2000-01-01", 6), "1999-12-26");
   EXPECT_EQ(DayBefore("2000-03-01", 1), "2000-02-29");

@@ -63,9 +63,16 @@ TEST_F(WindowManners, TheWindowHasTheProgramsIconAndClass) {
   const std::string dir = MakeTempDir("hv_window_icon");
   std::string props;
   RunWithWindow(x, dir, {"--scale=1"}, [&] {
-    props = CommandOutput("DISPLAY=" + x.Name() + " xprop -name Harmovista WM_CLASS 2>/dev/null") +
-            CommandOutput("DISPLAY=" + x.Name() +
-                          " xprop -name Harmovista -len 8 _NET_WM_ICON 2>/dev/null");
+    // The icon is given right after the first frame, which may come after the window shows.
+    WaitUntil(
+        [&] {
+          props = CommandOutput("DISPLAY=" + x.Name() +
+                                " xprop -name Harmovista WM_CLASS 2>/dev/null") +
+                  CommandOutput("DISPLAY=" + x.Name() +
+                                " xprop -name Harmovista -len 8 _NET_WM_ICON 2>/dev/null");
+          return props.find("Icon (") != std::string::npos;
+        },
+        10);
   });
   EXPECT_NE(props.find("WM_CLASS(STRING) = \"harmovista\", \"harmovista\""), std::string::npos)
       << props;
