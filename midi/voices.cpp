@@ -55,6 +55,21 @@ void HitDrum(int instrument) {
   SendNoteOn(channel, DataByte(drum.note), 0);
 }
 
+// differs: examples-on-own-time
+// An example, and the signal that judges an answer, are played on the program's own time, by
+// its waits: the built-in synthesizer may hear their notes a little late, at their exact
+// distances. The buzz and the notes a click or key sounds stay live.
+class OnOwnTime {
+ public:
+  OnOwnTime() : before_(pc::SetImmediateOnOwnTime(true)) {}
+  ~OnOwnTime() { pc::SetImmediateOnOwnTime(before_); }
+  OnOwnTime(const OnOwnTime&) = delete;
+  OnOwnTime& operator=(const OnOwnTime&) = delete;
+
+ private:
+  bool before_;
+};
+
 }  // namespace
 
 void SendNoteOn(uint8_t channel, uint8_t note, uint8_t velocity) {
@@ -96,6 +111,7 @@ void NextVoice() {
 }
 
 void PlayTwoNotes(int first, int second) {
+  const OnOwnTime onOwnTime;
   MouseHide();
   if (setup.articulation == ARTICULATION_TIED) {
     NoteOn(first);
@@ -117,6 +133,7 @@ void PlayTwoNotes(int first, int second) {
 }
 
 void PlayTogether(int first, int second) {
+  const OnOwnTime onOwnTime;
   MouseHide();
   NoteOn(first);
   NoteOn(second);
@@ -127,6 +144,7 @@ void PlayTogether(int first, int second) {
 }
 
 void PlayChord(int count, const int16_t notes[4]) {
+  const OnOwnTime onOwnTime;
   count = std::clamp(count, 0, 4);
   MouseHide();
   for (int j = 0; j < count; ++j) NoteOn(notes[j]);
@@ -136,6 +154,7 @@ void PlayChord(int count, const int16_t notes[4]) {
 }
 
 void PlayArpeggio(int count, const int16_t notes[4]) {
+  const OnOwnTime onOwnTime;
   count = std::clamp(count, 0, 4);
   MouseHide();
   for (int j = 0; j < count; ++j) Step(notes[j], soundingLength, noteLength - soundingLength);
@@ -143,6 +162,7 @@ void PlayArpeggio(int count, const int16_t notes[4]) {
 }
 
 void PlayProgression() {
+  const OnOwnTime onOwnTime;
   MouseHide();
   for (const auto& chord : progressionChords) {
     for (int16_t note : chord) {
@@ -158,6 +178,7 @@ void PlayProgression() {
 }
 
 void PlayBrokenProgression() {
+  const OnOwnTime onOwnTime;
   MouseHide();
   for (const auto& chord : progressionChords) {
     for (int16_t note : chord) {
@@ -174,6 +195,7 @@ void PlayBrokenProgression() {
 }
 
 void PlayArpeggioOctaves(int count, int octaves, const int16_t notes[4]) {
+  const OnOwnTime onOwnTime;
   count = std::clamp(count, 0, 4);
   if (count == 0) return;
   const int h = noteLength / 2;
@@ -190,6 +212,7 @@ void PlayArpeggioOctaves(int count, int octaves, const int16_t notes[4]) {
 }
 
 void PlayShape(const ShapeStep pattern[SHAPE_STEPS]) {
+  const OnOwnTime onOwnTime;
   MouseHide();
   for (int k = 0; k < SHAPE_STEPS; ++k) {
     Step(82 - pattern[k].pitchIndex, soundingLength / 10, noteLength / 10 - soundingLength / 10);
@@ -198,6 +221,7 @@ void PlayShape(const ShapeStep pattern[SHAPE_STEPS]) {
 }
 
 void PlayScale(int tonic, int scaleRow, int direction) {
+  const OnOwnTime onOwnTime;
   if (scaleRow < 1 || scaleRow > SCALE_ROWS) return;
   int first = 0;
   int last = SCALE_STEPS - 1;
@@ -220,6 +244,7 @@ void HitBassDrum() {
 }
 
 void PlayRhythm(const RhythmBeat* pattern, int beats) {
+  const OnOwnTime onOwnTime;
   const int n = noteLength;
   auto hits = [](int count, int wait) {
     for (int k = 0; k < count; ++k) {
@@ -282,6 +307,7 @@ void PlayRhythm(const RhythmBeat* pattern, int beats) {
 }
 
 void PlayCorrectSignal() {
+  const OnOwnTime onOwnTime;
   static constexpr int CHORD[] = {72, 76, 79};
   MouseHide();
   for (int note : CHORD) NoteOn(note, effectsVelocity);
@@ -296,6 +322,7 @@ void PlayCorrectSignal() {
 }
 
 void PlayWrongSignal() {
+  const OnOwnTime onOwnTime;
   MouseHide();
   NoteOn(24, effectsVelocity);
   NoteOn(25, effectsVelocity);

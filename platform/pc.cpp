@@ -7,6 +7,7 @@
 #include "platform/assignment/assignment_file.h"
 #include "platform/host/machine.h"
 #include "platform/log.h"
+#include "platform/midi/mpu401.h"
 
 namespace hv::pc {
 namespace {
@@ -144,6 +145,11 @@ void SetAssignment(AssignmentRecord assignment) {
 
 bool MidiOutIsBuiltInSynth() {
   return CurrentMachine().Options().midiOut == "synth";
+}
+
+bool SetImmediateOnOwnTime(bool onOwnTime) {
+  Mpu401* mpu = CurrentMachine().Mpu();
+  return mpu != nullptr && mpu->SetImmediateOnOwnTime(onOwnTime);
 }
 
 void SetCtrlBreakCheck(bool on) {

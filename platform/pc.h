@@ -69,6 +69,11 @@ const std::vector<std::string>& ProgramArguments();  // what is left after the h
 // The interface's MIDI OUT goes to the built-in General MIDI synthesizer (whether or not it
 // is heard through an audio device), not to a MIDI port or nowhere.
 bool MidiOutIsBuiltInSynth();
+// The program's immediate MIDI messages from now on belong to an example it times by its own
+// waits (true), or are sounds in answer to input (false, the start): the built-in synthesizer
+// may hear the first kind a few milliseconds late, at their exact distances, and costs the
+// sound server less for them. Nothing sent changes. Returns what it was.
+bool SetImmediateOnOwnTime(bool onOwnTime);
 void SetCtrlBreakCheck(bool on);
 // The host's practice option: 0 none, 1..4 a level, -1 levels that adapt to the results.
 int PracticeOption();

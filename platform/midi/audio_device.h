@@ -36,6 +36,11 @@ class AudioDevice {
   // tries by itself and is no longer lost once it has; one that cannot is never lost.
   // Asked on the program's thread at any time.
   virtual bool Lost() const { return false; }
+  // Drops what is queued and not yet played, and asks for the next buffer at once, so that a
+  // note given to the source now is heard after the sound server's own latency only. False
+  // when the device cannot (then nothing changes). Asked on the program's thread while
+  // started.
+  virtual bool DropQueued() { return false; }
 };
 
 // Both come stopped.

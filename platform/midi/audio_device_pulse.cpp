@@ -287,6 +287,17 @@ class PulseAudioDevice final : public AudioDevice {
     return true;
   }
 
+  // The server drops the stream's queue (and takes back what its sink had read ahead of it)
+  // and asks for as much again: the answer starts with what the source renders next.
+  bool DropQueued() override {
+    Locked lock(connection_->Loop());
+    if (stream_ == nullptr || pa_stream_get_state(stream_) != PA_STREAM_READY) return false;
+    pa_operation* op = pa_stream_flush(stream_, nullptr, nullptr);
+    if (op == nullptr) return false;
+    pa_operation_unref(op);
+    return true;
+  }
+
   void Stop() override {
     Locked lock(connection_->Loop());  // no request is being answered while it is held
     DropStream();

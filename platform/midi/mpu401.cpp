@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/midi/mpu401_impl.h"
 
@@ -102,7 +103,7 @@ void Mpu401Impl::WriteData(uint8_t b) {
     case Expect::kMessage:
       if (immediate.Feed(b)) {
         expect = Expect::kNothing;
-        Send(now, immediate.Message(), false);
+        Send(now, immediate.Message(), false, immediateOnOwnTime);
       }
       break;
     case Expect::kNothing:
@@ -305,7 +306,7 @@ void Mpu401Impl::UpdateLine() {
 
 // --- MIDI OUT --------------------------------------------------------------------------------
 
-void Mpu401Impl::Send(int64_t tUs, std::span<const uint8_t> m, bool fromPlayback) {
+void Mpu401Impl::Send(int64_t tUs, std::span<const uint8_t> m, bool fromPlayback, bool timed) {
   if (m.empty()) return;
   tUs = std::max(tUs, lastStampUs);
   lastStampUs = tUs;
@@ -324,7 +325,7 @@ void Mpu401Impl::Send(int64_t tUs, std::span<const uint8_t> m, bool fromPlayback
   } else if (kind == 0xB && m.size() >= 3 && (m[1] == 120 || m[1] == 123)) {
     for (int n = 0; n < 128; ++n) sounding[ch][n] = playbackNote[ch][n] = false;
   }
-  if (fromPlayback) {
+  if (fromPlayback || timed) {
     out.Send(tUs, m);
   } else {
     out.SendLive(tUs, m);
@@ -398,6 +399,10 @@ void Mpu401::MidiIn(std::span<const uint8_t> bytes) {
 
 void Mpu401::SilenceAll() {
   impl_->SilenceAll();
+}
+
+bool Mpu401::SetImmediateOnOwnTime(bool onOwnTime) {
+  return std::exchange(impl_->immediateOnOwnTime, onOwnTime);
 }
 
 bool Mpu401::Playing() const {

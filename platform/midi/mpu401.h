@@ -42,6 +42,13 @@ class Mpu401 final : public IoDevice {
   // note-offs for whatever the interface left sounding, stamped now.
   void SilenceAll();
 
+  // The host program's immediate messages from now on are an example it times by its own
+  // waits (true) or sounds played in answer to input (false, as at power-on): MIDI OUT hands
+  // the first kind on as timed messages (an output that buffers may hear them a little late,
+  // keeping their distances) and the second, and MIDI thru always, as live ones. Not an
+  // interface setting: no byte changes, and a reset keeps it. Returns what it was.
+  bool SetImmediateOnOwnTime(bool onOwnTime);
+
   uint16_t DataPort() const { return dataPort_; }
   int Irq() const { return irq_; }
   bool Playing() const;

@@ -106,7 +106,8 @@ struct Mpu401Impl {
   void InputTimingOverflows(int64_t nowUs);
 
   // --- MIDI OUT ------------------------------------------------------------------------------
-  void Send(int64_t tUs, std::span<const uint8_t> message, bool fromPlayback);
+  // `fromPlayback` (or `timed`): handed on as a timed message, else as a live one.
+  void Send(int64_t tUs, std::span<const uint8_t> message, bool fromPlayback, bool timed = false);
   void SilencePlayback(int64_t tUs);
   void SilenceAll();
 
@@ -147,6 +148,8 @@ struct Mpu401Impl {
   int64_t anchorUs = 0;
   int64_t anchorQ = 0;
   int64_t targetUs = 0;  // the latest time the interface has been moved on to
+
+  bool immediateOnOwnTime = false;  // Mpu401::SetImmediateOnOwnTime
 
   bool playing = false;
   int64_t playStartQ = 0;

@@ -37,6 +37,8 @@ namespace {
 
 constexpr int kRate = FluidEngine::kSampleRate;
 constexpr int kQuietSample = 2;
+// Under the ear's floor (-60 dBFS).
+constexpr int kUnheardSample = 100;
 constexpr int kChunkFrames = 1024;
 // The render thread keeps this far behind the clock so that messages sent on time are there
 // before their frames are rendered.
@@ -76,6 +78,13 @@ class Lane final : private AudioSource {
   ~Lane() { device_.reset(); }
 
   AudioSource& Source() { return *this; }
+  // How far into its stream a started device puts what is sent at once: 0 for the start of
+  // its first buffer (see Render). Set before the device is opened.
+  void SetLead(int frames) { lead_ = frames; }
+  // A lane for live notes whose device keeps `frames` queued: a live note that comes while
+  // all of that is near silence has it dropped (the device's DropQueued) and starts the
+  // next buffer, heard that much sooner. 0: never (a WAV file holds what was played).
+  void SetDroppableQueue(int frames) { droppable_ = frames; }
   void SetDevice(std::unique_ptr<AudioDevice> device) { device_ = std::move(device); }
   const AudioDevice* Device() const { return device_.get(); }
 
@@ -110,6 +119,14 @@ class Lane final : private AudioSource {
     m.live = live;
     std::copy(message.begin(), message.end(), m.bytes);
     ring_.Push(m);  // a full ring (the audio side stalled) loses the message
+    // differs: live-note-drops-silent-queue
+    // A live note behind a queue that holds nothing anyone hears (the faded end of the last
+    // note) does not wait for it: the queue is dropped, and the note starts the next buffer.
+    if (!stopped && live && droppable_ > 0 && IsNoteOn(message) && queueSilent_.load() &&
+        device_->DropQueued()) {
+      log::Dev(log::Channel::kAudio, "a live note at %lld us drops the faded queue",
+               static_cast<long long>(timeUs));
+    }
     // The note is waiting when the device asks for its first buffer. A device that cannot
     // start for good leaves it to the engine at once (nothing else is in the ring while
     // stopped); one whose server has just gone drops it.
@@ -160,6 +177,8 @@ class Lane final : private AudioSource {
     anchored_ = false;
     silentFrames_ = 0;
     quiet_.store(false);
+    unheardFrames_ = 0;
+    queueSilent_.store(false);
     stoppedAtUs_ = clock_->NowUs();
     log::Dev(log::Channel::kAudio, "audio stream stopped in a silence at %lld us",
              static_cast<long long>(stoppedAtUs_));
@@ -217,22 +236,51 @@ class Lane final : private AudioSource {
     const int64_t now = clock_->NowUs();
     const int64_t bufferStart = streamFrames_;
     if (!anchored_) {
-      anchorFrame_ = bufferStart + (haveFirst_ ? 0 : latency);
-      anchorUs_ = haveFirst_ ? std::min(firstUs_, now) : now;
+      // A device that keeps many buffers queued asks for all of them at once when it starts,
+      // and later for one at a time: what comes after the note that started it must not find
+      // its frames rendered already. Such a lane (lead_) puts that note as far into the
+      // stream as the queue and the sink take, less the time since it was sent, so that what
+      // follows keeps its distance to it from the first buffer on (heard that much later).
+      // A lane of small buffers starts with the note.
+      if (haveFirst_) {
+        anchorUs_ = std::min(firstUs_, now);
+        anchorFrame_ = bufferStart + std::max<int64_t>(0, lead_ - FrameOfUs(now - anchorUs_));
+      } else {
+        anchorUs_ = now;
+        anchorFrame_ = bufferStart + std::max<int64_t>(latency, lead_);
+      }
       anchored_ = true;
       haveFirst_ = false;
+      meanError_ = 0;
+      wanted_ = 0;
+      // Where the server's requests settle once the first queue is rendered depends on the
+      // server: a lane with a lead takes that as its tie, and follows only its drift after.
+      learnUntil_ = lead_ > 0 ? bufferStart + lead_ : -1;
     } else {
       // How far ahead of the stream "now" lands, against the one buffer wanted.
       const int64_t error = DeviceFrame(now) - bufferStart - latency;
-      if (error > 16 * latency || error < -16 * latency) {
+      if (error - wanted_ > 16 * latency || error - wanted_ < -16 * latency) {
         anchorFrame_ = bufferStart + latency;  // the stream stalled or jumped
         anchorUs_ = now;
         meanError_ = 0;
+        wanted_ = 0;
+        learnUntil_ = -1;
+      } else if (learnUntil_ >= 0) {
+        if (bufferStart >= learnUntil_) {
+          // Never so low that a message sent on time finds its frame rendered already.
+          wanted_ = std::max(static_cast<double>(error), -latency / 2.0);
+          meanError_ = static_cast<double>(error);
+          learnUntil_ = -1;
+        }
       } else {
+        // Left alone within a quarter of a buffer, and never more than 64 frames (1.5 ms):
+        // the music's large buffers keep their notes' distances as closely as small ones.
+        const double slack = std::min(latency / 4.0, 64.0);
         meanError_ += (static_cast<double>(error) - meanError_) * 0.02;
-        if (meanError_ > latency / 4.0 || meanError_ < -latency / 4.0) {
-          const auto step = static_cast<int64_t>(meanError_ * 0.1);
-          const int64_t nudge = step != 0 ? step : (meanError_ > 0 ? 1 : -1);
+        const double off = meanError_ - wanted_;
+        if (off > slack || off < -slack) {
+          const auto step = static_cast<int64_t>(off * 0.1);
+          const int64_t nudge = step != 0 ? step : (off > 0 ? 1 : -1);
           anchorFrame_ -= nudge;
           meanError_ -= static_cast<double>(nudge);
         }
@@ -267,6 +315,16 @@ class Lane final : private AudioSource {
     bool silent = ring_.Peek() == nullptr;
     for (int i = 0; silent && i < 2 * frames; ++i) silent = std::abs(out[i]) <= kQuietSample;
     silentFrames_ = silent ? silentFrames_ + frames : 0;
+    if (droppable_ > 0) {
+      bool unheard = true;
+      for (int i = 0; unheard && i < 2 * frames; ++i) unheard = std::abs(out[i]) <= kUnheardSample;
+      unheardFrames_ = unheard ? unheardFrames_ + frames : 0;
+      // What the server holds of the stream: the queue, and as much again that its sink may
+      // have read ahead.
+      const bool queueSilent = unheardFrames_ >= 2 * droppable_;
+      if (queueSilent != queueSilent_.load(std::memory_order_relaxed))
+        queueSilent_.store(queueSilent);
+    }
     const bool quiet = silentFrames_ >= quietFrames_;
     if (quiet != quiet_.load(std::memory_order_relaxed)) quiet_.store(quiet);
   }
@@ -275,6 +333,7 @@ class Lane final : private AudioSource {
   const Clock* clock_;
   std::mutex& engineLock_;
   WavWriter* wav_;
+  int lead_ = 0;
   EventRing<16384> ring_;
   std::unique_ptr<AudioDevice> device_;
   bool anchored_ = false;
@@ -282,11 +341,17 @@ class Lane final : private AudioSource {
   int64_t anchorUs_ = 0;
   int64_t streamFrames_ = 0;
   double meanError_ = 0;
+  double wanted_ = 0;        // the error the tie keeps (a lane with a lead learns it)
+  int64_t learnUntil_ = -1;  // the stream frame from which it is learnt, -1 once it is
   // Silence (nothing to play, nothing heard): counted by the device's thread, acted
   // on by the program's thread (Tend) once it has lasted `quietFrames_`.
   int64_t silentFrames_ = 0;
   int64_t quietFrames_ = kRate;
   std::atomic<bool> quiet_{false};
+  // Frames in a row under hearing, and whether they cover the queue (SetDroppableQueue).
+  int droppable_ = 0;
+  int64_t unheardFrames_ = 0;
+  std::atomic<bool> queueSilent_{false};
   bool streamOpen_ = false;
   bool deviceLost_ = false;
   int64_t stoppedAtUs_ = 0;
@@ -313,11 +378,11 @@ class FluidSynthOutput final : public SynthOutput {
   // buffers plays everything.
   bool OpenDevice(std::string& error) {
     WavWriter* wav = wav_.IsOpen() ? &wav_ : nullptr;
+    const bool split = wav == nullptr && PulseAudioFirst();
     auto lane = std::make_unique<Lane>(*engine_, clock_, engineLock_, wav);
     // A PulseAudio server that is not there is no news: SDL's drivers are tried next.
     std::string noPulse;
     std::unique_ptr<AudioDevice> device;
-    const bool split = wav == nullptr && PulseAudioFirst();
     if (split) {
       device = OpenPulseAudioDevice(kRate, lane->Source(), noPulse, kTimedBufferFrames,
                                     kTimedQueuedBuffers);
@@ -325,6 +390,7 @@ class FluidSynthOutput final : public SynthOutput {
       device = OpenPulseAudioDevice(kRate, lane->Source(), noPulse, kLiveBufferFrames);
     }
     const bool pulse = device != nullptr;
+    if (split && pulse) lane->SetLead(kTimedLeadFrames);
     if (!device) device = OpenSdlAudioDevice(kRate, lane->Source(), error);
     if (!device) return false;
     log::Dev(log::Channel::kAudio, "audio device opened: %s%s%s",
@@ -340,6 +406,7 @@ class FluidSynthOutput final : public SynthOutput {
         auto live = std::make_unique<Lane>(*liveEngine_, clock_, engineLock_, nullptr);
         live->SetDevice(OpenPulseAudioStreamBeside(*lanes_[0]->Device(), kRate, live->Source(),
                                                    kLiveBufferFrames));
+        live->SetDroppableQueue(2 * kLiveBufferFrames);
         if (live->Device() != nullptr) lanes_.push_back(std::move(live));
       }
     }
@@ -402,9 +469,11 @@ class FluidSynthOutput final : public SynthOutput {
   // differs: music-stream
   // Scheduled music: 5.8 ms buffers, four queued (23 ms), the server's sink a buffer ahead;
   // live notes: 1.45 ms buffers, two queued.
-  static constexpr int kTimedBufferFrames = 256;
+  static constexpr int kTimedBufferFrames = 512;
   static constexpr int kTimedQueuedBuffers = 4;
   static constexpr int kLiveBufferFrames = 64;
+  // The queue and the buffer the server's sink runs ahead: where the music's first note goes.
+  static constexpr int kTimedLeadFrames = kTimedQueuedBuffers * kTimedBufferFrames;
 
   void Put(int64_t timeUs, std::span<const uint8_t> message, bool live) {
     if (closed_ || message.empty() || message.size() > 3 || message[0] >= 0xF0) return;

@@ -118,6 +118,39 @@ TEST_F(Mpu401Input, ThruOnAndOff) {
   EXPECT_EQ(h.ring.size(), 4u) << "the host hears everything either way";
 }
 
+// The program's immediate messages are live (sounds in answer to input) until it says an
+// example of its own time plays; then they go out timed, the same bytes at the same times,
+// while MIDI thru stays live. A reset of the interface does not change that.
+TEST_F(Mpu401Input, ImmediateMessagesOfAnExampleGoOutTimedAndThruStaysLive) {
+  h.RunTo(1000);
+  h.Immediate({0x90, 60, 100});
+  EXPECT_FALSE(h.mpu.SetImmediateOnOwnTime(true)) << "live at the start";
+  h.RunTo(2000);
+  h.Immediate({0x90, 60, 0});
+  In(h, 3000, {0x90, 64, 100});
+  h.Command(0xFF);
+  h.RunTo(4000);
+  h.Immediate({0x91, 62, 90});
+  EXPECT_TRUE(h.mpu.SetImmediateOnOwnTime(false));
+  h.RunTo(5000);
+  h.Immediate({0x91, 62, 0});
+  const std::vector<Sent> want = {{1000, {0x90, 60, 100}},
+                                  {2000, {0x90, 60, 0}},
+                                  {3000, {0x90, 64, 100}},
+                                  {4000, {0x91, 62, 90}},
+                                  {5000, {0x91, 62, 0}}};
+  // The reset's own note-off for the note thru left sounding comes between.
+  std::vector<Sent> sent;
+  std::vector<bool> live;
+  for (size_t i = 0; i < h.sink.sent.size(); ++i) {
+    if (h.sink.sent[i].bytes == std::vector<uint8_t>{0x90, 64, 0}) continue;
+    sent.push_back(h.sink.sent[i]);
+    live.push_back(h.sink.live[i]);
+  }
+  EXPECT_EQ(sent, want);
+  EXPECT_EQ(live, (std::vector<bool>{true, false, true, false, true}));
+}
+
 TEST_F(Mpu401Input, ThruDoesNotPassSystemMessages) {
   In(h, 1000, {0xF0, 1, 2, 0xF7, 0xF8, 0xFE, 0xF2, 0, 0});
   EXPECT_TRUE(h.sink.sent.empty());

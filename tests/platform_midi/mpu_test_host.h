@@ -44,8 +44,14 @@ class RecordingSink final : public MidiSink {
  public:
   void Send(int64_t timeUs, std::span<const uint8_t> message) override {
     sent.push_back({timeUs, std::vector<uint8_t>(message.begin(), message.end())});
+    live.push_back(false);
+  }
+  void SendLive(int64_t timeUs, std::span<const uint8_t> message) override {
+    Send(timeUs, message);
+    live.back() = true;
   }
   std::vector<Sent> sent;
+  std::vector<bool> live;  // of each of `sent`: handed on as played live
 };
 
 // One record of a track stream as the program keeps it: timing, status, data 1, data 2.

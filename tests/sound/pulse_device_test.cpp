@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/midi/audio_device.h"
 #include "platform/midi/outputs.h"
 #include "pulse_server.h"
@@ -268,6 +270,155 @@ TEST_F(PulseDevice, ALiveNoteOffEndsANoteOfTheMusic) {
   synth->SendLive(clock.NowUs(), liveOff);
   synth->SendLive(clock.NowUs(), kOff);
   EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000)) << "no note is left sounding";
+}
+
+// The frames of a recording (stereo samples) where a sound begins: the first frame above
+// `low` after at least `quietFrames` under it, where the sound then goes above `high`.
+std::vector<size_t> Onsets(const std::vector<int16_t>& samples, int low, int high,
+                           size_t quietFrames) {
+  std::vector<size_t> onsets;
+  size_t quiet = quietFrames;
+  const size_t frames = samples.size() / 2;
+  for (size_t f = 0; f < frames; ++f) {
+    const int level = std::max(std::abs(int{samples[2 * f]}), std::abs(int{samples[2 * f + 1]}));
+    if (level <= low) {
+      ++quiet;
+      continue;
+    }
+    if (quiet >= quietFrames) {
+      int peak = 0;
+      for (size_t g = f; g < std::min(frames, f + 441); ++g)
+        peak = std::max({peak, std::abs(int{samples[2 * g]}), std::abs(int{samples[2 * g + 1]})});
+      if (peak > high) onsets.push_back(f);
+    }
+    quiet = 0;
+  }
+  return onsets;
+}
+
+// Notes sent on a schedule (the music, an example the program plays by its waits) go through
+// the stream of large buffers, which is started by the first of them: every note is at the
+// sink, each as far from the first as it was sent, from the first note on (the stream's
+// queue is not allowed to stretch the start of a phrase).
+TEST_F(PulseDevice, TimedNotesFromASilenceKeepTheirDistancesAtTheSink) {
+  synth = OpenSynthAlone();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  // Claves (the General MIDI drum kit's key 75): short, with a sharp start.
+  const uint8_t claves[] = {0x99, 75, 120}, clavesOff[] = {0x99, 75, 0};
+  const uint8_t noReverb[] = {0xB9, 91, 0}, noChorus[] = {0xB9, 93, 0};
+  synth->Send(clock.NowUs(), noReverb);
+  synth->Send(clock.NowUs(), noChorus);
+  const size_t before = ReadRawSamples(recording).size() / 2;
+  // Sent at their times, as the interface and the program's waits send them; the gaps grow
+  // so that a note landing a buffer off would show.
+  const std::vector<int64_t> atMs = {0, 120, 250, 390, 540, 700, 870};
+  const int64_t startUs = clock.NowUs() + 20000;
+  for (int64_t ms : atMs) {
+    const int64_t onUs = startUs + ms * 1000;
+    while (clock.NowUs() < onUs) {
+      synth->Tend();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    synth->Send(onUs, claves);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    synth->Send(onUs + 30000, clavesOff);
+  }
+  EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::vector<int16_t> heard = ReadRawSamples(recording);
+  std::vector<size_t> onsets = Onsets(heard, 600, 3000, 44100 / 50);
+  std::erase_if(onsets, [&](size_t f) { return f < before; });
+  ASSERT_EQ(onsets.size(), atMs.size()) << "every note is heard once";
+  // Within 2 ms: the tie of program time to the stream follows the device's clock in steps
+  // of under a quarter of a buffer (1.5 ms), and the server may start a new stream a frame or
+  // two in. A stream whose queue stretched the phrase's start was 20 ms off here.
+  for (size_t k = 1; k < atMs.size(); ++k) {
+    const double distanceMs = double(onsets[k] - onsets[0]) * 1000.0 / 44100;
+    EXPECT_NEAR(distanceMs, double(atMs[k]), 2.0) << "note " << k << " keeps its distance";
+  }
+}
+
+// The loudest sample of each 64-frame block of a raw stereo recording.
+std::vector<int> BlockPeaks(const std::vector<int16_t>& samples) {
+  std::vector<int> peaks;
+  for (size_t at = 0; at + 128 <= samples.size(); at += 128) {
+    int peak = 0;
+    for (size_t i = at; i < at + 128; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+    peaks.push_back(peak);
+  }
+  return peaks;
+}
+
+// A live note while the live stream still plays: behind the faded end of the last note (which
+// the stream may drop to play the new one sooner) it is heard, on the same stream; behind a
+// note that still sounds, nothing of that note is lost: it sounds on without a gap.
+TEST_F(PulseDevice, ALiveNoteOnARunningStreamLosesNothingHeard) {
+  std::vector<std::string> said;
+  std::mutex saidLock;
+  pc::log::SetChannelsForTest("audio");
+  pc::log::SetSinkForTest([&](std::string_view line) {
+    std::lock_guard<std::mutex> lock(saidLock);
+    said.emplace_back(line);
+  });
+  struct Restore {
+    ~Restore() {
+      pc::log::SetSinkForTest(nullptr);
+      pc::log::SetChannelsForTest("");
+    }
+  } restore;
+  auto drops = [&] {
+    std::lock_guard<std::mutex> lock(saidLock);
+    return std::count_if(said.begin(), said.end(), [](const std::string& line) {
+      return line.find("drops the faded queue") != std::string::npos;
+    });
+  };
+  synth = OpenSynthAlone();
+  ASSERT_TRUE(synth);
+  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::string recording = dir + "/sink.raw";
+  ASSERT_TRUE(server->Record(recording));
+  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+
+  // A piano note, ended; 300 ms later its end is far under hearing, but the stream plays on.
+  const uint8_t high[] = {0x90, 96, 120}, highOff[] = {0x90, 96, 0};
+  synth->SendLive(clock.NowUs(), high);
+  ASSERT_TRUE(TendUntil([&] { return server->PlaybackStreams() == 1; }, 2000));
+  TendFor(200);
+  synth->SendLive(clock.NowUs(), highOff);
+  TendFor(300);
+  ASSERT_EQ(server->PlaybackStreams(), 1) << "the stream still plays the faded end";
+  const size_t before = ReadRawSamples(recording).size();
+  synth->SendLive(clock.NowUs(), kOn);
+  EXPECT_TRUE(TendUntil([&] { return Peak(ReadRawSamples(recording), before) > 1000; }, 5000))
+      << "the note after the faded end is heard";
+  EXPECT_EQ(server->PlaybackStreams(), 1) << "on the same stream";
+  EXPECT_EQ(drops(), 1) << "what the stream held of the faded end was dropped";
+  synth->SendLive(clock.NowUs(), kOff);
+
+  // An organ (which holds at one level) sounding, and a note beside it.
+  const uint8_t organ[] = {0xC1, 19}, organOn[] = {0x91, 48, 110}, organOff[] = {0x91, 48, 0};
+  synth->SendLive(clock.NowUs(), organ);
+  synth->SendLive(clock.NowUs(), organOn);
+  TendFor(400);
+  const size_t organFrom = ReadRawSamples(recording).size();
+  synth->SendLive(clock.NowUs(), kOn);
+  TendFor(300);
+  synth->SendLive(clock.NowUs(), kOff);
+  synth->SendLive(clock.NowUs(), organOff);
+  EXPECT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+  const std::vector<int16_t> heard = ReadRawSamples(recording);
+  ASSERT_GT(heard.size(), organFrom + 2 * 44100 / 5);
+  const std::vector<int> peaks = BlockPeaks(
+      std::vector<int16_t>(heard.begin() + static_cast<std::ptrdiff_t>(organFrom) - 2 * 4410,
+                           heard.begin() + static_cast<std::ptrdiff_t>(organFrom) + 2 * 8820));
+  const int held = *std::min_element(peaks.begin(), peaks.begin() + 60);
+  ASSERT_GT(held, 300) << "the organ sounds before the note";
+  EXPECT_GT(*std::min_element(peaks.begin(), peaks.end()), held / 2)
+      << "the organ sounds on through the note's start without a gap";
+  EXPECT_EQ(drops(), 1) << "nothing the organ played was dropped";
 }
 
 // What is sent while the SoundFont still loads (a start in a window) waits and then holds: a
