@@ -78,6 +78,15 @@ class PulseDevice : public ::testing::Test {
     TendUntil([] { return false; }, ms);
   }
   bool Stopped() { return server->PlaybackStreams() == 0; }
+  // OpenSynthAlone, its streams left in the silence after opening, and the sink's monitor
+  // recorded to `recording` from now on.
+  void OpenAloneAndRecord(const std::string& recording) {
+    synth = OpenSynthAlone();
+    ASSERT_TRUE(synth);
+    ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
+    ASSERT_TRUE(server->Record(recording));
+    ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  }
 
   pc::RealClock clock;
   std::string dir;
@@ -224,12 +233,8 @@ TEST_F(PulseDevice, SoundComesBackWithTheServer) {
 // A channel's settings sent with the music reach the notes played live on it: a channel the
 // music turned down stays silent under a live note, while another channel sounds.
 TEST_F(PulseDevice, TheMusicsChannelSettingsHoldForLiveNotes) {
-  synth = OpenSynthAlone();
-  ASSERT_TRUE(synth);
-  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
   const std::string recording = dir + "/sink.raw";
-  ASSERT_TRUE(server->Record(recording));
-  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(OpenAloneAndRecord(recording));
   const uint8_t volumeOff[] = {0xB0, 7, 0};
   synth->Send(clock.NowUs(), volumeOff);
   const size_t before = ReadRawSamples(recording).size();
@@ -251,12 +256,8 @@ TEST_F(PulseDevice, TheMusicsChannelSettingsHoldForLiveNotes) {
 // gets a stream of its own; a note-off sent live ends the music's note too, and in the
 // silence after it every stream leaves.
 TEST_F(PulseDevice, ALiveNoteOffEndsANoteOfTheMusic) {
-  synth = OpenSynthAlone();
-  ASSERT_TRUE(synth);
-  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
   const std::string recording = dir + "/sink.raw";
-  ASSERT_TRUE(server->Record(recording));
-  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(OpenAloneAndRecord(recording));
   const uint8_t organ[] = {0xC0, 19};
   synth->Send(clock.NowUs(), organ);
   const size_t before = ReadRawSamples(recording).size();
@@ -301,12 +302,8 @@ std::vector<size_t> Onsets(const std::vector<int16_t>& samples, int low, int hig
 // sink, each as far from the first as it was sent, from the first note on (the stream's
 // queue is not allowed to stretch the start of a phrase).
 TEST_F(PulseDevice, TimedNotesFromASilenceKeepTheirDistancesAtTheSink) {
-  synth = OpenSynthAlone();
-  ASSERT_TRUE(synth);
-  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
   const std::string recording = dir + "/sink.raw";
-  ASSERT_TRUE(server->Record(recording));
-  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(OpenAloneAndRecord(recording));
   // Claves (the General MIDI drum kit's key 75): short, with a sharp start.
   const uint8_t claves[] = {0x99, 75, 120}, clavesOff[] = {0x99, 75, 0};
   const uint8_t noReverb[] = {0xB9, 91, 0}, noChorus[] = {0xB9, 93, 0};
@@ -375,12 +372,8 @@ TEST_F(PulseDevice, ALiveNoteOnARunningStreamLosesNothingHeard) {
       return line.find("drops the faded queue") != std::string::npos;
     });
   };
-  synth = OpenSynthAlone();
-  ASSERT_TRUE(synth);
-  ASSERT_TRUE(TendUntil([&] { return Stopped(); }, 5000));
   const std::string recording = dir + "/sink.raw";
-  ASSERT_TRUE(server->Record(recording));
-  ASSERT_TRUE(WaitUntil([&] { return !ReadRawSamples(recording).empty(); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(OpenAloneAndRecord(recording));
 
   // A piano note, ended; 300 ms later its end is far under hearing, but the stream plays on.
   const uint8_t high[] = {0x90, 96, 120}, highOff[] = {0x90, 96, 0};
