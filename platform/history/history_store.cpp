@@ -107,6 +107,20 @@ bool MemoryHistory::Append(const AnswerRecord& record, std::string& /*error*/) {
   return true;
 }
 
+AnswerRecord MemoryHistory::RecordOf(const Row& row) const {
+  AnswerRecord r;
+  r.at = TimeText(row.atMs);
+  r.student = texts_[row.student];
+  r.item = texts_[row.item];
+  r.skill = texts_[row.skill];
+  r.activity = row.activity;
+  r.level = row.level;
+  r.problem = row.problem;
+  r.practice = row.practice;
+  r.correct = row.correct;
+  return r;
+}
+
 std::vector<AnswerRecord> MemoryHistory::Answers(const std::string& student, int activity) {
   std::vector<AnswerRecord> out;
   for (const Row& row : rows_) {
@@ -114,17 +128,7 @@ std::vector<AnswerRecord> MemoryHistory::Answers(const std::string& student, int
         (activity != 0 && row.activity != activity)) {
       continue;
     }
-    AnswerRecord r;
-    r.at = TimeText(row.atMs);
-    r.student = texts_[row.student];
-    r.item = texts_[row.item];
-    r.skill = texts_[row.skill];
-    r.activity = row.activity;
-    r.level = row.level;
-    r.problem = row.problem;
-    r.practice = row.practice;
-    r.correct = row.correct;
-    out.push_back(std::move(r));
+    out.push_back(RecordOf(row));
   }
   return out;
 }
@@ -146,17 +150,8 @@ std::vector<AnswerRecord> MemoryHistory::StudentAnswers(const std::string& stude
   std::vector<AnswerRecord> out;
   for (const Row& row : rows_) {
     if (texts_[row.file] != key || (activity != 0 && row.activity != activity)) continue;
-    AnswerRecord r;
-    r.at = TimeText(row.atMs);
-    r.student = texts_[row.student];
+    AnswerRecord r = RecordOf(row);
     r.studentFile = key;
-    r.item = texts_[row.item];
-    r.skill = texts_[row.skill];
-    r.activity = row.activity;
-    r.level = row.level;
-    r.problem = row.problem;
-    r.practice = row.practice;
-    r.correct = row.correct;
     out.push_back(std::move(r));
   }
   return out;

@@ -111,6 +111,8 @@ class MemoryHistory final : public HistoryStore {
     bool correct;
   };
   unsigned Intern(const std::string& text);
+  // The answer a row keeps (without its student file).
+  AnswerRecord RecordOf(const Row& row) const;
   std::vector<std::string> texts_;
   std::unordered_map<std::string, unsigned> textIndex_;
   std::deque<Row> rows_;  // grows without copying itself
